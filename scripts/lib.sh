@@ -1,0 +1,44 @@
+# Shared by the project's scripts: where things are, and the Debian packages
+# a command needs.
+# shellcheck shell=bash
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# need_packages PKG...: installs the missing ones with apt-get when running
+# as root; otherwise prints the one command to run and fails.
+need_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing ${missing[*]} ..." >&2
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq >&2 || return 1
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || return 1
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+build_packages=(cmake g++ make)
+test_packages=(cmake g++ make libgtest-dev libgmock-dev)
+
+# configure BUILD_DIR CMAKE_ARGS...: configures once, or again when the
+# arguments change.
+configure() {
+    local dir=$1
+    shift
+    local stamp="$dir/.configure-args"
+    if [ -f "$dir/CMakeCache.txt" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$*" ]; then
+        return 0
+    fi
+    cmake -S "$root" -B "$dir" "$@" || return 1
+    printf '%s' "$*" >"$stamp"
+}

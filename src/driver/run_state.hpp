@@ -1,0 +1,22 @@
+// The state of one run, owned by main and handed to each step.
+#pragma once
+
+#include "model/image.hpp"
+#include "model/keyboards.hpp"
+#include "timbre_map/stop_table.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace organdump {
+
+struct run_state {
+    model_image organ_model{};
+    std::int32_t keyb_number = 0;
+    std::int32_t keyb_phys_number = 0;
+    section_name_table section_names{};
+    stop_table stops{};
+    std::FILE* timbre_map = nullptr; // open from its reading to the clean-up
+};
+
+} // namespace organdump

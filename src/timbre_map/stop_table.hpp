@@ -1,0 +1,56 @@
+// The stop table that a timbre map fills, and the alternative voices and
+// timbre headers of its stops.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace organdump {
+
+// One alternative timbre of a stop, from a timbre filename line and, for a
+// timbre-file voice, from the header of its timbre file.
+struct alternative_voice {
+    std::uint32_t timbre_id;
+    std::array<std::uint8_t, 12> timbre_info; // timbre header bytes 4 to 15
+    std::array<std::uint8_t, 72> type2_data;  // timbre header bytes 105 to 176
+    char short_name[13];
+    char file_name[65];
+    std::uint8_t header_missing;
+    std::uint8_t param_28_class;
+    std::uint8_t param_20;
+
+    std::uint8_t timbre_type() const { return timbre_info[0]; }
+};
+
+struct stop_entry {
+    std::unique_ptr<alternative_voice[]> alternatives; // alt_count records, or none
+    std::uint8_t orch_slot;
+    std::uint8_t dual_orch_slot;
+    std::uint32_t hex_word;
+    std::uint8_t alt_count;
+    char short_name[13];
+    char long_name[65];
+    char tag_char;
+    std::uint8_t hex_a;
+    std::uint8_t hex_b;
+    std::uint8_t num_a;
+    std::uint8_t editor_idx;
+    std::uint8_t num_b;
+    std::uint8_t file_alt_count;
+    std::uint8_t orch_alt_count;
+    std::uint8_t dual_orch_alt_count;
+};
+
+inline constexpr int stop_table_sections = 8;
+inline constexpr int stop_table_stops = 32;
+
+using stop_table = std::array<std::array<stop_entry, stop_table_stops>, stop_table_sections>;
+
+// Sets every entry back to all zero, releasing any alternatives.
+void clear_stop_table(stop_table& table);
+
+// Releases the alternatives of sections 0 to sections - 1.
+void free_stop_table(stop_table& table, int sections);
+
+} // namespace organdump

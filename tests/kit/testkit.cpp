@@ -1,0 +1,158 @@
+#include "kit/testkit.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace organdump::testkit {
+
+namespace fs = std::filesystem;
+
+temp_dir::temp_dir() {
+    std::string pattern = (fs::temp_directory_path() / "organdump-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ec;
+    // Restore permissions a test may have taken away, so that removal works.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+}
+
+std::string temp_dir::file(std::string_view name) const {
+    return (fs::path(path_) / std::string(name)).string();
+}
+
+std::string temp_dir::write(std::string_view name, std::string_view content) const {
+    const std::string target = file(name);
+    fs::create_directories(fs::path(target).parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + target);
+    }
+    return target;
+}
+
+std::string temp_dir::write(std::string_view name, const std::vector<std::uint8_t>& content) const {
+    return write(name,
+                 std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+}
+
+std::string temp_dir::write_model(std::string_view name, const model_image& image) const {
+    return write(name, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+}
+
+std::string temp_dir::make_dir(std::string_view name) const {
+    const std::string target = file(name);
+    fs::create_directories(target);
+    return target;
+}
+
+const std::string& tool_path() {
+    static const std::string path = ORGANDUMP_TOOL_PATH;
+    return path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+namespace {
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find(separator, start);
+        const std::string_view part = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!part.empty()) {
+            parts.emplace_back(part);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+// Commands that go before the tool: the cross build's emulator, then a
+// checker such as valgrind named in ORGANDUMP_TEST_WRAPPER.
+std::vector<std::string> tool_prefix() {
+    std::vector<std::string> prefix = split(ORGANDUMP_EMULATOR, '|');
+    if (const char* wrapper = std::getenv("ORGANDUMP_TEST_WRAPPER")) {
+        for (auto& word : split(wrapper, ' ')) {
+            prefix.push_back(std::move(word));
+        }
+    }
+    return prefix;
+}
+
+} // namespace
+
+run_result run_program(const std::vector<std::string>& argv) {
+    temp_dir capture;
+    const std::string out_path = capture.file("stdout");
+    const std::string err_path = capture.file("stderr");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+
+    std::vector<char*> args;
+    for (const auto& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+    }
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    run_result result;
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return result;
+}
+
+run_result run_tool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = tool_prefix();
+    argv.push_back(tool_path());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv);
+}
+
+} // namespace organdump::testkit

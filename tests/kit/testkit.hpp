@@ -1,0 +1,85 @@
+// Fixture kit: organ model images built from named fields, temporary
+// folders with files in them, and a runner for the built organdump tool.
+#pragma once
+
+#include "model/model.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace organdump::testkit {
+
+// A zeroed model image whose fields are set by name.
+struct model_builder {
+    model_image image{};
+
+    template <typename T, std::size_t N0, std::size_t N1, typename V>
+    model_builder& set(const layout::field<T, N0, N1>& f, V value) {
+        put(image, f, static_cast<T>(value));
+        return *this;
+    }
+    template <typename T, std::size_t N0, std::size_t N1, typename V>
+    model_builder& set(const layout::field<T, N0, N1>& f, std::size_t i, V value) {
+        put(image, f, i, static_cast<T>(value));
+        return *this;
+    }
+    template <typename T, std::size_t N0, std::size_t N1, typename V>
+    model_builder& set(const layout::field<T, N0, N1>& f, std::size_t i, std::size_t j, V value) {
+        put(image, f, i, j, static_cast<T>(value));
+        return *this;
+    }
+    model_builder& set_text(const layout::text_field& f, std::string_view text) {
+        put_text(image, f, text);
+        return *this;
+    }
+    model_builder& set_byte(std::size_t offset, std::uint8_t value) {
+        image.at(offset) = value;
+        return *this;
+    }
+    std::vector<std::uint8_t> bytes() const { return {image.begin(), image.end()}; }
+};
+
+// A fresh folder under the system's temporary directory, removed with all
+// its contents when the object goes.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const;
+
+    // Writes a file (creating folders on the way) and returns its path.
+    std::string write(std::string_view name, std::string_view content) const;
+    std::string write(std::string_view name, const std::vector<std::uint8_t>& content) const;
+    std::string write_model(std::string_view name, const model_image& image) const;
+    std::string make_dir(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+struct run_result {
+    std::string out;
+    std::string err;
+    int status = -1; // exit status, or 128 + signal number
+};
+
+// Path of the organdump binary under test.
+const std::string& tool_path();
+
+// Runs the tool with these arguments (argv[0] is the tool path), with its
+// standard input on /dev/null, and collects both output streams.
+run_result run_tool(const std::vector<std::string>& args);
+
+// Runs any program with an explicit argument vector (argv[0] included).
+run_result run_program(const std::vector<std::string>& argv);
+
+std::string read_file(const std::string& path);
+
+} // namespace organdump::testkit
