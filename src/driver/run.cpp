@@ -41,10 +41,6 @@ bool count_in_range(std::int32_t value, std::uint32_t upper) {
     return static_cast<std::uint32_t>(value) <= upper;
 }
 
-void print_report(const run_state& state) {
-    print_header_and_scope(state.organ_model);
-}
-
 } // namespace
 
 int run(int argc, char** argv, run_state& state) {
@@ -79,7 +75,8 @@ int run(int argc, char** argv, run_state& state) {
         return exit_failure;
     }
 
-    print_report(state);
+    print_report(report_input{state.organ_model, state.keyb_number, state.keyb_phys_number,
+                              state.section_names, state.stops, state.timbre_map != nullptr});
 
     free_stop_table(state.stops, state.keyb_number);
     if (state.timbre_map != nullptr) {

@@ -1,0 +1,48 @@
+#include "report/labels.hpp"
+
+#include <cstdio>
+
+namespace organdump {
+namespace {
+
+shown_text copy_text(const char* text) {
+    shown_text shown{};
+    std::snprintf(shown.text, sizeof shown.text, "%s", text);
+    return shown;
+}
+
+shown_text unknown_value(int v) {
+    shown_text shown{};
+    std::snprintf(shown.text, sizeof shown.text, "?%d", v);
+    return shown;
+}
+
+} // namespace
+
+shown_text label(const label_table& table, int v) {
+    // Widened to long long so that no value can overflow the subtraction.
+    const long long position = static_cast<long long>(v) - table.first;
+    if (position < 0 || position >= table.count) {
+        return unknown_value(v);
+    }
+    return copy_text(table.entries[position]);
+}
+
+shown_text section_label(const section_name_table& names, int keyboard) {
+    if (keyboard < 0 || keyboard >= static_cast<int>(names.size()) ||
+        names[static_cast<std::size_t>(keyboard)] == nullptr) {
+        return unknown_value(keyboard);
+    }
+    return copy_text(names[static_cast<std::size_t>(keyboard)]);
+}
+
+const char* on_off_text(int v) {
+    return v != 0 ? "ON" : "off";
+}
+
+note_parts note_text(int n) {
+    const int q = n / 12; // truncates toward zero
+    return {label(note_names, n - 12 * q), q - 1};
+}
+
+} // namespace organdump
