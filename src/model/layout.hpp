@@ -71,6 +71,93 @@ static_assert(per_stop_arrays_end <= model_size);
 inline constexpr field<u32> version_word{0};
 inline constexpr field<u8, 6> scope_bits{8};
 
+// ---- Voice area (24 to 49175) --------------------------------------------
+// 8 keyboards x 32 stops of one 192-byte voice record each, keyboard 0 first;
+// record (k, s) starts at 24 + 6144 k + 192 s.
+inline constexpr std::size_t keyboard_voices_size = stops_per_keyboard * voice_record_size;
+inline constexpr field<u8, keyboard_count, keyboard_voices_size> voice_area{voice_area_offset};
+
+constexpr std::size_t voice_record_offset(std::size_t k, std::size_t s) {
+    return voice_area_offset + k * keyboard_voices_size + s * voice_record_size;
+}
+
+// The fields of one voice record, at offsets relative to the record's start.
+// Bytes 0 to 11 are common to every voice, except that a PM voice reads bytes
+// 0 to 3 as one word where an orchestra voice reads its program numbers;
+// bytes 12 to 191 differ between PM and orchestra voices. The unused_ rows
+// are the bytes that the tool keeps but does not interpret.
+namespace voice {
+
+inline constexpr field<u8, voice_record_size> record_bytes{0};
+
+// Common to every voice.
+inline constexpr field<u8> voice_kind{2}; // 0 PM, 1 single, 3 layer, others split
+inline constexpr field<u8> unused_3{3};
+inline constexpr field<i8> id_num{4}; // -1: no voice
+inline constexpr field<i8> swl_keyb{5};
+inline constexpr field<u8> unused_6{6};
+inline constexpr field<i8> rev_type{7};
+inline constexpr field<i8> canc_type{8};
+inline constexpr field<i8> appel_type{9};
+inline constexpr field<u8, 2> unused_10{10};
+
+// PM voice (voice_kind 0). Note numbers are stored minus 30.
+inline constexpr field<i32> signature{0};
+inline constexpr field<i32> cp_pol{12};
+inline constexpr field<i8> note_range_from{16};
+inline constexpr field<i8> note_range_to{17};
+inline constexpr field<i8> trem_idx{18};
+inline constexpr field<i8> trem_sens{19};
+inline constexpr field<u8, 144> pm_unused_20{20};
+inline constexpr field<i8> swl_range_from{164};
+inline constexpr field<i8> swl_range_to{165};
+inline constexpr field<u8> pm_unused_166{166};
+inline constexpr field<i8> ens_resc{167};
+inline constexpr field<i8> ens_link{168}; // stop index of the same keyboard
+inline constexpr field<i8> airp_type{169};
+inline constexpr field<i8, 3> volumes{170};
+inline constexpr field<i8, 3> attacks{173};
+inline constexpr field<i8, 3> characters{176};
+inline constexpr field<i8, 3> noises{179};
+inline constexpr field<i8> aeolian{182};
+inline constexpr field<i8> cel_type{183};
+inline constexpr field<i8> cel_depth{184};
+inline constexpr field<i8> harmnoise{185};
+inline constexpr field<i8> reldetune{186};
+inline constexpr field<i8> freqskew{187};
+inline constexpr field<i8> mixbrill{188};
+inline constexpr field<i8> ranks_swirl{189};
+inline constexpr field<u8, 2> pm_unused_190{190};
+
+// Orchestra voice (voice_kind not 0): the first sound's values end in _0,
+// the second's (layer and split voices) in _1. Bit 7 of a program number
+// byte is not part of the number.
+inline constexpr field<u8> pg_0{0};
+inline constexpr field<u8> pg_1{1};
+inline constexpr field<u8, 4> orch_unused_12{12};
+inline constexpr field<i8> vol_0{16};
+inline constexpr field<i8> vol_1{17};
+inline constexpr field<i8> bri_0{18};
+inline constexpr field<i8> bri_1{19};
+inline constexpr field<i8> oct_0{20};
+inline constexpr field<i8> oct_1{21};
+inline constexpr field<i8> sus_0{22};
+inline constexpr field<i8> sus_1{23};
+inline constexpr field<i8> pan_0{24};
+inline constexpr field<i8> pan_1{25};
+inline constexpr field<i8> split_note{26}; // note number as is, no offset
+inline constexpr field<u8, 165> orch_unused_27{27};
+
+} // namespace voice
+
+// Element I of a record-relative voice field, in every record at once: an
+// 8 x 32 model field whose element (k, s) lies in record (k, s).
+template <std::size_t I = 0, typename T, std::size_t N>
+constexpr field<T, keyboard_count, stops_per_keyboard> voice_area_field(const field<T, N>& f) {
+    static_assert(I < N);
+    return {voice_area_offset + f.element_offset(I), keyboard_voices_size, voice_record_size};
+}
+
 // ---- Global settings area (49176 to 56615) -------------------------------
 // Tremulants: 8 keyboards x 4 tremulants of 4 interleaved bytes.
 inline constexpr field<i8, 8, 4> trem_depth{49720, 16, 4};
@@ -326,6 +413,74 @@ inline constexpr std::array global_fields{extent_of(pitch),
 
 static_assert(in_file_order(header_fields) && disjoint(header_fields));
 static_assert(header_fields.back().end <= voice_area_offset);
+
+// A record view: fields in record order that cover all its bytes, each
+// ending where the next begins.
+template <std::size_t N>
+constexpr bool tiles_record(const std::array<extent, N>& fields, std::size_t size) {
+    if (fields[0].begin != 0 || fields[N - 1].end != size) {
+        return false;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (fields[i].begin >= fields[i].end ||
+            (i + 1 < N && fields[i].end != fields[i + 1].begin)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A PM voice record, as the PM voice reads it.
+inline constexpr std::array pm_voice_fields{
+    extent_of(voice::signature),      extent_of(voice::id_num),
+    extent_of(voice::swl_keyb),       extent_of(voice::unused_6),
+    extent_of(voice::rev_type),       extent_of(voice::canc_type),
+    extent_of(voice::appel_type),     extent_of(voice::unused_10),
+    extent_of(voice::cp_pol),         extent_of(voice::note_range_from),
+    extent_of(voice::note_range_to),  extent_of(voice::trem_idx),
+    extent_of(voice::trem_sens),      extent_of(voice::pm_unused_20),
+    extent_of(voice::swl_range_from), extent_of(voice::swl_range_to),
+    extent_of(voice::pm_unused_166),  extent_of(voice::ens_resc),
+    extent_of(voice::ens_link),       extent_of(voice::airp_type),
+    extent_of(voice::volumes),        extent_of(voice::attacks),
+    extent_of(voice::characters),     extent_of(voice::noises),
+    extent_of(voice::aeolian),        extent_of(voice::cel_type),
+    extent_of(voice::cel_depth),      extent_of(voice::harmnoise),
+    extent_of(voice::reldetune),      extent_of(voice::freqskew),
+    extent_of(voice::mixbrill),       extent_of(voice::ranks_swirl),
+    extent_of(voice::pm_unused_190)};
+
+// An orchestra voice record, as the orchestra voice reads it.
+inline constexpr std::array orchestra_voice_fields{
+    extent_of(voice::pg_0),       extent_of(voice::pg_1),       extent_of(voice::voice_kind),
+    extent_of(voice::unused_3),   extent_of(voice::id_num),     extent_of(voice::swl_keyb),
+    extent_of(voice::unused_6),   extent_of(voice::rev_type),   extent_of(voice::canc_type),
+    extent_of(voice::appel_type), extent_of(voice::unused_10),  extent_of(voice::orch_unused_12),
+    extent_of(voice::vol_0),      extent_of(voice::vol_1),      extent_of(voice::bri_0),
+    extent_of(voice::bri_1),      extent_of(voice::oct_0),      extent_of(voice::oct_1),
+    extent_of(voice::sus_0),      extent_of(voice::sus_1),      extent_of(voice::pan_0),
+    extent_of(voice::pan_1),      extent_of(voice::split_note), extent_of(voice::orch_unused_27)};
+
+static_assert(voice_record_size == 192 && keyboard_voices_size == 6144);
+static_assert(tiles_record(pm_voice_fields, voice_record_size));
+static_assert(tiles_record(orchestra_voice_fields, voice_record_size));
+static_assert(voice::record_bytes.end() == voice_record_size);
+// The PM signature word is the bytes that an orchestra voice reads as its
+// program numbers, voice_kind and the byte behind it.
+static_assert(voice::signature.offset == voice::pg_0.offset &&
+              voice::signature.end() == voice::unused_3.end());
+static_assert(voice::voice_kind.offset == 2 && voice::id_num.offset == 4);
+// The 8 x 32 records fill the voice area exactly, from the end of the header
+// to the start of the global settings.
+static_assert(voice_area.offset == header_offset + header_size);
+static_assert(voice_area.end() == global_area_offset);
+static_assert(voice_record_offset(keyboard_count - 1, stops_per_keyboard - 1) == 48984);
+static_assert(voice_record_offset(keyboard_count - 1, stops_per_keyboard - 1) + voice_record_size ==
+              global_area_offset);
+static_assert(voice_area_field<voice_record_size - 1>(voice::record_bytes).end() ==
+              global_area_offset);
+static_assert(voice_area_field(voice::id_num).element_offset(2, 5) ==
+              voice_record_offset(2, 5) + 4);
 static_assert(in_file_order(global_fields) && disjoint(global_fields));
 static_assert(trem_depth.offset >= global_area_offset && trem_shape.end() <= pitch.offset);
 static_assert(trem_speed.offset == trem_depth.offset + 1 &&

@@ -1,28 +1,121 @@
 // Voice mode of the stops report: each stop's voice record in full.
-#include "model/model.hpp"
+#include "model/voice.hpp"
 #include "report/labels.hpp"
 #include "report/report.hpp"
 
 #include <cstdio>
 
 namespace organdump {
+namespace {
+
+void print_single_voice(const voice_record& v) {
+    std::printf("SINGLE ORCH VOICE, PG = %02X\n", v.pg_0 & 0x7f);
+    std::printf("VOL BRI OCT SUS PAN\n%3d %3d %3d %3d %3d\n", v.vol_0, v.bri_0, v.oct_0, v.sus_0,
+                v.pan_0);
+}
+
+// A layer and a split voice print the same ten values; a split adds its
+// split note, used as stored, under the header's SPLIT.
+void print_dual_voice(const voice_record& v, bool split) {
+    std::printf("%s ORCH VOICE, PG = %02X %02X\n", split ? "SPLIT" : "LAYER", v.pg_0 & 0x7f,
+                v.pg_1 & 0x7f);
+    std::printf("VOL_0 VOL_1 BRI_0 BRI_1 OCT_0 OCT_1 SUS_0 SUS_1 PAN_0 PAN_1");
+    std::printf(split ? " SPLIT\n" : "\n");
+    std::printf("%5d %5d %5d %5d %5d %5d %5d %5d %5d %5d", v.vol_0, v.vol_1, v.bri_0, v.bri_1,
+                v.oct_0, v.oct_1, v.sus_0, v.sus_1, v.pan_0, v.pan_1);
+    if (split) {
+        const note_parts note = note_text(v.split_note);
+        std::printf("%6s%d", note.name.text, note.octave);
+    }
+    std::printf("\n");
+}
+
+// The panning of stop (k, s) on external output o: 7 is the POLY form, 9 is
+// OFF, and every other value names its panning through ext_pan_names.
+void print_ext_pan(const model_image& model, int o, int k, int s) {
+    const int t = ext_pan(model, o, k, s);
+    const int from = ext_pan_from(model, o, k, s);
+    const int to = ext_pan_to(model, o, k, s);
+    if (t == 7) {
+        std::printf("              POLY %d on SPK %02d", 2 * to + 1, from + 1);
+    } else if (t == 9) {
+        std::printf("                           OFF");
+    } else {
+        std::printf(" %15s from %02d to %02d", label(ext_pan_names, t).text, from, to);
+    }
+}
+
+// Range ends are stored as the note number minus 30.
+note_parts stored_note(std::int8_t stored) {
+    return note_text(stored + 30);
+}
+
+void print_pm_voice(const voice_record& v, const model_image& model, int k, int s) {
+    std::printf("PM VOICE, signature %d\n", v.signature);
+    std::printf("CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
+                "___VOLUMES___ ___ATTACKS___ ___CHARACTERS___ ____NOISES___ AEOLIAN CEL_TYPE "
+                "CEL_DEPTH HARMNOISE RELDETUNE FREQSKEW MIXBRILL RANKS_SWIRL __INT_PAN__ "
+                "__________EXT_PAN_1__________ __________EXT_PAN_2__________\n");
+
+    const note_parts range_from = stored_note(v.note_range_from);
+    const note_parts range_to = stored_note(v.note_range_to);
+    const note_parts swl_from = stored_note(v.swl_range_from);
+    const note_parts swl_to = stored_note(v.swl_range_to);
+    std::printf("%6s", label(cp_pol_names, v.cp_pol).text);
+    std::printf("   %s%d--%s%d", range_from.name.text, range_from.octave, range_to.name.text,
+                range_to.octave);
+    std::printf(" %8d %9d  %s%d--%s%d", v.trem_idx, v.trem_sens, swl_from.name.text,
+                swl_from.octave, swl_to.name.text, swl_to.octave);
+    std::printf(" %8d", v.ens_resc);
+    if (v.ens_link == s) {
+        std::printf("     SELF");
+    } else {
+        std::printf(" %8d", v.ens_link);
+    }
+    std::printf(" %9s", label(airp_type_names, v.airp_type).text);
+    std::printf(" %3d  %3d  %3d", v.volumes[0], v.volumes[1], v.volumes[2]);
+    std::printf(" %3d  %3d  %3d", v.attacks[0], v.attacks[1], v.attacks[2]);
+    std::printf(" %4d  %4d  %4d", v.characters[0], v.characters[1], v.characters[2]);
+    std::printf(" %3d  %3d  %3d", v.noises[0], v.noises[1], v.noises[2]);
+    std::printf(" %7d %8s", v.aeolian, label(cel_type_names, v.cel_type).text);
+    std::printf(" %9d %9d %9d %8d %8d %11d", v.cel_depth, v.harmnoise, v.reldetune, v.freqskew,
+                v.mixbrill, v.ranks_swirl);
+    std::printf(" %11s", label(int_pan_names, int_pan(model, k, s)).text);
+    print_ext_pan(model, 0, k, s);
+    print_ext_pan(model, 1, k, s);
+    std::printf("\n");
+}
+
+} // namespace
 
 void print_voice_entry(const model_image& model, const section_name_table& names, int k, int s) {
-    const std::size_t record = layout::voice_area_offset +
-                               static_cast<std::size_t>(k) * 32 * layout::voice_record_size +
-                               static_cast<std::size_t>(s) * layout::voice_record_size;
+    const voice_record v = read_voice_record(model, k, s);
+    const voice_class kind = classify(v);
     std::printf("%02d- ", s + 1);
-    const int id_num = read_le<std::int8_t>(model, record + 4);
-    if (id_num == -1) {
+    if (kind == voice_class::empty) {
         std::printf("EMPTY VOICE\n");
         return;
     }
     std::printf("ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n");
-    std::printf("    %6d %8s %8s %9s %10s\n", id_num,
-                section_label(names, read_le<std::int8_t>(model, record + 5)).text,
-                label(rev_type_names, read_le<std::int8_t>(model, record + 7)).text,
-                label(canc_type_names, read_le<std::int8_t>(model, record + 8)).text,
-                label(appel_type_names, read_le<std::int8_t>(model, record + 9)).text);
+    std::printf("    %6d %8s %8s %9s %10s\n", v.id_num, section_label(names, v.swl_keyb).text,
+                label(rev_type_names, v.rev_type).text, label(canc_type_names, v.canc_type).text,
+                label(appel_type_names, v.appel_type).text);
+    switch (kind) {
+    case voice_class::pm:
+        print_pm_voice(v, model, k, s);
+        break;
+    case voice_class::single:
+        print_single_voice(v);
+        break;
+    case voice_class::layer:
+        print_dual_voice(v, false);
+        break;
+    case voice_class::split:
+        print_dual_voice(v, true);
+        break;
+    case voice_class::empty:
+        break;
+    }
 }
 
 } // namespace organdump

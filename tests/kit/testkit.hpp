@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/model.hpp"
+#include "model/voice.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,12 @@ struct model_builder {
     template <typename T, std::size_t N0, std::size_t N1, typename V>
     model_builder& set(const layout::field<T, N0, N1>& f, std::size_t i, std::size_t j, V value) {
         put(image, f, i, j, static_cast<T>(value));
+        return *this;
+    }
+    // Element I of a voice record field in record (k, s).
+    template <std::size_t I = 0, typename T, std::size_t N, typename V>
+    model_builder& set_voice(int k, int s, const layout::field<T, N>& f, V value) {
+        put_voice<I>(image, k, s, f, static_cast<T>(value));
         return *this;
     }
     model_builder& set_text(const layout::text_field& f, std::string_view text) {
