@@ -1,7 +1,9 @@
 // Writes the bundled demo organ: a plausible three-manual organ model built
 // from named fields, for trying the tool without an instrument at hand.
 //
-//   demo_organ OUTDIR      writes OUTDIR/demo_organ.bin
+//   demo_organ OUTDIR      writes OUTDIR/demo_organ.bin, and beside it
+//                          OUTDIR/demo_timbre_map.txt and OUTDIR/timbres/
+#include "demo_timbres.hpp"
 #include "model/model.hpp"
 #include "model/voice.hpp"
 
@@ -523,6 +525,10 @@ int main(int argc, char** argv) {
     voices(model);
     if (!write_file(dir + "/demo_organ.bin", model.data(), model.size())) {
         std::printf("cannot write %s/demo_organ.bin\n", dir.c_str());
+        return 1;
+    }
+    if (!demo::write_demo_timbres(dir)) {
+        std::printf("cannot write the timbre map and timbres in %s\n", dir.c_str());
         return 1;
     }
     return 0;

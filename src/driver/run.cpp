@@ -2,6 +2,7 @@
 
 #include "report/report.hpp"
 #include "timbre_map/stop_table.hpp"
+#include "timbre_map/timbre_map.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -73,6 +74,18 @@ int run(int argc, char** argv, run_state& state) {
     if (!count_in_range(state.keyb_phys_number, 6)) {
         std::printf("Wrong phys keyb number (%d)\n", state.keyb_phys_number);
         return exit_failure;
+    }
+
+    if (argc == 6) {
+        // A map that cannot be opened is ignored, and the timbres directory
+        // with it. One that opens stays open until the clean-up.
+        state.timbre_map = std::fopen(argv[5], "r");
+        if (state.timbre_map != nullptr &&
+            !read_timbre_map(state.timbre_map, argv[4], state.keyb_number, state.section_names,
+                             state.stops, state.map_reader)) {
+            state.timbre_map = nullptr; // closed, and everything released, by the reader
+            return exit_failure;
+        }
     }
 
     print_report(report_input{state.organ_model, state.keyb_number, state.keyb_phys_number,

@@ -4,6 +4,7 @@
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"
+#include "timbre_map/timbre_map.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@ struct run_state {
     std::int32_t keyb_phys_number = 0;
     section_name_table section_names{};
     stop_table stops{};
+    timbre_map_reader map_reader{};  // section names of a map point into it
     std::FILE* timbre_map = nullptr; // open from its reading to the clean-up
 };
 
