@@ -19,6 +19,17 @@ struct report_input {
 };
 
 void print_header_and_scope(const model_image& model);
+
+// Tremulants of sections 1 to keyb_number - 1, pitch and temperaments, wind
+// model, and the per-section and per-physical-keyboard settings.
+void print_tuning_and_keyboards(const model_image& model, int keyb_number, int keyb_phys_number,
+                                const section_name_table& section_names);
+
+// Reverb, outputs and volumes, extra subwoofers, MIDI, routers, console
+// options and DANTE settings; the per-section lines cover keyb_number sections.
+void print_sound_console_report(const model_image& model, int keyb_number,
+                                const section_name_table& section_names);
+
 void print_stops_report(const report_input& in);
 
 // One stop of the voice-mode dump (stop index s of keyboard k, both 0-based).
