@@ -187,7 +187,7 @@ TEST(MapReading, OnlySectionsReadAreRenamed) {
     EXPECT_STREQ(r->names[1], "GREAT"); // no name on its line
     EXPECT_EQ(r->names[1], r->reader.section_name_text[1]);
     for (std::size_t k = 2; k < 8; ++k) {
-        EXPECT_EQ(r->names[k], keyboard_names[k]) << k;
+        EXPECT_STREQ(r->names[k], keyboard_names[k]) << k;
     }
 }
 
