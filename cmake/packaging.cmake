@@ -39,12 +39,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ORGANDUMP_DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# A fully static tool depends on no package; otherwise dpkg-shlibdeps names
-# the C library package that the binary links against.
+# A fully static tool depends on no package. Otherwise it needs the C
+# library: dpkg-shlibdeps names its package and version for a native build;
+# it cannot look into a cross build's libraries, which then names the
+# package alone.
 if(ORGANDUMP_FULLY_STATIC)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-else()
+elseif(NOT CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
 endif()
 
 include(CPack)
