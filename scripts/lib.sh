@@ -29,6 +29,13 @@ need_packages() {
 
 build_packages=(cmake g++ make)
 test_packages=(cmake g++ make libgtest-dev libgmock-dev)
+# The ARM cross build: compiler, emulator, and GoogleTest's sources to build
+# for the target.
+armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)
+armhf_test_packages=("${armhf_build_packages[@]}" qemu-user googletest)
+# Debian packages: dpkg-shlibdeps (dpkg-dev) works out the C library
+# dependency of the native package.
+package_packages=(cmake g++ make dpkg-dev)
 
 # configure BUILD_DIR CMAKE_ARGS...: configures once, or again when the
 # arguments change.
