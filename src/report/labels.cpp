@@ -1,19 +1,26 @@
 #include "report/labels.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace organdump {
 namespace {
 
+// Labels are printed for nearly every value of the report, so they are made
+// without a formatted print: a bounded copy, or "?" and the decimal digits.
 shown_text copy_text(const char* text) {
     shown_text shown{};
-    std::snprintf(shown.text, sizeof shown.text, "%s", text);
+    const std::size_t length = std::strlen(text);
+    std::memcpy(shown.text, text, std::min(length, sizeof shown.text - 1));
     return shown;
 }
 
 shown_text unknown_value(int v) {
     shown_text shown{};
-    std::snprintf(shown.text, sizeof shown.text, "?%d", v);
+    shown.text[0] = '?';
+    // "?" and at most 11 characters of an int fit with room to spare.
+    std::to_chars(shown.text + 1, shown.text + sizeof shown.text - 1, v);
     return shown;
 }
 

@@ -50,37 +50,46 @@ note_parts stored_note(std::int8_t stored) {
     return note_text(stored + 30);
 }
 
+// Each line goes out in as few print calls as its optional parts allow:
+// adjacent formats are joined into one call, piece by piece.
 void print_pm_voice(const voice_record& v, const model_image& model, int k, int s) {
-    std::printf("PM VOICE, signature %d\n", v.signature);
-    std::printf("CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
+    std::printf("PM VOICE, signature %d\n"
+                "CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
                 "___VOLUMES___ ___ATTACKS___ ___CHARACTERS___ ____NOISES___ AEOLIAN CEL_TYPE "
                 "CEL_DEPTH HARMNOISE RELDETUNE FREQSKEW MIXBRILL RANKS_SWIRL __INT_PAN__ "
-                "__________EXT_PAN_1__________ __________EXT_PAN_2__________\n");
+                "__________EXT_PAN_1__________ __________EXT_PAN_2__________\n",
+                v.signature);
 
     const note_parts range_from = stored_note(v.note_range_from);
     const note_parts range_to = stored_note(v.note_range_to);
     const note_parts swl_from = stored_note(v.swl_range_from);
     const note_parts swl_to = stored_note(v.swl_range_to);
-    std::printf("%6s", label(cp_pol_names, v.cp_pol).text);
-    std::printf("   %s%d--%s%d", range_from.name.text, range_from.octave, range_to.name.text,
-                range_to.octave);
-    std::printf(" %8d %9d  %s%d--%s%d", v.trem_idx, v.trem_sens, swl_from.name.text,
-                swl_from.octave, swl_to.name.text, swl_to.octave);
-    std::printf(" %8d", v.ens_resc);
+    std::printf("%6s"
+                "   %s%d--%s%d"
+                " %8d %9d  %s%d--%s%d"
+                " %8d",
+                label(cp_pol_names, v.cp_pol).text, range_from.name.text, range_from.octave,
+                range_to.name.text, range_to.octave, v.trem_idx, v.trem_sens, swl_from.name.text,
+                swl_from.octave, swl_to.name.text, swl_to.octave, v.ens_resc);
     if (v.ens_link == s) {
         std::printf("     SELF");
     } else {
         std::printf(" %8d", v.ens_link);
     }
-    std::printf(" %9s", label(airp_type_names, v.airp_type).text);
-    std::printf(" %3d  %3d  %3d", v.volumes[0], v.volumes[1], v.volumes[2]);
-    std::printf(" %3d  %3d  %3d", v.attacks[0], v.attacks[1], v.attacks[2]);
-    std::printf(" %4d  %4d  %4d", v.characters[0], v.characters[1], v.characters[2]);
-    std::printf(" %3d  %3d  %3d", v.noises[0], v.noises[1], v.noises[2]);
-    std::printf(" %7d %8s", v.aeolian, label(cel_type_names, v.cel_type).text);
-    std::printf(" %9d %9d %9d %8d %8d %11d", v.cel_depth, v.harmnoise, v.reldetune, v.freqskew,
-                v.mixbrill, v.ranks_swirl);
-    std::printf(" %11s", label(int_pan_names, int_pan(model, k, s)).text);
+    std::printf(" %9s"
+                " %3d  %3d  %3d"
+                " %3d  %3d  %3d"
+                " %4d  %4d  %4d"
+                " %3d  %3d  %3d"
+                " %7d %8s"
+                " %9d %9d %9d %8d %8d %11d"
+                " %11s",
+                label(airp_type_names, v.airp_type).text, v.volumes[0], v.volumes[1], v.volumes[2],
+                v.attacks[0], v.attacks[1], v.attacks[2], v.characters[0], v.characters[1],
+                v.characters[2], v.noises[0], v.noises[1], v.noises[2], v.aeolian,
+                label(cel_type_names, v.cel_type).text, v.cel_depth, v.harmnoise, v.reldetune,
+                v.freqskew, v.mixbrill, v.ranks_swirl,
+                label(int_pan_names, int_pan(model, k, s)).text);
     print_ext_pan(model, 0, k, s);
     print_ext_pan(model, 1, k, s);
     std::printf("\n");
@@ -91,13 +100,16 @@ void print_pm_voice(const voice_record& v, const model_image& model, int k, int 
 void print_voice_entry(const model_image& model, const section_name_table& names, int k, int s) {
     const voice_record v = read_voice_record(model, k, s);
     const voice_class kind = classify(v);
-    std::printf("%02d- ", s + 1);
     if (kind == voice_class::empty) {
-        std::printf("EMPTY VOICE\n");
+        std::printf("%02d- "
+                    "EMPTY VOICE\n",
+                    s + 1);
         return;
     }
-    std::printf("ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n");
-    std::printf("    %6d %8s %8s %9s %10s\n", v.id_num, section_label(names, v.swl_keyb).text,
+    std::printf("%02d- "
+                "ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n"
+                "    %6d %8s %8s %9s %10s\n",
+                s + 1, v.id_num, section_label(names, v.swl_keyb).text,
                 label(rev_type_names, v.rev_type).text, label(canc_type_names, v.canc_type).text,
                 label(appel_type_names, v.appel_type).text);
     switch (kind) {
