@@ -42,9 +42,19 @@ bool count_in_range(std::int32_t value, std::uint32_t upper) {
     return static_cast<std::uint32_t>(value) <= upper;
 }
 
-} // namespace
+// Every way out of a run: the output is flushed, and a report or message
+// that could not be written in full (a full disk, a closed pipe) turns the
+// status into a failure. Nothing more is printed then, as there is nowhere
+// to print it.
+int finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return exit_failure;
+    }
+    return status;
+}
 
-int run(int argc, char** argv, run_state& state) {
+// The run sequence; returns the status before the output is checked.
+int run_steps(int argc, char** argv, run_state& state) {
     if (argc != 4 && argc != 6) {
         std::printf("Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
                     "[<timbres bin directory> <timbre map file>]\n",
@@ -97,6 +107,12 @@ int run(int argc, char** argv, run_state& state) {
         state.timbre_map = nullptr;
     }
     return exit_ok;
+}
+
+} // namespace
+
+int run(int argc, char** argv, run_state& state) {
+    return finish(run_steps(argc, argv, state));
 }
 
 } // namespace organdump

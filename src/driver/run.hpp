@@ -19,7 +19,8 @@ load_result load_model(const char* path, model_image& model);
 std::int32_t parse_count(const char* text);
 
 // Runs the whole tool on an argument vector; prints everything on standard
-// output and returns the exit status. Never exits the process.
+// output and returns the exit status, a failure whenever standard output
+// could not be written in full. Never exits the process.
 int run(int argc, char** argv, run_state& state);
 
 } // namespace organdump

@@ -14,6 +14,7 @@
 // The seed writer and the harness share this, so seeds decode as written.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,7 +70,8 @@ inline run_input decode(std::string_view data) {
             model_patch patch;
             patch.offset = static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) |
                                                       static_cast<std::uint8_t>(p[1]) << 8);
-            const std::size_t n = std::min<std::size_t>(static_cast<std::uint8_t>(p[2]), p.size() - 3);
+            const std::size_t n =
+                std::min<std::size_t>(static_cast<std::uint8_t>(p[2]), p.size() - 3);
             patch.bytes = std::string(p.substr(3, n));
             p.remove_prefix(3 + n);
             in.patches.push_back(std::move(patch));

@@ -4,8 +4,10 @@
 #include "driver/run.hpp"
 #include "fuzz/fuzz_input.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -27,6 +29,8 @@ struct workspace {
     std::string timbres;
 };
 
+const char* workspace_dir = nullptr;
+
 const workspace& the_workspace() {
     static const workspace ws = [] {
         std::string pattern = (fs::temp_directory_path() / "organdump-fuzz-XXXXXX").string();
@@ -35,6 +39,13 @@ const workspace& the_workspace() {
         }
         workspace w{pattern, pattern + "/model.bin", pattern + "/map.txt", pattern + "/timbres"};
         fs::create_directories(w.timbres);
+        // Removed when the fuzzer exits normally; the path is kept apart from
+        // the workspace, which is gone by then.
+        workspace_dir = ::strdup(pattern.c_str());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(workspace_dir, ec);
+        });
         // The report is not looked at; only crashes, leaks and sanitizer
         // findings count.
         const int null_fd = ::open("/dev/null", O_WRONLY);
@@ -104,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     auto state = std::make_unique<organdump::run_state>();
-    organdump::run(static_cast<int>(argv.size() - 1), argv.data(), *state);
-    std::fflush(stdout);
+    const int status = organdump::run(static_cast<int>(argv.size() - 1), argv.data(), *state);
+    // A run ends in a report or a failure, nothing else.
+    if (status != organdump::exit_ok && status != organdump::exit_failure) {
+        std::abort();
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -113,16 +114,32 @@ std::vector<std::string> tool_prefix() {
 
 } // namespace
 
-run_result run_program(const std::vector<std::string>& argv) {
+bool tool_runs_directly() {
+    return tool_prefix().empty();
+}
+
+run_result run_program(const std::vector<std::string>& argv, const run_options& options) {
     temp_dir capture;
-    const std::string out_path = capture.file("stdout");
+    const std::string out_path =
+        options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path = capture.file("stderr");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    int pipe_ends[2] = {-1, -1};
+    if (options.stdout_closed_pipe) {
+        if (::pipe(pipe_ends) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        // Closed before the child starts, so that no write can find a reader.
+        ::close(pipe_ends[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
 
@@ -135,6 +152,9 @@ run_result run_program(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (options.stdout_closed_pipe) {
+        ::close(pipe_ends[1]);
+    }
     if (rc != 0) {
         throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
     }
@@ -142,17 +162,23 @@ run_result run_program(const std::vector<std::string>& argv) {
     while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     run_result result;
-    result.out = read_file(out_path);
+    if (options.stdout_path.empty() && !options.stdout_closed_pipe) {
+        result.out = read_file(out_path);
+    }
     result.err = read_file(err_path);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return result;
 }
 
-run_result run_tool(const std::vector<std::string>& args) {
+run_result run_tool(const std::vector<std::string>& args, const run_options& options) {
     std::vector<std::string> argv = tool_prefix();
     argv.push_back(tool_path());
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv);
+    run_result result = run_program(argv, options);
+    if (!result.err.empty()) {
+        ADD_FAILURE() << "organdump wrote to standard error:\n" << result.err;
+    }
+    return result;
 }
 
 } // namespace organdump::testkit

@@ -77,15 +77,29 @@ struct run_result {
     int status = -1; // exit status, or 128 + signal number
 };
 
+// Where a run's standard output goes: captured into run_result::out (the
+// default), opened on a given path such as /dev/full, or a pipe whose
+// reading end is already closed. Standard error is always captured.
+struct run_options {
+    std::string stdout_path;
+    bool stdout_closed_pipe = false;
+};
+
 // Path of the organdump binary under test.
 const std::string& tool_path();
 
+// True when the tool runs as it is, with no emulator or checker (such as
+// valgrind, from ORGANDUMP_TEST_WRAPPER) in front of it.
+bool tool_runs_directly();
+
 // Runs the tool with these arguments (argv[0] is the tool path), with its
-// standard input on /dev/null, and collects both output streams.
-run_result run_tool(const std::vector<std::string>& args);
+// standard input on /dev/null, and collects both output streams. The tool
+// never writes to standard error, so anything there (a sanitizer's or
+// valgrind's report included) fails the calling test.
+run_result run_tool(const std::vector<std::string>& args, const run_options& options = {});
 
 // Runs any program with an explicit argument vector (argv[0] included).
-run_result run_program(const std::vector<std::string>& argv);
+run_result run_program(const std::vector<std::string>& argv, const run_options& options = {});
 
 std::string read_file(const std::string& path);
 

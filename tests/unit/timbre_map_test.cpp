@@ -70,7 +70,7 @@ TEST(ExtractQuoted, CopiesCutsAndFindsTheNextToken) {
         {"", 12, "", -1},
     };
     for (const auto& c : cases) {
-        char d[20];
+        char d[80]; // room past the largest field (n = 64)
         std::memset(d, 'Z', sizeof d);
         const char* next = extract_quoted(c.line, d, c.n);
         EXPECT_STREQ(d, c.token) << c.line;

@@ -1,0 +1,223 @@
+// Damaged, truncated or wrong inputs: each gets its message and status, and
+// none makes the tool crash or read outside what it was given.
+#include "kit/report_text.hpp"
+#include "kit/testkit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace organdump {
+namespace {
+
+using testkit::model_builder;
+using testkit::run_tool;
+using testkit::temp_dir;
+
+const std::string stops_heading = "\n----- DUMPING ";
+
+std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
+    return "STOP \"" + name + "\" \"" + name + " long\" P " + std::to_string(editor_idx) +
+           " 0x00 0x00 0 0 0x0 " + std::to_string(alt_count) + "\n";
+}
+
+std::string timbre_line(const std::string& file, unsigned timbre_id) {
+    return "v1.0.0 \"" + file + "\" \"" + file + "\" " + std::to_string(timbre_id) + "\n";
+}
+
+// Map text from these bytes of a fixed random sequence.
+std::string random_bytes(std::uint32_t seed, std::size_t size) {
+    std::mt19937 bits(seed);
+    std::string out(size, '\0');
+    for (auto& c : out) {
+        c = static_cast<char>(bits() & 0xFF);
+    }
+    return out;
+}
+
+class BadInput : public testing::Test {
+protected:
+    temp_dir dir;
+    std::string model =
+        dir.write_model("organ.bin", model_builder{}.set_text(layout::model_name, "Bad").image);
+    std::string timbres = dir.make_dir("timbres");
+
+    std::string map(const std::string& text) {
+        return dir.write("map" + std::to_string(++maps_) + ".txt", text);
+    }
+
+private:
+    int maps_ = 0;
+};
+
+TEST_F(BadInput, EachGetsItsMessageAndStatus) {
+    // The report of this model with one section, up to its stops section;
+    // the stops sections below are written out in full.
+    const auto plain = run_tool({model, "1", "1"});
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(plain.out.rfind("Bad\t\t(version 0)\n", 0), 0U);
+    const std::string report_head = plain.out.substr(0, plain.out.find(stops_heading));
+    // Named like the keyboard, so that the lines before the stops read the
+    // same as without a map.
+    const std::string pedal_stops = "\n----- DUMPING PEDAL STOPS -----\n";
+    const std::string section = "V\nSECTION_INFO PEDAL ";
+
+    const std::string folder = dir.make_dir("folder.bin");
+    const std::string empty = dir.write("empty.bin", std::string_view{});
+    const std::string too_short = dir.write("short.bin", std::vector<std::uint8_t>(56615, 0));
+    dir.make_dir("timbres/Folder.bin");
+    dir.write("timbres/Short.bin", std::string(255, '\x02'));
+    // Found only if a line without its two names were looked up as a file.
+    dir.write("timbres/.bin", std::string(10, '\x02'));
+    std::string tutti = section + "1\n" + stop_line("Tutti", 1, 255);
+    for (int j = 0; j < 255; ++j) {
+        tutti += timbre_line("Missing" + std::to_string(j), 0);
+    }
+    std::string long_dir = dir.path() + "/";
+    long_dir += std::string(10000 - long_dir.size(), 'd');
+    ASSERT_EQ(long_dir.size(), 10000U);
+    std::string noise = random_bytes(6, 4096);
+    for (auto& c : noise) {
+        c = c == '\n' ? ' ' : c;
+    }
+    noise[0] = 'x'; // one line, and no comment: the version line only
+
+    struct bad_case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string messages;             // everything printed before any report
+        std::optional<std::string> stops; // the stops section, when a report follows
+        int status;
+    };
+    const std::string stop_tail = "02- \"Gamba\" is a BORROWED voice\n";
+    const std::string flute_two = "01- \"Flute\" has 2 alternative voices\n";
+    const bad_case cases[] = {
+        {"model is a folder", {folder, "1", "1"}, "Failed reading " + folder + ".\n", {}, 255},
+        {"model is empty", {empty, "1", "1"}, "Failed reading " + empty + ".\n", {}, 255},
+        {"model is /dev/null", {"/dev/null", "1", "1"}, "Failed reading /dev/null.\n", {}, 255},
+        {"model of 56615 bytes",
+         {too_short, "1", "1"},
+         "Failed reading " + too_short + ".\n",
+         {},
+         255},
+        {"map is a folder",
+         {model, "1", "1", timbres, dir.make_dir("map-folder")},
+         "Error reading TIMBRE_MAP_VERSION line\n",
+         {},
+         255},
+        {"timbre file is a folder",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_line("Flute", 1, 1) + timbre_line("Folder", 0))},
+         "Warning! unable to read " + timbres + "/Folder.bin timbre header.\n",
+         pedal_stops + "01- \"Flute\" has 1 alternative voices\n",
+         0},
+        {"timbre file of 255 bytes",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_line("Flute", 1, 1) + timbre_line("Short", 0))},
+         "Warning! unable to read " + timbres + "/Short.bin timbre header.\n",
+         pedal_stops + "01- \"Flute\" has 1 alternative voices\n",
+         0},
+        {"SECTION_INFO count 4294967295",
+         {model, "1", "1", timbres, map(section + "4294967295\n" + stop_line("Flute", 1, 0))},
+         "Too many stops in SECTION_INFO line (4294967295, at most 32)\n",
+         {},
+         255},
+        {"stop with 255 alternatives",
+         {model, "1", "1", timbres, map(tutti)},
+         "",
+         pedal_stops + "01- \"Tutti\" has 255 alternative voices\n",
+         0},
+        // A map line of 64 MiB: TimbreMapRun.LineOf64MiBIsReadWhole.
+        {"timbres folder path of 10000 characters",
+         {model, "1", "1", long_dir,
+          map(section + "1\n" + stop_line("Flute", 1, 1) + timbre_line("Short", 0))},
+         "",
+         pedal_stops + "01- \"Flute\" has 1 alternative voices\n",
+         0},
+        // A STOP line without two whole names is a stop with all values 0.
+        {"STOP line without quotes",
+         {model, "1", "1", timbres,
+          map(section + "2\nSTOP Flute Flute8 P 1 0x00 0x00 0 0 0x0 1\n" +
+              stop_line("Gamba", 1, 0))},
+         "---------------- Illegal stop editor_idx in stop 0.0!\n",
+         pedal_stops + stop_tail,
+         0},
+        {"STOP line with one quote",
+         {model, "1", "1", timbres,
+          map(section + "2\nSTOP \"Flute Flute8 P 1 0x00 0x00 0 0 0x0 1\n" +
+              stop_line("Gamba", 1, 0))},
+         "---------------- Illegal stop editor_idx in stop 0.0!\n",
+         pedal_stops + stop_tail,
+         0},
+        {"STOP line with an unterminated second name",
+         {model, "1", "1", timbres,
+          map(section + "2\nSTOP \"Flute\" \"Flute 8 P 1 0x00 0x00 0 0 0x0 1\n" +
+              stop_line("Gamba", 1, 0))},
+         "---------------- Illegal stop editor_idx in stop 0.0!\n",
+         pedal_stops + stop_tail,
+         0},
+        // A timbre filename line without two whole names is an alternative
+        // that names no file: nothing is looked up.
+        {"timbre filename line without quotes",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_line("Flute", 1, 2) + "v1.0.0 Flute Flute 0\n" +
+              timbre_line("Orch", 65536))},
+         "",
+         pedal_stops + flute_two,
+         0},
+        {"timbre filename line with one quote",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_line("Flute", 1, 2) + "v1.0.0 \"Flute Flute 0\n" +
+              timbre_line("Orch", 65536))},
+         "",
+         pedal_stops + flute_two,
+         0},
+        {"timbre filename line with an unterminated file name",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_line("Flute", 1, 2) + "v1.0.0 \"Flute\" \"Flute 0\n" +
+              timbre_line("Orch", 65536))},
+         "",
+         pedal_stops + flute_two,
+         0},
+        {"timbre filename line with an empty file name",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_line("Flute", 1, 2) + "v1.0.0 \"Flute\" \"\" 0\n" +
+              timbre_line("Orch", 65536))},
+         "Warning! unable to read " + timbres + "/.bin timbre header.\n",
+         pedal_stops + flute_two,
+         0},
+        {"random bytes without a line end as a map",
+         {model, "1", "1", timbres, map(noise)},
+         "Error reading SECTION_INFO line\n",
+         {},
+         255},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_tool(c.args);
+        EXPECT_EQ(r.out, c.messages + (c.stops ? report_head + *c.stops : "")) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+    }
+}
+
+TEST_F(BadInput, RandomBytesAsAMapEndInAReportOrAFailure) {
+    // Whatever the reader makes of them, the run ends in one of its two
+    // ways; the checked builds (sanitizers, valgrind) watch the rest.
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const auto r = run_tool({model, "8", "6", timbres, map(random_bytes(seed, 16384))});
+        EXPECT_EQ(r.err, "") << "seed " << seed;
+        if (r.status == 0) {
+            EXPECT_TRUE(testkit::has_line(r.out, "Bad\t\t(version 0)")) << "seed " << seed;
+        } else {
+            EXPECT_EQ(r.status, 255) << "seed " << seed;
+            EXPECT_EQ(r.out.find("Bad\t\t(version 0)"), std::string::npos) << "seed " << seed;
+        }
+    }
+}
+
+} // namespace
+} // namespace organdump
