@@ -1,5 +1,6 @@
 // Damaged, truncated or wrong inputs: each gets its message and status, and
 // none makes the tool crash or read outside what it was given.
+#include "kit/map_text.hpp"
 #include "kit/report_text.hpp"
 #include "kit/testkit.hpp"
 
@@ -14,20 +15,14 @@
 namespace organdump {
 namespace {
 
+using testkit::stop_line;
+using testkit::timbre_line;
+
 using testkit::model_builder;
 using testkit::run_tool;
 using testkit::temp_dir;
 
-const std::string stops_heading = "\n----- DUMPING ";
-
-std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
-    return "STOP \"" + name + "\" \"" + name + " long\" P " + std::to_string(editor_idx) +
-           " 0x00 0x00 0 0 0x0 " + std::to_string(alt_count) + "\n";
-}
-
-std::string timbre_line(const std::string& file, unsigned timbre_id) {
-    return "v1.0.0 \"" + file + "\" \"" + file + "\" " + std::to_string(timbre_id) + "\n";
-}
+using testkit::before_stops;
 
 // Map text from these bytes of a fixed random sequence.
 std::string random_bytes(std::uint32_t seed, std::size_t size) {
@@ -60,7 +55,7 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
     const auto plain = run_tool({model, "1", "1"});
     ASSERT_EQ(plain.status, 0);
     ASSERT_EQ(plain.out.rfind("Bad\t\t(version 0)\n", 0), 0U);
-    const std::string report_head = plain.out.substr(0, plain.out.find(stops_heading));
+    const std::string report_head = before_stops(plain.out);
     // Named like the keyboard, so that the lines before the stops read the
     // same as without a map.
     const std::string pedal_stops = "\n----- DUMPING PEDAL STOPS -----\n";

@@ -1,5 +1,7 @@
 // Runs with a timbre map: its fatal messages, its warnings before the
 // report, the section names it gives and the stop list it is reported as.
+#include "kit/map_text.hpp"
+#include "kit/report_text.hpp"
 #include "kit/testkit.hpp"
 
 #include <gtest/gtest.h>
@@ -10,31 +12,15 @@
 namespace organdump {
 namespace {
 
+using testkit::stop_line;
+using testkit::timbre_line;
+
 using testkit::model_builder;
 using testkit::run_tool;
 using testkit::temp_dir;
 
-const std::string stops_heading = "\n----- DUMPING ";
-
-// The stops section: the end of the report from its first heading on.
-std::string stops_section(const std::string& out) {
-    const auto start = out.find(stops_heading);
-    return start == std::string::npos ? std::string() : out.substr(start);
-}
-
-// Everything the report prints before its stops section.
-std::string before_stops(const std::string& out) {
-    return out.substr(0, out.find(stops_heading));
-}
-
-std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
-    return "STOP \"" + name + "\" \"" + name + " long\" P " + std::to_string(editor_idx) +
-           " 0x00 0x00 0 0 0x0 " + std::to_string(alt_count) + "\n";
-}
-
-std::string timbre_line(const std::string& file, unsigned timbre_id) {
-    return "v1.0.0 \"" + file + "\" \"" + file + "\" " + std::to_string(timbre_id) + "\n";
-}
+using testkit::before_stops;
+using testkit::stops_section;
 
 class TimbreMapRun : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 //
 //   organdump_fuzz_seeds OUTDIR    writes OUTDIR/<name>, one file per seed
 #include "fuzz/fuzz_input.hpp"
+#include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
 
 #include <cstdio>
@@ -11,6 +12,13 @@
 #include <vector>
 
 namespace {
+
+using testkit::timbre_line;
+
+// STOP lines of this file carry these middle values.
+std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
+    return testkit::stop_line(name, editor_idx, alt_count, "0x1F 0x2E 3 4 0x0000ABCD");
+}
 
 using namespace organdump;
 using fuzz::run_input;
@@ -63,15 +71,6 @@ run_input map_run(std::uint8_t keyb, std::string map_text,
     in.map_text = std::move(map_text);
     in.timbre_files = std::move(timbre_files);
     return in;
-}
-
-std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
-    return "STOP \"" + name + "\" \"" + name + " long\" P " + std::to_string(editor_idx) +
-           " 0x1F 0x2E 3 4 0x0000ABCD " + std::to_string(alt_count) + "\n";
-}
-
-std::string timbre_line(const std::string& file, unsigned timbre_id) {
-    return "v1.0.0 \"" + file + "\" \"" + file + "\" " + std::to_string(timbre_id) + "\n";
 }
 
 // A timbre file of `size` bytes with a header of the given type.

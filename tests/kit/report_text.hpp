@@ -46,4 +46,18 @@ inline bool has_line(const std::string& text, std::string_view line) {
     return ("\n" + text).find(wanted) != std::string::npos;
 }
 
+// The first line of every stops section; the stops come last in the report.
+inline constexpr std::string_view stops_heading = "\n----- DUMPING ";
+
+// The stops section: the end of the report from its first heading on.
+inline std::string stops_section(const std::string& out) {
+    const auto start = out.find(stops_heading);
+    return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+// Everything the report prints before its stops section.
+inline std::string before_stops(const std::string& out) {
+    return out.substr(0, out.find(stops_heading));
+}
+
 } // namespace organdump::testkit

@@ -1,5 +1,6 @@
 // Reading the timbre map: quoted tokens, STOP lines, sections, the two rule
 // checks, the stop-count bound and the slot numbers across the whole map.
+#include "kit/map_text.hpp"
 #include "timbre_map/alternative.hpp"
 #include "timbre_map/timbre_map.hpp"
 
@@ -13,6 +14,13 @@
 
 namespace organdump {
 namespace {
+
+using testkit::timbre_line;
+
+// STOP lines of this file carry these middle values.
+std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
+    return testkit::stop_line(name, editor_idx, alt_count, "0x01 0x02 3 4 0x5");
+}
 
 // One reading of a map held in a string, with its own table and names.
 struct map_reading {
@@ -42,15 +50,6 @@ std::unique_ptr<map_reading> read_map(const std::string& text, int keyb_number,
 }
 
 // A STOP line with these two values; the others are fixed.
-std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
-    return "STOP \"" + name + "\" \"" + name + " long\" P " + std::to_string(editor_idx) +
-           " 0x01 0x02 3 4 0x5 " + std::to_string(alt_count) + "\n";
-}
-
-std::string timbre_line(const std::string& file, unsigned timbre_id) {
-    return "v1.0.0 \"" + file + "\" \"" + file + "\" " + std::to_string(timbre_id) + "\n";
-}
-
 TEST(ExtractQuoted, CopiesCutsAndFindsTheNextToken) {
     struct quoted_case {
         const char* line;
