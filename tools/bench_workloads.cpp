@@ -13,6 +13,7 @@
 //                            comment line of M MiB (M = 1, 16, 64)
 #include "model/model.hpp"
 #include "model/voice.hpp"
+#include "output_files.hpp"
 #include "report/labels.hpp"
 
 #include <cerrno>
@@ -28,23 +29,8 @@ namespace {
 using namespace organdump;
 namespace L = organdump::layout;
 namespace V = organdump::layout::voice;
-
-bool write_file(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
-bool write_text(const std::string& path, const std::string& text) {
-    return write_file(path, text.data(), text.size());
-}
-
-bool make_dir(const std::string& path) {
-    return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
+using organdump::tools::make_dir;
+using organdump::tools::write_file;
 
 // ---- W1: the widest voice lines ---------------------------------------------
 
@@ -191,13 +177,13 @@ bool write_w3(const std::string& dir, int alts) {
                 std::snprintf(text, sizeof text, "T%d_%d_%d", k, s, j);
                 const std::string file = text;
                 map += timbre_line(file, 0);
-                if (!write_text(timbres + "/" + file + ".bin", timbre_file(n))) {
+                if (!write_file(timbres + "/" + file + ".bin", timbre_file(n))) {
                     return false;
                 }
             }
         }
     }
-    return write_text(dir + "/map.txt", map);
+    return write_file(dir + "/map.txt", map);
 }
 
 // One section with one borrowed stop. The long line is the stop's long name
@@ -214,9 +200,9 @@ bool write_w4(const std::string& dir, int mib) {
     std::string comment = "#";
     comment.append(size - 2, 'c');
     comment += "\n";
-    return write_text(dir + "/stop_" + std::to_string(mib) + ".txt",
+    return write_file(dir + "/stop_" + std::to_string(mib) + ".txt",
                       "TIMBRE_MAP_VERSION 1\n" + section + long_stop) &&
-           write_text(dir + "/comment_" + std::to_string(mib) + ".txt",
+           write_file(dir + "/comment_" + std::to_string(mib) + ".txt",
                       comment + "TIMBRE_MAP_VERSION 1\n" + section +
                           stop_line("Long", "Long line", 1, 0));
 }

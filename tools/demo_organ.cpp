@@ -6,6 +6,7 @@
 #include "demo_timbres.hpp"
 #include "model/model.hpp"
 #include "model/voice.hpp"
+#include "output_files.hpp"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 using namespace organdump;
 namespace L = organdump::layout;
+using organdump::tools::write_file;
 
 void header(model_image& m) {
     put_text(m, L::model_name, "St. Cecilia");
@@ -501,15 +503,6 @@ void voices(model_image& m) {
     choir_voices(m);
 }
 
-bool write_file(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -523,7 +516,8 @@ int main(int argc, char** argv) {
     tuning_and_keyboards(model);
     sound_and_console(model);
     voices(model);
-    if (!write_file(dir + "/demo_organ.bin", model.data(), model.size())) {
+    if (!organdump::tools::make_dir(dir) ||
+        !write_file(dir + "/demo_organ.bin", model.data(), model.size())) {
         std::printf("cannot write %s/demo_organ.bin\n", dir.c_str());
         return 1;
     }

@@ -1,28 +1,22 @@
 #include "demo_timbres.hpp"
 
+#include "output_files.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
-#include <sys/stat.h>
 
 namespace demo {
 namespace {
+
+using organdump::tools::write_file;
 
 // Class bytes (byte 2 of a timbre id) of the orchestra voices.
 constexpr unsigned single_orch = 1u << 16;
 constexpr unsigned split_orch = 2u << 16;
 constexpr unsigned layer_orch = 3u << 16;
-
-bool write_file(const std::string& path, const std::string& content) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 // A timbre file: a 256-byte header with its type, param_20 and param_28,
 // then some sample bytes.
@@ -125,7 +119,7 @@ std::string demo_map() {
 
 bool write_demo_timbres(const std::string& outdir) {
     const std::string dir = outdir + "/" + timbres_dir_name;
-    ::mkdir(dir.c_str(), 0755);
+    organdump::tools::make_dir(dir);
     struct file {
         const char* name;
         std::uint8_t type;
