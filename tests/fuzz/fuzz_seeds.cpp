@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace organdump;
 using testkit::timbre_line;
 
 // STOP lines of this file carry these middle values.
@@ -20,7 +21,6 @@ std::string stop_line(const std::string& name, int editor_idx, int alt_count) {
     return testkit::stop_line(name, editor_idx, alt_count, "0x1F 0x2E 3 4 0x0000ABCD");
 }
 
-using namespace organdump;
 using fuzz::run_input;
 using testkit::model_builder;
 namespace V = layout::voice;
