@@ -15,14 +15,12 @@
 namespace organdump {
 namespace {
 
-using testkit::stop_line;
-using testkit::timbre_line;
-
+using testkit::before_stops;
 using testkit::model_builder;
 using testkit::run_tool;
+using testkit::stop_line;
 using testkit::temp_dir;
-
-using testkit::before_stops;
+using testkit::timbre_line;
 
 // Map text from these bytes of a fixed random sequence.
 std::string random_bytes(std::uint32_t seed, std::size_t size) {

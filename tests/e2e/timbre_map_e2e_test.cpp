@@ -12,15 +12,13 @@
 namespace organdump {
 namespace {
 
-using testkit::stop_line;
-using testkit::timbre_line;
-
+using testkit::before_stops;
 using testkit::model_builder;
 using testkit::run_tool;
-using testkit::temp_dir;
-
-using testkit::before_stops;
+using testkit::stop_line;
 using testkit::stops_section;
+using testkit::temp_dir;
+using testkit::timbre_line;
 
 class TimbreMapRun : public testing::Test {
 protected:
