@@ -19,8 +19,8 @@ shown_text copy_text(const char* text) {
 // A value outside its table: "[?", the stored value in decimal, "]". The
 // brackets keep it apart from what the line prints around it: the octave
 // that follows a note name ("[?-1]-2", not "?-1-2"), the quotes of the wind
-// model line, a dash or a parenthesised number. No other report text uses
-// square brackets.
+// model line, a dash or a parenthesised number. No format of the report
+// uses square brackets otherwise.
 shown_text unknown_value(int v) {
     shown_text shown{};
     shown.text[0] = '[';
