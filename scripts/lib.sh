@@ -6,7 +6,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # need_packages PKG...: installs the missing ones with apt-get when running
-# as root; otherwise prints the one command to run and fails.
+# as root; otherwise prints the one command to run as root and fails (a
+# minimal Debian system has no sudo).
 need_packages() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -21,8 +22,8 @@ need_packages() {
         apt-get update -qq >&2 || return 1
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || return 1
     else
-        echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        echo "Missing packages. Install them as root with:" >&2
+        echo "  apt-get install -y ${missing[*]}" >&2
         return 1
     fi
 }

@@ -8,7 +8,7 @@ namespace organdump {
 namespace {
 
 // Labels are printed for nearly every value of the report, so they are made
-// without a formatted print: a bounded copy, or "?" and the decimal digits.
+// without a formatted print: a bounded copy, or the out-of-table form.
 shown_text copy_text(const char* text) {
     shown_text shown{};
     const std::size_t length = std::strlen(text);
@@ -16,11 +16,18 @@ shown_text copy_text(const char* text) {
     return shown;
 }
 
+// A value outside its table: "[?", the stored value in decimal, "]". The
+// brackets keep it apart from what the line prints around it: the octave
+// that follows a note name ("[?-1]-2", not "?-1-2"), the quotes of the wind
+// model line, a dash or a parenthesised number. No format of the report
+// uses square brackets otherwise.
 shown_text unknown_value(int v) {
     shown_text shown{};
-    shown.text[0] = '?';
-    // "?" and at most 11 characters of an int fit with room to spare.
-    std::to_chars(shown.text + 1, shown.text + sizeof shown.text - 1, v);
+    shown.text[0] = '[';
+    shown.text[1] = '?';
+    // At most 11 characters of an int, and the "]", fit with room to spare.
+    const auto end = std::to_chars(shown.text + 2, shown.text + sizeof shown.text - 2, v).ptr;
+    *end = ']';
     return shown;
 }
 

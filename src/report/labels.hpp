@@ -25,13 +25,14 @@ struct shown_text {
     char text[64];
 };
 
-// The table entry for v, or, for a value the table does not hold, "?"
-// followed by the value ("?12", "?-3"), so that a damaged or newer model
-// stays visible. Never reads outside the table.
+// The table entry for v, or, for a value the table does not hold, the
+// out-of-table form: "?" and the value in square brackets ("[?12]", "[?-3]"),
+// so that a damaged or newer model stays visible and the value cannot run
+// into the digits or quotes around it. Never reads outside the table.
 shown_text label(const label_table& table, int v);
 
-// The section name for a keyboard number held in the model, or "?" and the
-// number when it names no section.
+// The section name for a keyboard number held in the model, or the
+// out-of-table form of the number ("[?8]") when it names no section.
 shown_text section_label(const section_name_table& names, int keyboard);
 
 // "ON" for non-zero, "off" for zero.
@@ -39,8 +40,8 @@ const char* on_off_text(int v);
 
 // Note name and octave of a note number, printed by a "%s%d" pair: 60 is C_
 // and 4. The octave quotient is truncated toward zero; a negative pitch class
-// has no name and shows as "?" and the pitch class, like any value outside
-// note_names.
+// has no name and shows in the out-of-table form of the pitch class, like any
+// value outside note_names: note -1 is "[?-1]" and -1.
 struct note_parts {
     shown_text name;
     int octave;

@@ -49,7 +49,7 @@ const table_case table_cases[] = {
 };
 
 std::string unknown(int v) {
-    return "?" + std::to_string(v);
+    return "[?" + std::to_string(v) + "]";
 }
 
 // Each table: its first value and size, the entries at both ends, and the
@@ -86,10 +86,10 @@ TEST(Labels, SignedTablesCountFromTheirFirstValue) {
 }
 
 TEST(Labels, ValuesFarOutsideShowTheValueWithoutOverflow) {
-    EXPECT_STREQ(label(temperament_names, -128).text, "?-128");
-    EXPECT_STREQ(label(temperament_names, 127).text, "?127");
-    EXPECT_STREQ(label(dyn_curve_names, INT_MIN).text, "?-2147483648");
-    EXPECT_STREQ(label(keyb_map_names, INT_MAX).text, "?2147483647");
+    EXPECT_STREQ(label(temperament_names, -128).text, "[?-128]");
+    EXPECT_STREQ(label(temperament_names, 127).text, "[?127]");
+    EXPECT_STREQ(label(dyn_curve_names, INT_MIN).text, "[?-2147483648]");
+    EXPECT_STREQ(label(keyb_map_names, INT_MAX).text, "[?2147483647]");
 }
 
 TEST(Labels, SectionLabelNamesOnlyTheEightSections) {
@@ -99,9 +99,9 @@ TEST(Labels, SectionLabelNamesOnlyTheEightSections) {
     EXPECT_STREQ(section_label(names, 0).text, "PEDAL");
     EXPECT_STREQ(section_label(names, 2).text, "Recit expressif");
     EXPECT_STREQ(section_label(names, 7).text, "EXTRA2");
-    EXPECT_STREQ(section_label(names, 8).text, "?8");
-    EXPECT_STREQ(section_label(names, -1).text, "?-1");
-    EXPECT_STREQ(section_label(names, 6).text, "?6");
+    EXPECT_STREQ(section_label(names, 8).text, "[?8]");
+    EXPECT_STREQ(section_label(names, -1).text, "[?-1]");
+    EXPECT_STREQ(section_label(names, 6).text, "[?6]");
 }
 
 TEST(Labels, OnOffTextIsOnForAnyNonZero) {
@@ -119,9 +119,9 @@ TEST(Labels, NoteTextGivesNameAndOctave) {
         int octave;
     };
     const note_case cases[] = {
-        {60, "C_", 4},   {61, "C#", 4},    {59, "B_", 3},      {12, "C_", 0},
-        {0, "C_", -1},   {11, "B_", -1},   {127, "G_", 9},     {-12, "C_", -2},
-        {-1, "?-1", -1}, {-13, "?-1", -2}, {-128, "?-8", -11},
+        {60, "C_", 4},     {61, "C#", 4},      {59, "B_", 3},        {12, "C_", 0},
+        {0, "C_", -1},     {11, "B_", -1},     {127, "G_", 9},       {-12, "C_", -2},
+        {-1, "[?-1]", -1}, {-13, "[?-1]", -2}, {-128, "[?-8]", -11},
     };
     for (const auto& c : cases) {
         const note_parts parts = note_text(c.n);

@@ -259,7 +259,8 @@ TEST(SoundReport, FlagsAreOnForAnyNonZeroByte) {
     }
 }
 
-// Values outside their label tables show as "?" and the stored value.
+// Values outside their label tables show the stored value in the
+// out-of-table form, "[?" and the value and "]".
 TEST(SoundReport, ValuesOutsideTheirTablesShowTheStoredValue) {
     struct field_case {
         std::size_t offset;
@@ -267,22 +268,22 @@ TEST(SoundReport, ValuesOutsideTheirTablesShowTheStoredValue) {
         const char* line;
     };
     const field_case cases[] = {
-        {L::master_vol_pot_link.offset, 4, "MASTER VOL POT LINK: ?4"},
-        {L::master_vol_pot_link.offset, 0xFF, "MASTER VOL POT LINK: ?-1"},
-        {L::reverb_vol_pot_link.offset, 4, "TALVORIN REVERB VOL POT LINK: ?4"},
-        {L::reverb_vol_pot_link.offset, 0x80, "TALVORIN REVERB VOL POT LINK: ?-128"},
-        {L::ampl_switch_mode.offset, 10, "AMPLIFICATION SWITCHES MODE: (10) ?10"},
-        {L::ampl_switch_mode.offset, 0xFF, "AMPLIFICATION SWITCHES MODE: (-1) ?-1"},
-        {L::ext_out_general_insert.offset, 4, "     1 MAIN ?4         0         0"},
-        {L::ext_out_general_insert.offset + 27, 0xFF, "    28 MAIN ?-1         0         0"},
-        {L::orchestra_coupler_mode.offset, 3, "ORCHESTRA COUPLER MODE: ?3"},
-        {L::orchestra_coupler_mode.offset, 0xFF, "ORCHESTRA COUPLER MODE: ?-1"},
-        {L::midi_out_coupler_mode.offset, 3, "MIDI OUT COUPLER MODE: ?3"},
-        {L::midi_out_coupler_mode.offset, 0xFF, "MIDI OUT COUPLER MODE: ?-1"},
-        {L::pipes_conf.offset, 5, "PIPES CONF: ?5"},
-        {L::pipes_conf.offset, 0xFF, "PIPES CONF: ?-1"},
-        {L::keyboard_type.offset, 4, "KEYBOARD TYPE: ?4 (4)"},
-        {L::keyboard_type.offset, 0xFF, "KEYBOARD TYPE: ?-1 (-1)"},
+        {L::master_vol_pot_link.offset, 4, "MASTER VOL POT LINK: [?4]"},
+        {L::master_vol_pot_link.offset, 0xFF, "MASTER VOL POT LINK: [?-1]"},
+        {L::reverb_vol_pot_link.offset, 4, "TALVORIN REVERB VOL POT LINK: [?4]"},
+        {L::reverb_vol_pot_link.offset, 0x80, "TALVORIN REVERB VOL POT LINK: [?-128]"},
+        {L::ampl_switch_mode.offset, 10, "AMPLIFICATION SWITCHES MODE: (10) [?10]"},
+        {L::ampl_switch_mode.offset, 0xFF, "AMPLIFICATION SWITCHES MODE: (-1) [?-1]"},
+        {L::ext_out_general_insert.offset, 4, "     1 MAIN [?4]         0         0"},
+        {L::ext_out_general_insert.offset + 27, 0xFF, "    28 MAIN [?-1]         0         0"},
+        {L::orchestra_coupler_mode.offset, 3, "ORCHESTRA COUPLER MODE: [?3]"},
+        {L::orchestra_coupler_mode.offset, 0xFF, "ORCHESTRA COUPLER MODE: [?-1]"},
+        {L::midi_out_coupler_mode.offset, 3, "MIDI OUT COUPLER MODE: [?3]"},
+        {L::midi_out_coupler_mode.offset, 0xFF, "MIDI OUT COUPLER MODE: [?-1]"},
+        {L::pipes_conf.offset, 5, "PIPES CONF: [?5]"},
+        {L::pipes_conf.offset, 0xFF, "PIPES CONF: [?-1]"},
+        {L::keyboard_type.offset, 4, "KEYBOARD TYPE: [?4] (4)"},
+        {L::keyboard_type.offset, 0xFF, "KEYBOARD TYPE: [?-1] (-1)"},
     };
     for (const auto& c : cases) {
         model_builder m;

@@ -73,10 +73,10 @@ struct range_case {
 // NOTE_RANGE, TREM_IDX, TREM_SENS and SWL_RANGE.
 TEST(StopsVoiceEntry, RangeEndsAreStoredNotesPlusThirty) {
     const range_case cases[] = {
-        {6, 66, "C_2--C_7"},        {0, 0, "F#1--F#1"},   {-30, -30, "C_-1--C_-1"},
-        {30, 31, "C_4--C#4"},       {29, 41, "B_3--B_4"}, {-18, -19, "C_0--B_-1"},
-        {-128, 127, "?-2-9--C#12"}, // notes -98 (pitch class -2) and 157
-        {-31, -42, "?-1-1--C_-2"},  // notes -1 and -12: octave quotients 0 and -1
+        {6, 66, "C_2--C_7"},          {0, 0, "F#1--F#1"},   {-30, -30, "C_-1--C_-1"},
+        {30, 31, "C_4--C#4"},         {29, 41, "B_3--B_4"}, {-18, -19, "C_0--B_-1"},
+        {-128, 127, "[?-2]-9--C#12"}, // notes -98 (pitch class -2) and 157
+        {-31, -42, "[?-1]-1--C_-2"},  // notes -1 and -12: octave quotients 0 and -1
     };
     for (const auto& c : cases) {
         model_builder m;
@@ -132,8 +132,8 @@ TEST(StopsVoiceEntry, ExternalPanningForms) {
         {0, 0, 0, "              CC from 00 to 00"},
         {8, 12, 16, "            MONO from 12 to 16"},
         {6, 100, -5, "     DOUBLE_WING from 100 to -5"},
-        {10, 1, 2, "             ?10 from 01 to 02"},
-        {-1, 0, 0, "             ?-1 from 00 to 00"},
+        {10, 1, 2, "           [?10] from 01 to 02"},
+        {-1, 0, 0, "           [?-1] from 00 to 00"},
     };
     const int k = 2;
     const int s = 5;
@@ -170,16 +170,16 @@ TEST(StopsVoiceEntry, ValuesOutsideTheirTablesShowAsQuestionMarkAndNumber) {
     m.set(layout::ext_pan, 0, stop_index(k, s), 9).set(layout::ext_pan, 1, stop_index(k, s), 9);
     const std::vector<std::string> expected = {
         "04- ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE",
-        "        -2       ?8       ?5       ?-1       ?127",
+        "        -2     [?8]     [?5]     [?-1]     [?127]",
         "PM VOICE, signature 0",
         "CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
         "___VOLUMES___ ___ATTACKS___ ___CHARACTERS___ ____NOISES___ AEOLIAN CEL_TYPE CEL_DEPTH "
         "HARMNOISE RELDETUNE FREQSKEW MIXBRILL RANKS_SWIRL __INT_PAN__ "
         "__________EXT_PAN_1__________ __________EXT_PAN_2__________",
-        "  ?256   F#1--F#1        0         0  F#1--F#1        0     SELF        ?8"
+        "[?256]   F#1--F#1        0         0  F#1--F#1        0     SELF      [?8]"
         "   0    0    0   0    0    0    0     0     0   0    0    0"
-        "       0    ?-128         0         0         0        0        0           0"
-        "         ?12"
+        "       0  [?-128]         0         0         0        0        0           0"
+        "       [?12]"
         "                           OFF                           OFF",
     };
     EXPECT_EQ(entry_lines(m.image, k, s), expected);
@@ -188,11 +188,11 @@ TEST(StopsVoiceEntry, ValuesOutsideTheirTablesShowAsQuestionMarkAndNumber) {
     keyboards.set_voice(0, 0, V::swl_keyb, -1).set_voice(0, 1, V::swl_keyb, 7);
     keyboards.set_voice(0, 2, V::swl_keyb, -128);
     EXPECT_EQ(entry_lines(keyboards.image, 0, 0).at(1),
-              "         0      ?-1   NORMAL      REED     TYPE 1");
+              "         0    [?-1]   NORMAL      REED     TYPE 1");
     EXPECT_EQ(entry_lines(keyboards.image, 0, 1).at(1),
               "         0   EXTRA2   NORMAL      REED     TYPE 1");
     EXPECT_EQ(entry_lines(keyboards.image, 0, 2).at(1),
-              "         0    ?-128   NORMAL      REED     TYPE 1");
+              "         0  [?-128]   NORMAL      REED     TYPE 1");
 }
 
 TEST(StopsVoiceEntry, SplitNoteIsUsedAsStored) {
@@ -200,7 +200,7 @@ TEST(StopsVoiceEntry, SplitNoteIsUsedAsStored) {
         int note;
         const char* tail;
     } cases[] = {
-        {60, "    C_4"}, {0, "    C_-1"}, {127, "    G_9"}, {-5, "   ?-5-1"}, {-12, "    C_-2"},
+        {60, "    C_4"}, {0, "    C_-1"}, {127, "    G_9"}, {-5, " [?-5]-1"}, {-12, "    C_-2"},
     };
     for (const auto& c : cases) {
         model_builder m;

@@ -116,7 +116,8 @@ TEST(TuningReport, TremulantsStartAtKeyboardOne) {
                                                     "3)\t13\t-23\t124\tTRI\n");
 }
 
-// Values outside their label tables show as "?" and the stored value.
+// Values outside their label tables show the stored value in the
+// out-of-table form, "[?" and the value and "]".
 TEST(TuningReport, ValuesOutsideTheirTablesShowTheStoredValue) {
     struct field_case {
         std::size_t offset;
@@ -124,28 +125,28 @@ TEST(TuningReport, ValuesOutsideTheirTablesShowTheStoredValue) {
         const char* line;
     };
     const field_case cases[] = {
-        {L::temperament_idx.offset, 23, "Temperament type ?23, basekey C_"},
-        {L::temperament_idx.offset, 0xFF, "Temperament type ?-1, basekey C_"},
-        {L::temperament_basekey.offset, 12, "Temperament type EQUAL, basekey ?12"},
-        {L::temperament_basekey.offset, 0xFF, "Temperament type EQUAL, basekey ?-1"},
-        {L::windmodel.offset, 5, "WINDMODEL \"?5\" AIRPRESSURE 0"},
-        {L::windmodel.offset, 0xFF, "WINDMODEL \"?-1\" AIRPRESSURE 0"},
-        {L::pist_comb.offset, 4, "Piston Combine ?4"},
-        {L::pist_comb.offset, 0xFF, "Piston Combine ?-1"},
-        {L::dyn_curve.offset, 1, "PEDAL DYN CURVE: ?1 (0)"},
-        {L::dyn_curve.offset, 0xFC, "PEDAL DYN CURVE: ?-4 (0)"},
-        {L::short_octave.offset, 2, "PEDAL SHORT OCTAVE: ?2"},
-        {L::short_octave.offset, 0xFF, "PEDAL SHORT OCTAVE: ?-1"},
-        {L::enc_map.offset, 7, "PEDAL ENC MAP: ?7"},
-        {L::enc_map.offset, 0xFD, "PEDAL ENC MAP: ?-3"},
-        {L::sws_map.offset, 7, "PEDAL SWS MAP: ?7"},
-        {L::sws_map.offset, 0xFD, "PEDAL SWS MAP: ?-3"},
-        {L::swellbox_steps_idx.offset, 4, "PEDAL SWELLBOX STEPS: ?4"},
-        {L::swellbox_steps_idx.offset, 0xFF, "PEDAL SWELLBOX STEPS: ?-1"},
-        {L::swellbox_range_table_idx.offset, 6, "PEDAL SWELLBOX RANGE TABLE: ?6"},
-        {L::swellbox_range_table_idx.offset, 0x80, "PEDAL SWELLBOX RANGE TABLE: ?-128"},
-        {L::organ_solo_mode.offset, 4, "ORGAN SOLO: PEDAL->PEDAL from note C_-1, ?4"},
-        {L::organ_solo_mode.offset, 0xFF, "ORGAN SOLO: PEDAL->PEDAL from note C_-1, ?-1"},
+        {L::temperament_idx.offset, 23, "Temperament type [?23], basekey C_"},
+        {L::temperament_idx.offset, 0xFF, "Temperament type [?-1], basekey C_"},
+        {L::temperament_basekey.offset, 12, "Temperament type EQUAL, basekey [?12]"},
+        {L::temperament_basekey.offset, 0xFF, "Temperament type EQUAL, basekey [?-1]"},
+        {L::windmodel.offset, 5, "WINDMODEL \"[?5]\" AIRPRESSURE 0"},
+        {L::windmodel.offset, 0xFF, "WINDMODEL \"[?-1]\" AIRPRESSURE 0"},
+        {L::pist_comb.offset, 4, "Piston Combine [?4]"},
+        {L::pist_comb.offset, 0xFF, "Piston Combine [?-1]"},
+        {L::dyn_curve.offset, 1, "PEDAL DYN CURVE: [?1] (0)"},
+        {L::dyn_curve.offset, 0xFC, "PEDAL DYN CURVE: [?-4] (0)"},
+        {L::short_octave.offset, 2, "PEDAL SHORT OCTAVE: [?2]"},
+        {L::short_octave.offset, 0xFF, "PEDAL SHORT OCTAVE: [?-1]"},
+        {L::enc_map.offset, 7, "PEDAL ENC MAP: [?7]"},
+        {L::enc_map.offset, 0xFD, "PEDAL ENC MAP: [?-3]"},
+        {L::sws_map.offset, 7, "PEDAL SWS MAP: [?7]"},
+        {L::sws_map.offset, 0xFD, "PEDAL SWS MAP: [?-3]"},
+        {L::swellbox_steps_idx.offset, 4, "PEDAL SWELLBOX STEPS: [?4]"},
+        {L::swellbox_steps_idx.offset, 0xFF, "PEDAL SWELLBOX STEPS: [?-1]"},
+        {L::swellbox_range_table_idx.offset, 6, "PEDAL SWELLBOX RANGE TABLE: [?6]"},
+        {L::swellbox_range_table_idx.offset, 0x80, "PEDAL SWELLBOX RANGE TABLE: [?-128]"},
+        {L::organ_solo_mode.offset, 4, "ORGAN SOLO: PEDAL->PEDAL from note C_-1, [?4]"},
+        {L::organ_solo_mode.offset, 0xFF, "ORGAN SOLO: PEDAL->PEDAL from note C_-1, [?-1]"},
     };
     for (const auto& c : cases) {
         model_builder m;
@@ -182,11 +183,15 @@ TEST(TuningReport, ApModeNamesTheKeyboardAboveItsValue) {
         const char* line;
     };
     const ap_case cases[] = {
-        {0xFE, "AP_MODE: P.A.P."},          {0xFF, "AP_MODE: BASS from KEYBOARDS"},
-        {0, "AP_MODE: BASS from GREAT"},    {3, "AP_MODE: BASS from SOLO"},
-        {6, "AP_MODE: BASS from EXTRA2"},   {7, "AP_MODE: BASS from ?8"},
-        {127, "AP_MODE: BASS from ?128"},   {0xFD, "AP_MODE: BASS from ?-2"},
-        {0x80, "AP_MODE: BASS from ?-127"},
+        {0xFE, "AP_MODE: P.A.P."},
+        {0xFF, "AP_MODE: BASS from KEYBOARDS"},
+        {0, "AP_MODE: BASS from GREAT"},
+        {3, "AP_MODE: BASS from SOLO"},
+        {6, "AP_MODE: BASS from EXTRA2"},
+        {7, "AP_MODE: BASS from [?8]"},
+        {127, "AP_MODE: BASS from [?128]"},
+        {0xFD, "AP_MODE: BASS from [?-2]"},
+        {0x80, "AP_MODE: BASS from [?-127]"},
     };
     for (const auto& c : cases) {
         model_builder m;
@@ -207,8 +212,8 @@ TEST(TuningReport, OrganSoloNamesItsKeyboardsAndNote) {
         {4, 1, 60, 0, "ORGAN SOLO: SOLO->GREAT from note C_4, AUTO"},
         {0, 7, 0, 1, "ORGAN SOLO: PEDAL->EXTRA2 from note C_-1, SUB"},
         {2, 3, 61, 2, "ORGAN SOLO: SWELL->CHOIR from note C#4, UNISON"},
-        {8, -1, 127, 3, "ORGAN SOLO: ?8->?-1 from note G_9, SUPER"},
-        {-128, 127, -1, 0, "ORGAN SOLO: ?-128->?127 from note ?-1-1, AUTO"},
+        {8, -1, 127, 3, "ORGAN SOLO: [?8]->[?-1] from note G_9, SUPER"},
+        {-128, 127, -1, 0, "ORGAN SOLO: [?-128]->[?127] from note [?-1]-1, AUTO"},
         {1, 1, -12, 0, "ORGAN SOLO: GREAT->GREAT from note C_-2, AUTO"},
     };
     for (const auto& c : cases) {
@@ -251,7 +256,7 @@ TEST(TuningReport, InversionTargetsOutsideTheSectionsShowTheNumber) {
     m.set(L::keyb_inv_target, 3, 7).set(L::keyb_inv_target, 4, 0);
     m.set(L::keyb_inv_target, 5, 127);
     EXPECT_EQ(line_starting(tuning_of(m.image, 0, 6), "Keyb Inversion"),
-              "Keyb Inversion off - GREAT-?8 SWELL-?-1 CHOIR-EXTRA2 SOLO-PEDAL ECHO-?127");
+              "Keyb Inversion off - GREAT-[?8] SWELL-[?-1] CHOIR-EXTRA2 SOLO-PEDAL ECHO-[?127]");
 }
 
 // Map names name the shown sections; keyboard numbers held in the model name
