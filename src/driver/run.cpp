@@ -1,6 +1,7 @@
 #include "driver/run.hpp"
 
 #include "report/report.hpp"
+#include "report/shown_text.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
 
@@ -18,9 +19,22 @@ load_result load_model(const char* path, model_image& model) {
     if (fd < 0) {
         return load_result::open_failed;
     }
-    const ssize_t got = ::read(fd, model.data(), model.size());
+    // A regular file gives the whole image to the first request; a pipe may
+    // deliver it in pieces, so the reading goes on to the image's size or
+    // the end of the input.
+    std::size_t got = 0;
+    while (got < model.size()) {
+        const ssize_t n = ::read(fd, model.data() + got, model.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
     ::close(fd);
-    return got == static_cast<ssize_t>(model.size()) ? load_result::ok : load_result::read_failed;
+    return got == model.size() ? load_result::ok : load_result::read_failed;
 }
 
 std::int32_t parse_count(const char* text) {
@@ -91,15 +105,23 @@ int run_steps(int argc, char** argv, run_state& state) {
         // with it. One that opens stays open until the clean-up.
         state.timbre_map = std::fopen(argv[5], "r");
         if (state.timbre_map != nullptr &&
-            !read_timbre_map(state.timbre_map, argv[4], state.keyb_number, state.section_names,
-                             state.stops, state.map_reader)) {
+            !read_timbre_map(state.timbre_map, argv[5], argv[4], state.keyb_number,
+                             state.section_names, state.stops, state.map_reader, state.terminal)) {
             state.timbre_map = nullptr; // closed, and everything released, by the reader
             return exit_failure;
+        }
+        if (state.timbre_map != nullptr && state.terminal) {
+            for (int s = 0; s < state.keyb_number; ++s) {
+                const auto si = static_cast<std::size_t>(s);
+                write_shown(state.section_names[si], state.section_name_shown[si]);
+                state.section_names[si] = state.section_name_shown[si];
+            }
         }
     }
 
     print_report(report_input{state.organ_model, state.keyb_number, state.keyb_phys_number,
-                              state.section_names, state.stops, state.timbre_map != nullptr});
+                              state.section_names, state.stops, state.timbre_map != nullptr,
+                              state.terminal});
 
     free_stop_table(state.stops, state.keyb_number);
     if (state.timbre_map != nullptr) {

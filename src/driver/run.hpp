@@ -12,7 +12,8 @@ inline constexpr int exit_failure = -1; // 255 as the shell sees it
 
 enum class load_result { ok, open_failed, read_failed };
 
-// Reads the first model_size bytes of the file with one read request.
+// Reads the first model_size bytes of the file: one read request for a regular
+// file, as many as a pipe needs to deliver them.
 load_result load_model(const char* path, model_image& model);
 
 // A keyboard count as strtol reads it in base 10, clamped to 32 bits.

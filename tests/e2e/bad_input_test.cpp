@@ -60,6 +60,7 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
     const std::string section = "V\nSECTION_INFO PEDAL ";
 
     const std::string folder = dir.make_dir("folder.bin");
+    const std::string map_folder = dir.make_dir("map-folder");
     const std::string empty = dir.write("empty.bin", std::string_view{});
     const std::string too_short = dir.write("short.bin", std::vector<std::uint8_t>(56615, 0));
     dir.make_dir("timbres/Folder.bin");
@@ -98,8 +99,8 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
          {},
          255},
         {"map is a folder",
-         {model, "1", "1", timbres, dir.make_dir("map-folder")},
-         "Error reading TIMBRE_MAP_VERSION line\n",
+         {model, "1", "1", timbres, map_folder},
+         "Failed reading timbre map " + map_folder + ".\n",
          {},
          255},
         {"timbre file is a folder",

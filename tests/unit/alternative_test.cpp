@@ -23,7 +23,7 @@ struct alternative_reading {
 alternative_reading read_line(const std::string& line, const std::string& timbres_dir) {
     alternative_reading r;
     testing::internal::CaptureStdout();
-    read_alternative(line.c_str(), timbres_dir.c_str(), r.alt, r.stop);
+    read_alternative(line.c_str(), timbres_dir.c_str(), false, r.alt, r.stop);
     r.out = testing::internal::GetCapturedStdout();
     return r;
 }
@@ -130,7 +130,7 @@ TEST(StopCounters, MixedStopAndItsSlots) {
     const char* lines[3] = {"v1.0.0 \"f\" \"File\" 5\n", "v1.0.0 \"s\" \"Single\" 65536\n",
                             "v1.0.0 \"l\" \"Layer\" 196608\n"};
     for (int j = 0; j < 3; ++j) {
-        read_alternative(lines[j], dir.path().c_str(), alts[j], stop);
+        read_alternative(lines[j], dir.path().c_str(), false, alts[j], stop);
     }
     EXPECT_EQ(stop.file_alt_count, 1);
     EXPECT_EQ(stop.orch_alt_count, 2);

@@ -41,7 +41,8 @@ std::unique_ptr<map_reading> read_map(const std::string& text, int keyb_number,
     std::fwrite(text.data(), 1, text.size(), map);
     std::rewind(map);
     testing::internal::CaptureStdout();
-    r->ok = read_timbre_map(map, timbres_dir, keyb_number, r->names, r->table, r->reader);
+    r->ok = read_timbre_map(map, "map.txt", timbres_dir, keyb_number, r->names, r->table, r->reader,
+                            false);
     r->out = testing::internal::GetCapturedStdout();
     if (r->ok) {
         std::fclose(map); // the reader closes it only when it fails
