@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace organdump {
 namespace {
@@ -74,6 +79,46 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
     std::string long_dir = dir.path() + "/";
     long_dir += std::string(10000 - long_dir.size(), 'd');
     ASSERT_EQ(long_dir.size(), 10000U);
+    // Timbre files that are no regular files: the tool must neither wait
+    // for a writer, nor read a device or its own standard input.
+    const std::string fifo = dir.file("timbres/Fifo.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.file("timbres/Zero.bin");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string stdin_link = dir.file("timbres/Stdin.bin");
+    ASSERT_EQ(::symlink("/dev/stdin", stdin_link.c_str()), 0);
+    // A character device of its own (the numbers of /dev/null), where the
+    // machine lets the test make one.
+    const std::string device = dir.file("timbres/Device.bin");
+    const bool have_device = ::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    const auto one_alternative = [&](const std::string& file) {
+        return map(section + "1\n" + stop_line("Flute", 1, 1) + timbre_line(file, 0));
+    };
+    const auto unreadable = [&](const std::string& path) {
+        return "Warning! unable to read " + path + " timbre header.\n";
+    };
+    const std::string flute_one = "01- \"Flute\" has 1 alternative voices\n";
+    // Enough for a whole header, should the tool read its standard input.
+    testkit::run_options header_on_stdin;
+    header_on_stdin.stdin_pieces = {std::string(300, '\x02')};
+    // The model through a pipe, in two pieces with a pause between them.
+    const std::string model_bytes = testkit::read_file(model);
+    testkit::run_options model_in_pieces;
+    model_in_pieces.stdin_pieces = {model_bytes.substr(0, 30000), model_bytes.substr(30000)};
+    testkit::run_options short_in_pieces;
+    short_in_pieces.stdin_pieces = {model_bytes.substr(0, 30000),
+                                    model_bytes.substr(30000, model_size - 30001)};
+    const std::string plain_stops = plain.out.substr(report_head.size());
+    // Map numbers past 32 bits read as on the instrument, whose C library
+    // saturates them at 2^32 - 1 before they are narrowed to their field.
+    const std::string too_many = "Too many stops in SECTION_INFO line (4294967295, at most 32)\n";
+    const auto stop_with = [&](const std::string& editor_idx, const std::string& alt_count) {
+        return "STOP \"Flute\" \"Flute long\" P " + editor_idx + " 0x00 0x00 0 0 0x0 " + alt_count +
+               "\n";
+    };
+    // A map of endless zero bytes, read under a limit on the address space.
+    testkit::run_options little_memory;
+    little_memory.address_space_kib = 256 * 1024;
     std::string noise = random_bytes(6, 4096);
     for (auto& c : noise) {
         c = c == '\n' ? ' ' : c;
@@ -86,6 +131,7 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
         std::string messages;             // everything printed before any report
         std::optional<std::string> stops; // the stops section, when a report follows
         int status;
+        testkit::run_options options = {};
     };
     const std::string stop_tail = "02- \"Gamba\" is a BORROWED voice\n";
     const std::string flute_two = "01- \"Flute\" has 2 alternative voices\n";
@@ -190,8 +236,116 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
          {},
          255},
     };
+    std::vector<bad_case> more = {
+        {"timbre file is a FIFO",
+         {model, "1", "1", timbres, one_alternative("Fifo")},
+         unreadable(fifo),
+         pedal_stops + flute_one,
+         0},
+        {"timbre file is a link to /dev/zero",
+         {model, "1", "1", timbres, one_alternative("Zero")},
+         unreadable(zero),
+         pedal_stops + flute_one,
+         0},
+        {"timbre file is a link to /dev/stdin, a pipe",
+         {model, "1", "1", timbres, one_alternative("Stdin")},
+         unreadable(stdin_link),
+         pedal_stops + flute_one,
+         0,
+         header_on_stdin},
+        {"model through a pipe in two pieces",
+         {"/dev/stdin", "1", "1"},
+         "",
+         plain_stops,
+         0,
+         model_in_pieces},
+        {"model of 56615 bytes through a pipe in two pieces",
+         {"/dev/stdin", "1", "1"},
+         "Failed reading /dev/stdin.\n",
+         {},
+         255,
+         short_in_pieces},
+        {"SECTION_INFO count 4294967296",
+         {model, "1", "1", timbres, map(section + "4294967296\n")},
+         too_many,
+         {},
+         255},
+        {"SECTION_INFO count 4294967328",
+         {model, "1", "1", timbres, map(section + "4294967328\n")},
+         too_many,
+         {},
+         255},
+        {"SECTION_INFO count 2^64",
+         {model, "1", "1", timbres, map(section + "18446744073709551616\n")},
+         too_many,
+         {},
+         255},
+        {"SECTION_INFO count -1",
+         {model, "1", "1", timbres, map(section + "-1\n")},
+         too_many,
+         {},
+         255},
+        {"SECTION_INFO count -4294967296",
+         {model, "1", "1", timbres, map(section + "-4294967296\n")},
+         too_many,
+         {},
+         255},
+        {"SECTION_INFO count -4294967295, which is 1",
+         {model, "1", "1", timbres, map(section + "-4294967295\n" + stop_line("Gamba", 1, 0))},
+         "",
+         pedal_stops + "01- \"Gamba\" is a BORROWED voice\n",
+         0},
+        {"SECTION_INFO count +1",
+         {model, "1", "1", timbres, map(section + "+1\n" + stop_line("Gamba", 1, 0))},
+         "",
+         pedal_stops + "01- \"Gamba\" is a BORROWED voice\n",
+         0},
+        {"alternatives count 4294967297, which is 255",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_with("1", "4294967297") + timbre_line("Missing", 0))},
+         "Timbre filename read failed!\n",
+         {},
+         255},
+        {"alternatives count 4294967041, whose low byte is 1",
+         {model, "1", "1", timbres,
+          map(section + "1\n" + stop_with("1", "4294967041") + timbre_line("Missing", 0))},
+         "",
+         pedal_stops + flute_one,
+         0},
+        {"editor index 4294967296, which is 255",
+         {model, "1", "1", timbres, map(section + "1\n" + stop_with("4294967296", "0"))},
+         "",
+         pedal_stops + "01- \"Flute\" is a BORROWED voice\n",
+         0},
+        {"editor index 4294967040, whose low byte is 0",
+         {model, "1", "1", timbres, map(section + "1\n" + stop_with("4294967040", "0"))},
+         "---------------- Illegal stop editor_idx in stop 0.0!\n",
+         pedal_stops,
+         0},
+    };
+    if (have_device) {
+        more.push_back({"timbre file is a character device",
+                        {model, "1", "1", timbres, one_alternative("Device")},
+                        unreadable(device),
+                        pedal_stops + flute_one,
+                        0});
+    } else {
+        std::printf("(no character device could be made here: that case is left out)\n");
+    }
+    // Under an emulator or a checker the limit would hold their memory too.
+    if (testkit::tool_runs_directly()) {
+        more.push_back({"map is /dev/zero, read with little memory",
+                        {model, "1", "1", timbres, "/dev/zero"},
+                        "Out of memory reading the timbre map\n",
+                        {},
+                        255,
+                        little_memory});
+    }
     for (const auto& c : cases) {
-        const auto r = run_tool(c.args);
+        more.push_back(c);
+    }
+    for (const auto& c : more) {
+        const auto r = run_tool(c.args, c.options);
         EXPECT_EQ(r.out, c.messages + (c.stops ? report_head + *c.stops : "")) << c.what;
         EXPECT_EQ(r.err, "") << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
