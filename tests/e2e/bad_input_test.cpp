@@ -352,6 +352,80 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
     }
 }
 
+TEST_F(BadInput, ControlBytesOfNamesAreEscapedOnATerminalOnly) {
+    // A model name that would retitle and clear a terminal, a subname with a
+    // C1 control byte, the UTF-8 form of one and an e acute, and map names
+    // with escape sequences and a backslash; the timbre file name has a
+    // control byte and names a folder, for its warning.
+    const std::string raw_name = "\x1b]0;T\x07\x1b[2J";
+    const std::string raw_subname = "\x9bJ\xc2\x9b\xc3\xa9";
+    const std::string raw_section = "P\x1b[1m";
+    const std::string raw_stop = "F\x1b[5m\\l";
+    const std::string raw_file = std::string("T\x01");
+    const std::string hostile =
+        dir.write_model("hostile.bin", model_builder{}
+                                           .set_text(layout::model_name, raw_name)
+                                           .set_text(layout::model_subname, raw_subname)
+                                           .image);
+    dir.make_dir("timbres/" + raw_file + ".bin");
+    const std::string hostile_map = map("V\nSECTION_INFO " + raw_section + " 1\n" +
+                                        stop_line(raw_stop, 1, 1) + timbre_line(raw_file, 0));
+    const std::vector<std::string> args{hostile, "1", "1", timbres, hostile_map};
+
+    // On a file, byte for byte as read.
+    const auto on_file = run_tool(args);
+    ASSERT_EQ(on_file.status, 0);
+    const std::string warning_raw =
+        "Warning! unable to read " + timbres + "/" + raw_file + ".bin timbre header.\n";
+    const std::string header_raw = raw_name + "\t" + raw_subname + "\t(version 0)\n";
+    const std::string stops_raw = "\n----- DUMPING " + raw_section + " STOPS -----\n01- \"" +
+                                  raw_stop + "\" has 1 alternative voices\n";
+    ASSERT_EQ(on_file.out.rfind(warning_raw + header_raw, 0), 0U) << on_file.out;
+    ASSERT_GE(on_file.out.size(), stops_raw.size());
+    EXPECT_EQ(on_file.out.substr(on_file.out.size() - stops_raw.size()), stops_raw);
+
+    // On a terminal, the same report with every control byte and backslash
+    // of those names escaped, and nothing else changed.
+    const std::string name_shown = "\\033]0;T\\007\\033[2J";
+    const std::string subname_shown = "\\233J\\302\\233\xc3\xa9";
+    const std::string section_shown = "P\\033[1m";
+    const std::string stop_shown = "F\\033[5m\\\\l";
+    const std::string file_shown = "T\\001";
+    std::string expected = on_file.out;
+    const auto replace_all = [&](const std::string& from, const std::string& to) {
+        std::size_t n = 0;
+        for (std::size_t at = expected.find(from); at != std::string::npos;
+             at = expected.find(from, at + to.size())) {
+            expected.replace(at, from.size(), to);
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(replace_all(warning_raw, "Warning! unable to read " + timbres + "/" + file_shown +
+                                           ".bin timbre header.\n"),
+              1U);
+    EXPECT_EQ(replace_all(header_raw, name_shown + "\t" + subname_shown + "\t(version 0)\n"), 1U);
+    EXPECT_EQ(replace_all("\"" + raw_stop + "\"", "\"" + stop_shown + "\""), 1U);
+    // The MIDI table pads the name to ten columns: the raw name of five
+    // bytes takes five blanks, the shown one of eight takes two.
+    EXPECT_EQ(replace_all("\n     " + raw_section + " ", "\n  " + section_shown + " "), 1U);
+    // The section name stands in the stops heading and in every
+    // per-section line before it.
+    EXPECT_GT(replace_all(raw_section, section_shown), 1U);
+    testkit::run_options terminal;
+    terminal.stdout_terminal = true;
+    const auto on_terminal = run_tool(args, terminal);
+    EXPECT_EQ(on_terminal.out, expected);
+    EXPECT_EQ(on_terminal.err, "");
+    EXPECT_EQ(on_terminal.status, 0);
+
+    // A plain report on a terminal is the one written to a file.
+    const auto plain_file = run_tool({model, "1", "1"});
+    const auto plain_terminal = run_tool({model, "1", "1"}, terminal);
+    EXPECT_EQ(plain_terminal.out, plain_file.out);
+    EXPECT_EQ(plain_terminal.status, 0);
+}
+
 TEST_F(BadInput, RandomBytesAsAMapEndInAReportOrAFailure) {
     // Whatever the reader makes of them, the run ends in one of its two
     // ways; the checked builds (sanitizers, valgrind) watch the rest.

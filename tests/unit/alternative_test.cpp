@@ -114,6 +114,29 @@ TEST(AlternativeClass, ByteTwoOfTheTimbreId) {
     }
 }
 
+TEST(AlternativeClass, TimbreIdPast32BitsSaturates) {
+    // 2^32 + 65536 would be a single orchestra voice if its upper bits were
+    // dropped; saturated to 2^32 - 1 its byte 2 is 255, a timbre-file voice.
+    temp_dir dir;
+    const struct {
+        const char* id;
+        std::uint32_t timbre_id;
+        int orch;
+    } cases[] = {
+        {"4295032832", 0xFFFFFFFFU, 0},
+        {"18446744073709617152", 0xFFFFFFFFU, 0},
+        {"-4294901760", 65536U, 1},
+        {"+65536", 65536U, 1},
+    };
+    for (const auto& c : cases) {
+        const auto r =
+            read_line(std::string("v1.0.0 \"a\" \"Missing\" ") + c.id + "\n", dir.path());
+        EXPECT_EQ(r.alt.timbre_id, c.timbre_id) << c.id;
+        EXPECT_EQ(r.stop.orch_alt_count, c.orch) << c.id;
+        EXPECT_EQ(r.stop.file_alt_count, 1 - c.orch) << c.id;
+    }
+}
+
 TEST(AlternativeClass, OrchestraVoicesTouchNoFile) {
     temp_dir dir;
     dir.write("Short.bin", std::string(10, 'x')); // would draw a warning
