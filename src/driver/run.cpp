@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,7 +69,8 @@ int finish(int status) {
 }
 
 // The run sequence; returns the status before the output is checked.
-int run_steps(int argc, char** argv, run_state& state) {
+int run_steps(int argc, char** argv, run_state& state, const run_sources& sources,
+              bool& map_taken) {
     if (argc != 4 && argc != 6) {
         std::printf("Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
                     "[<timbres bin directory> <timbre map file>]\n",
@@ -76,7 +78,16 @@ int run_steps(int argc, char** argv, run_state& state) {
         return exit_failure;
     }
     const char* model_path = argv[1];
-    switch (load_model(model_path, state.organ_model)) {
+    load_result loaded = load_result::read_failed;
+    if (sources.model_bytes != nullptr) {
+        if (sources.model_length >= state.organ_model.size()) {
+            std::memcpy(state.organ_model.data(), sources.model_bytes, state.organ_model.size());
+            loaded = load_result::ok;
+        }
+    } else {
+        loaded = load_model(model_path, state.organ_model);
+    }
+    switch (loaded) {
     case load_result::open_failed:
         std::printf("Failed opening %s.\n", model_path);
         return exit_failure;
@@ -103,7 +114,8 @@ int run_steps(int argc, char** argv, run_state& state) {
     if (argc == 6) {
         // A map that cannot be opened is ignored, and the timbres directory
         // with it. One that opens stays open until the clean-up.
-        state.timbre_map = std::fopen(argv[5], "r");
+        state.timbre_map = sources.map != nullptr ? sources.map : std::fopen(argv[5], "r");
+        map_taken = true;
         if (state.timbre_map != nullptr &&
             !read_timbre_map(state.timbre_map, argv[5], argv[4], state.keyb_number,
                              state.section_names, state.stops, state.map_reader, state.terminal)) {
@@ -133,8 +145,15 @@ int run_steps(int argc, char** argv, run_state& state) {
 
 } // namespace
 
-int run(int argc, char** argv, run_state& state) {
-    return finish(run_steps(argc, argv, state));
+int run(int argc, char** argv, run_state& state, const run_sources& sources) {
+    bool map_taken = false;
+    const int status = run_steps(argc, argv, state, sources, map_taken);
+    if (sources.map != nullptr && !map_taken) {
+        // A failure before the map's turn: the stream handed in is still
+        // the run's to close.
+        std::fclose(sources.map);
+    }
+    return finish(status);
 }
 
 } // namespace organdump

@@ -27,6 +27,13 @@ using testkit::stop_line;
 using testkit::temp_dir;
 using testkit::timbre_line;
 
+// The tests are built as the tool is, sanitizers included.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool built_with_address_sanitizer = true;
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+
 // Map text from these bytes of a fixed random sequence.
 std::string random_bytes(std::uint32_t seed, std::size_t size) {
     std::mt19937 bits(seed);
@@ -332,8 +339,10 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
     } else {
         std::printf("(no character device could be made here: that case is left out)\n");
     }
-    // Under an emulator or a checker the limit would hold their memory too.
-    if (testkit::tool_runs_directly()) {
+    // Under an emulator or a checker the limit would hold their memory too,
+    // and AddressSanitizer, which reserves its shadow memory at start, does
+    // not even start under it.
+    if (testkit::tool_runs_directly() && !built_with_address_sanitizer) {
         more.push_back({"map is /dev/zero, read with little memory",
                         {model, "1", "1", timbres, "/dev/zero"},
                         "Out of memory reading the timbre map\n",
