@@ -4,6 +4,7 @@
 #include "timbre_map/map_number.hpp"
 #include "timbre_map/timbre_map.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -21,11 +22,15 @@ enum class header_status { read, missing, unreadable };
 // Reads the header of a timbre file. The map names these files, so opening
 // one must not wait (a FIFO), take a terminal, or reach past a regular file:
 // the open never blocks, and anything but a regular file is unreadable. The
-// status is queried only when the open fails, to tell a file that does not
-// exist from one that cannot be opened.
+// status is queried only when the open fails for another reason than a
+// missing file, to tell a file that exists but cannot be opened (a warning)
+// from one that cannot be reached (none, as for a missing file).
 header_status read_header(const std::string& path, timbre_header& header) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return header_status::missing;
+        }
         struct stat status {};
         return ::stat(path.c_str(), &status) != 0 ? header_status::missing
                                                   : header_status::unreadable;

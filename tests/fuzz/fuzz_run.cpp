@@ -149,6 +149,7 @@ run_outcome run_once(const organdump::fuzz::run_input& in, const workspace& ws,
     if (report == nullptr) {
         std::abort();
     }
+    state->terminal = (in.flags & organdump::fuzz::flag_terminal) != 0;
     std::FILE* const real_stdout = stdout;
     stdout = report; // the C library lets a program point stdout elsewhere
     const int status =
