@@ -1,6 +1,7 @@
 #include "driver/run.hpp"
 
 #include "report/report.hpp"
+#include "report/shown_text.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
 
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,9 +20,22 @@ load_result load_model(const char* path, model_image& model) {
     if (fd < 0) {
         return load_result::open_failed;
     }
-    const ssize_t got = ::read(fd, model.data(), model.size());
+    // A regular file gives the whole image to the first request; a pipe may
+    // deliver it in pieces, so the reading goes on to the image's size or
+    // the end of the input.
+    std::size_t got = 0;
+    while (got < model.size()) {
+        const ssize_t n = ::read(fd, model.data() + got, model.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
     ::close(fd);
-    return got == static_cast<ssize_t>(model.size()) ? load_result::ok : load_result::read_failed;
+    return got == model.size() ? load_result::ok : load_result::read_failed;
 }
 
 std::int32_t parse_count(const char* text) {
@@ -54,7 +69,8 @@ int finish(int status) {
 }
 
 // The run sequence; returns the status before the output is checked.
-int run_steps(int argc, char** argv, run_state& state) {
+int run_steps(int argc, char** argv, run_state& state, const run_sources& sources,
+              bool& map_taken) {
     if (argc != 4 && argc != 6) {
         std::printf("Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
                     "[<timbres bin directory> <timbre map file>]\n",
@@ -62,7 +78,16 @@ int run_steps(int argc, char** argv, run_state& state) {
         return exit_failure;
     }
     const char* model_path = argv[1];
-    switch (load_model(model_path, state.organ_model)) {
+    load_result loaded = load_result::read_failed;
+    if (sources.model_bytes != nullptr) {
+        if (sources.model_length >= state.organ_model.size()) {
+            std::memcpy(state.organ_model.data(), sources.model_bytes, state.organ_model.size());
+            loaded = load_result::ok;
+        }
+    } else {
+        loaded = load_model(model_path, state.organ_model);
+    }
+    switch (loaded) {
     case load_result::open_failed:
         std::printf("Failed opening %s.\n", model_path);
         return exit_failure;
@@ -89,17 +114,26 @@ int run_steps(int argc, char** argv, run_state& state) {
     if (argc == 6) {
         // A map that cannot be opened is ignored, and the timbres directory
         // with it. One that opens stays open until the clean-up.
-        state.timbre_map = std::fopen(argv[5], "r");
+        state.timbre_map = sources.map != nullptr ? sources.map : std::fopen(argv[5], "r");
+        map_taken = true;
         if (state.timbre_map != nullptr &&
-            !read_timbre_map(state.timbre_map, argv[4], state.keyb_number, state.section_names,
-                             state.stops, state.map_reader)) {
+            !read_timbre_map(state.timbre_map, argv[5], argv[4], state.keyb_number,
+                             state.section_names, state.stops, state.map_reader, state.terminal)) {
             state.timbre_map = nullptr; // closed, and everything released, by the reader
             return exit_failure;
+        }
+        if (state.timbre_map != nullptr && state.terminal) {
+            for (int s = 0; s < state.keyb_number; ++s) {
+                const auto si = static_cast<std::size_t>(s);
+                write_shown(state.section_names[si], state.section_name_shown[si]);
+                state.section_names[si] = state.section_name_shown[si];
+            }
         }
     }
 
     print_report(report_input{state.organ_model, state.keyb_number, state.keyb_phys_number,
-                              state.section_names, state.stops, state.timbre_map != nullptr});
+                              state.section_names, state.stops, state.timbre_map != nullptr,
+                              state.terminal});
 
     free_stop_table(state.stops, state.keyb_number);
     if (state.timbre_map != nullptr) {
@@ -111,8 +145,15 @@ int run_steps(int argc, char** argv, run_state& state) {
 
 } // namespace
 
-int run(int argc, char** argv, run_state& state) {
-    return finish(run_steps(argc, argv, state));
+int run(int argc, char** argv, run_state& state, const run_sources& sources) {
+    bool map_taken = false;
+    const int status = run_steps(argc, argv, state, sources, map_taken);
+    if (sources.map != nullptr && !map_taken) {
+        // A failure before the map's turn: the stream handed in is still
+        // the run's to close.
+        std::fclose(sources.map);
+    }
+    return finish(status);
 }
 
 } // namespace organdump

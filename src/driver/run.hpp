@@ -3,7 +3,9 @@
 
 #include "driver/run_state.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace organdump {
 
@@ -12,15 +14,27 @@ inline constexpr int exit_failure = -1; // 255 as the shell sees it
 
 enum class load_result { ok, open_failed, read_failed };
 
-// Reads the first model_size bytes of the file with one read request.
+// Reads the first model_size bytes of the file: one read request for a regular
+// file, as many as a pipe needs to deliver them.
 load_result load_model(const char* path, model_image& model);
 
 // A keyboard count as strtol reads it in base 10, clamped to 32 bits.
 std::int32_t parse_count(const char* text);
 
+// Where a run takes its model and its map from when not from the files its
+// arguments name (the fuzz harness keeps both in memory): model_bytes, when
+// set, are the model file's model_length bytes; map, when set, is the open
+// stream of the map named by argument 5, which the run then owns and closes
+// in every case.
+struct run_sources {
+    const std::uint8_t* model_bytes = nullptr;
+    std::size_t model_length = 0;
+    std::FILE* map = nullptr;
+};
+
 // Runs the whole tool on an argument vector; prints everything on standard
 // output and returns the exit status, a failure whenever standard output
 // could not be written in full. Never exits the process.
-int run(int argc, char** argv, run_state& state);
+int run(int argc, char** argv, run_state& state, const run_sources& sources = {});
 
 } // namespace organdump

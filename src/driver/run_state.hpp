@@ -3,6 +3,7 @@
 
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
+#include "report/shown_text.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
 
@@ -19,6 +20,11 @@ struct run_state {
     stop_table stops{};
     timbre_map_reader map_reader{};  // section names of a map point into it
     std::FILE* timbre_map = nullptr; // open from its reading to the clean-up
+    // Standard output is a terminal: the texts of the files are shown with
+    // their control bytes escaped. Decided once, by main.
+    bool terminal = false;
+    // The map's section names as a terminal shows them, when it is one.
+    char section_name_shown[stop_table_sections][shown_capacity(section_name_capacity)]{};
 };
 
 } // namespace organdump

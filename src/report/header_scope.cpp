@@ -1,6 +1,7 @@
 // Header line and scope flags.
 #include "model/model.hpp"
 #include "report/report.hpp"
+#include "report/shown_text.hpp"
 
 #include <array>
 #include <cstdio>
@@ -63,9 +64,15 @@ constexpr std::array<scope_flag, 43> scope_flags{{
 
 } // namespace
 
-void print_header_and_scope(const model_image& model) {
-    const auto name = model_text(model, layout::model_name);
-    const auto subname = model_text(model, layout::model_subname);
+void print_header_and_scope(const model_image& model, bool terminal) {
+    auto name = model_text(model, layout::model_name);
+    auto subname = model_text(model, layout::model_subname);
+    char name_shown[shown_capacity(layout::model_name.width)];
+    char subname_shown[shown_capacity(layout::model_subname.width)];
+    if (terminal) {
+        name = {name_shown, write_shown(name, name_shown)};
+        subname = {subname_shown, write_shown(subname, subname_shown)};
+    }
     const unsigned version = get(model, layout::version_word) >> 8;
     std::printf("%.*s\t%.*s\t(version %d)\n\n", static_cast<int>(name.size()), name.data(),
                 static_cast<int>(subname.size()), subname.data(), static_cast<int>(version));

@@ -16,9 +16,11 @@ struct report_input {
     const section_name_table& section_names;
     const stop_table& stops;
     bool map_open; // the timbre map was opened and read: list the stop table
+    bool terminal; // standard output is a terminal: names from the files escaped
 };
 
-void print_header_and_scope(const model_image& model);
+// With terminal set, the model's name and subname are shown escaped.
+void print_header_and_scope(const model_image& model, bool terminal);
 
 // Tremulants of sections 1 to keyb_number - 1, pitch and temperaments, wind
 // model, and the per-section and per-physical-keyboard settings.

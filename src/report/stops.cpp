@@ -1,17 +1,24 @@
 // The stops report: one section per requested keyboard, listing the stop
 // table when a timbre map was read, dumping the voice records otherwise.
 #include "report/report.hpp"
+#include "report/shown_text.hpp"
 
 #include <cstdio>
 
 namespace organdump {
 namespace {
 
-void print_stop_list_entry(const stop_entry& e, int n) {
+void print_stop_list_entry(const stop_entry& e, int n, bool terminal) {
+    char shown[shown_capacity(sizeof e.short_name - 1)];
+    const char* name = e.short_name;
+    if (terminal) {
+        write_shown(name, shown);
+        name = shown;
+    }
     if (e.alt_count != 0) {
-        std::printf("%02d- \"%s\" has %d alternative voices\n", n, e.short_name, e.alt_count);
+        std::printf("%02d- \"%s\" has %d alternative voices\n", n, name, e.alt_count);
     } else if (e.editor_idx != 0) {
-        std::printf("%02d- \"%s\" is a BORROWED voice\n", n, e.short_name);
+        std::printf("%02d- \"%s\" is a BORROWED voice\n", n, name);
     }
 }
 
@@ -22,7 +29,7 @@ void print_stops_report(const report_input& in) {
         std::printf("\n----- DUMPING %s STOPS -----\n", in.section_names[k]);
         for (int s = 0; s < stop_table_stops; ++s) {
             if (in.map_open) {
-                print_stop_list_entry(in.stops[k][s], s + 1);
+                print_stop_list_entry(in.stops[k][s], s + 1, in.terminal);
             } else {
                 print_voice_entry(in.model, in.section_names, k, s);
             }

@@ -1,7 +1,10 @@
 #include "timbre_map/alternative.hpp"
 
+#include "report/shown_text.hpp"
+#include "timbre_map/map_number.hpp"
 #include "timbre_map/timbre_map.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -14,16 +17,33 @@ namespace {
 
 using timbre_header = std::array<std::uint8_t, timbre_header_size>;
 
-// Opens the file and reads its header with one read request; false unless
-// the request returned the whole header.
-bool read_header(const std::string& path, timbre_header& header) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+enum class header_status { read, missing, unreadable };
+
+// Reads the header of a timbre file. The map names these files, so opening
+// one must not wait (a FIFO), take a terminal, or reach past a regular file:
+// the open never blocks, and anything but a regular file is unreadable. The
+// status is queried only when the open fails for another reason than a
+// missing file, to tell a file that exists but cannot be opened (a warning)
+// from one that cannot be reached (none, as for a missing file).
+header_status read_header(const std::string& path, timbre_header& header) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return header_status::missing;
+        }
+        struct stat status {};
+        return ::stat(path.c_str(), &status) != 0 ? header_status::missing
+                                                  : header_status::unreadable;
     }
-    const ssize_t got = ::read(fd, header.data(), header.size());
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (ok) {
+        // One read request: a regular file returns the whole header unless
+        // it is shorter.
+        ok = ::read(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size());
+    }
     ::close(fd);
-    return got == static_cast<ssize_t>(header.size());
+    return ok ? header_status::read : header_status::unreadable;
 }
 
 std::uint32_t header_u32(const timbre_header& header, std::size_t offset) {
@@ -45,19 +65,27 @@ void take_header(const timbre_header& header, alternative_voice& alt) {
 }
 
 // A timbre-file voice: its header, when the file exists and holds one.
-void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt) {
+void look_up_timbre_file(const char* timbres_dir, bool terminal, alternative_voice& alt) {
     // Built at whatever length the directory and the name need.
     const std::string path = std::string(timbres_dir) + "/" + alt.file_name + ".bin";
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    timbre_header header{};
+    switch (read_header(path, header)) {
+    case header_status::missing:
+        alt.header_missing = 1;
+        return;
+    case header_status::unreadable: {
+        std::string shown;
+        if (terminal) {
+            shown.resize(shown_capacity(path.size()));
+            shown.resize(write_shown(path, shown.data()));
+        }
+        std::printf("Warning! unable to read %s timbre header.\n",
+                    terminal ? shown.c_str() : path.c_str());
         alt.header_missing = 1;
         return;
     }
-    timbre_header header{};
-    if (!read_header(path, header)) {
-        std::printf("Warning! unable to read %s timbre header.\n", path.c_str());
-        alt.header_missing = 1;
-        return;
+    case header_status::read:
+        break;
     }
     take_header(header, alt);
 }
@@ -68,12 +96,13 @@ std::uint8_t param_28_class_of(std::uint8_t param_28) {
     return param_28 < param_28_classes.size() ? param_28_classes[param_28] : unknown_param_28_class;
 }
 
-void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
-                      stop_entry& stop) {
+void read_alternative(const char* line, const char* timbres_dir, bool terminal,
+                      alternative_voice& alt, stop_entry& stop) {
     const char* after_short = extract_quoted(line, alt.short_name, short_name_capacity);
     const char* after_file = extract_quoted(after_short, alt.file_name, file_name_capacity);
     if (after_file != nullptr) {
-        std::sscanf(after_file, " %u", &alt.timbre_id);
+        const char* p = after_file;
+        scan_map_number(p, 10, alt.timbre_id);
     }
     alt.header_missing = 0;
 
@@ -96,7 +125,7 @@ void read_alternative(const char* line, const char* timbres_dir, alternative_voi
         break;
     }
     if (after_file != nullptr) {
-        look_up_timbre_file(timbres_dir, alt);
+        look_up_timbre_file(timbres_dir, terminal, alt);
     } else {
         // A line without its two quoted names names no timbre file.
         alt.header_missing = 1;

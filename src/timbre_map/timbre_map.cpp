@@ -1,7 +1,9 @@
 #include "timbre_map/timbre_map.hpp"
 
 #include "timbre_map/alternative.hpp"
+#include "timbre_map/map_number.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,21 +19,55 @@ struct line_buffer {
     std::size_t capacity = 0;
 };
 
+enum class line_status { read, end, failed };
+
 // Reads the next line that is not a comment (a "#" in its first character),
-// line end included. False at the end of the file or on a read error.
-bool next_line(std::FILE* map, line_buffer& line) {
-    while (::getdelim(&line.text, &line.capacity, '\n', map) != -1) {
+// line end included. The end of the file is told from a failure: a line
+// that cannot be held throws std::bad_alloc, and a read error prints its
+// message and gives failed.
+line_status next_line(std::FILE* map, const char* map_path, line_buffer& line) {
+    for (;;) {
+        errno = 0;
+        if (::getdelim(&line.text, &line.capacity, '\n', map) == -1) {
+            break;
+        }
         if (line.text[0] != '#') {
-            return true;
+            return line_status::read;
         }
     }
-    return false;
+    if (std::ferror(map) != 0) {
+        std::printf("Failed reading timbre map %s.\n", map_path);
+        return line_status::failed;
+    }
+    if (std::feof(map) == 0 && errno == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    return line_status::end;
+}
+
+// The " 0x" of a format: any white space, then a literal 0x.
+bool skip_hex_mark(const char*& p) {
+    while (is_map_space(*p)) {
+        ++p;
+    }
+    if (p[0] != '0' || p[1] != 'x') {
+        return false;
+    }
+    p += 2;
+    return true;
 }
 
 void scan_section_info(const char* line, int s, timbre_map_reader& reader) {
     char* name = reader.section_name_text[s];
     std::memset(name, 0, section_name_capacity + 1);
-    std::sscanf(line, "%*s %16s %u", name, &reader.stop_count[static_cast<std::size_t>(s)]);
+    // The keyword, then the name; the count is scanned from where the name's
+    // 16 characters end.
+    int after_name = -1;
+    std::sscanf(line, "%*s %16s%n", name, &after_name);
+    if (after_name >= 0) {
+        const char* p = line + after_name;
+        scan_map_number(p, 10, reader.stop_count[static_cast<std::size_t>(s)]);
+    }
     if (name[0] == '\0') {
         // A line without a second word names nothing: the section keeps its
         // keyboard name.
@@ -41,17 +77,21 @@ void scan_section_info(const char* line, int s, timbre_map_reader& reader) {
 
 // The sections, their STOP lines and their timbre filename lines. Prints the
 // message of a failure and returns false; the caller releases everything.
-bool read_sections(std::FILE* map, const char* timbres_dir, int sections,
+bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir, int sections,
                    section_name_table& section_names, stop_table& table, timbre_map_reader& reader,
-                   line_buffer& line) {
-    if (!next_line(map, line)) {
-        std::printf("Error reading TIMBRE_MAP_VERSION line\n");
+                   line_buffer& line, bool terminal) {
+    if (const line_status got = next_line(map, map_path, line); got != line_status::read) {
+        if (got == line_status::end) {
+            std::printf("Error reading TIMBRE_MAP_VERSION line\n");
+        }
         return false;
     }
     for (int s = 0; s < sections; ++s) {
         const auto si = static_cast<std::size_t>(s);
-        if (!next_line(map, line)) {
-            std::printf("Error reading SECTION_INFO line\n");
+        if (const line_status got = next_line(map, map_path, line); got != line_status::read) {
+            if (got == line_status::end) {
+                std::printf("Error reading SECTION_INFO line\n");
+            }
             return false;
         }
         scan_section_info(line.text, s, reader);
@@ -64,8 +104,10 @@ bool read_sections(std::FILE* map, const char* timbres_dir, int sections,
         }
         for (std::uint32_t i = 0; i < reader.stop_count[si]; ++i) {
             stop_entry& e = table[si][i];
-            if (!next_line(map, line)) {
-                std::printf("Error reading STOP line\n");
+            if (const line_status got = next_line(map, map_path, line); got != line_status::read) {
+                if (got == line_status::end) {
+                    std::printf("Error reading STOP line\n");
+                }
                 return false;
             }
             scan_stop_line(line.text, e);
@@ -84,11 +126,14 @@ bool read_sections(std::FILE* map, const char* timbres_dir, int sections,
             // Value-initialised: every record starts with all bytes zero.
             e.alternatives = std::make_unique<alternative_voice[]>(e.alt_count);
             for (std::size_t j = 0; j < e.alt_count; ++j) {
-                if (!next_line(map, line)) {
-                    std::printf("Timbre filename read failed!\n");
+                if (const line_status got = next_line(map, map_path, line);
+                    got != line_status::read) {
+                    if (got == line_status::end) {
+                        std::printf("Timbre filename read failed!\n");
+                    }
                     return false;
                 }
-                read_alternative(line.text, timbres_dir, e.alternatives[j], e);
+                read_alternative(line.text, timbres_dir, terminal, e.alternatives[j], e);
             }
             assign_orch_slots(e, reader.next_orch_slot);
         }
@@ -127,13 +172,49 @@ void scan_stop_line(const char* line, stop_entry& e) {
         // stay 0 and the stop reads as a borrowed stop without editor index.
         return;
     }
-    std::sscanf(after_long, " %c %hhu 0x%hhX 0x%hhX %hhu %hhu 0x%X %hhu", &e.tag_char,
-                &e.editor_idx, &e.hex_a, &e.hex_b, &e.num_a, &e.num_b, &e.hex_word, &e.alt_count);
+    // The values as " %c %hhu 0x%hhX 0x%hhX %hhu %hhu 0x%X %hhu" would take
+    // them, the numbers by the map's own rule: the first one that does not
+    // scan ends the line, and the values from there on keep their zero.
+    const char* p = after_long;
+    while (is_map_space(*p)) {
+        ++p;
+    }
+    if (*p == '\0') {
+        return;
+    }
+    e.tag_char = *p++;
+    std::uint32_t v = 0;
+    if (!scan_map_number(p, 10, v)) {
+        return;
+    }
+    e.editor_idx = static_cast<std::uint8_t>(v);
+    if (!skip_hex_mark(p) || !scan_map_number(p, 16, v)) {
+        return;
+    }
+    e.hex_a = static_cast<std::uint8_t>(v);
+    if (!skip_hex_mark(p) || !scan_map_number(p, 16, v)) {
+        return;
+    }
+    e.hex_b = static_cast<std::uint8_t>(v);
+    if (!scan_map_number(p, 10, v)) {
+        return;
+    }
+    e.num_a = static_cast<std::uint8_t>(v);
+    if (!scan_map_number(p, 10, v)) {
+        return;
+    }
+    e.num_b = static_cast<std::uint8_t>(v);
+    if (!skip_hex_mark(p) || !scan_map_number(p, 16, e.hex_word)) {
+        return;
+    }
+    if (scan_map_number(p, 10, v)) {
+        e.alt_count = static_cast<std::uint8_t>(v);
+    }
 }
 
-bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
+bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir, int keyb_number,
                      section_name_table& section_names, stop_table& table,
-                     timbre_map_reader& reader) {
+                     timbre_map_reader& reader, bool terminal) {
     reader = timbre_map_reader{};
     const int sections = keyb_number < 0                     ? 0
                          : keyb_number > stop_table_sections ? stop_table_sections
@@ -141,7 +222,8 @@ bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
     line_buffer line;
     bool ok = false;
     try {
-        ok = read_sections(map, timbres_dir, sections, section_names, table, reader, line);
+        ok = read_sections(map, map_path, timbres_dir, sections, section_names, table, reader, line,
+                           terminal);
     } catch (const std::bad_alloc&) {
         std::printf("Out of memory reading the timbre map\n");
         ok = false;

@@ -28,14 +28,18 @@ struct timbre_map_reader {
     std::uint8_t next_orch_slot = 16;
 };
 
-// Reads the map from its open stream into the stop table and renames
-// section_names entries 0 to keyb_number - 1. Warnings about the map's
-// content are printed and the reading goes on. On failure the message has
+// Reads the map from its open stream (opened from map_path, which a read
+// error's message names) into the stop table and renames section_names
+// entries 0 to keyb_number - 1. Warnings about the map's content are printed
+// (timbre file names escaped when terminal is set) and the reading goes on.
+// A line that does not fit in memory fails with the out-of-memory message,
+// a read error with its own; only the end of the file gives the message of
+// the line that was expected. On failure the message has
 // been printed, the stream closed and every allocation released; on success
 // the stream stays open for the caller to close.
-bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
+bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir, int keyb_number,
                      section_name_table& section_names, stop_table& table,
-                     timbre_map_reader& reader);
+                     timbre_map_reader& reader, bool terminal);
 
 // Copies the double-quoted token found at or after p into d, keeping at most
 // n characters; all n + 1 bytes of d are cleared first. Returns the position

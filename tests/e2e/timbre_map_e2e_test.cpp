@@ -62,8 +62,10 @@ TEST_F(TimbreMapRun, FatalMessagesEndTheRunBeforeAnyReportLine) {
 }
 
 TEST_F(TimbreMapRun, MapThatIsAFolderCannotBeRead) {
-    const auto r = run_tool({model, "1", "1", timbres, dir.make_dir("map-folder")});
-    EXPECT_EQ(r.out, "Error reading TIMBRE_MAP_VERSION line\n");
+    // A read error, not the end of the map.
+    const std::string folder = dir.make_dir("map-folder");
+    const auto r = run_tool({model, "1", "1", timbres, folder});
+    EXPECT_EQ(r.out, "Failed reading timbre map " + folder + ".\n");
     EXPECT_EQ(r.status, 255);
 }
 

@@ -5,7 +5,8 @@
 //           that wrong counts are reached too), byte 1 the keyb physical
 //           number, byte 2 flags (bit 0: give a timbre map; bit 1: give the
 //           model short, exactly as many bytes as the patches reach; bit 2:
-//           five arguments with a map path that does not exist)
+//           five arguments with a map path that does not exist; bit 3:
+//           standard output taken for a terminal, names escaped)
 //   part 1  model patches over a zeroed image: repeated {offset u16 le,
 //           length u8, bytes}
 //   part 2  timbre map text
@@ -29,6 +30,7 @@ enum : std::uint8_t {
     flag_map = 1,
     flag_short_model = 2,
     flag_missing_map = 4,
+    flag_terminal = 8,
 };
 
 struct model_patch {

@@ -1,17 +1,23 @@
 // libFuzzer harness: drives one whole run of the tool (model bytes, both
 // counts, optionally a timbre map and timbre files) through the same run()
-// the executable calls. The report goes to /dev/null.
+// the executable calls, in process and in memory where the run allows it:
+// the model and the map come from memory, the report goes into a memory
+// stream, and only the timbre files are files, in a folder on tmpfs, written
+// when they change. Besides crashes, leaks and sanitizer findings it checks
+// what a run prints: a failure ends in its one message line, after nothing
+// but warnings; and the same input, run again, prints the same bytes.
 #include "driver/run.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -22,22 +28,40 @@ using organdump::model_size;
 
 constexpr std::size_t max_timbre_files = 8;
 
+// A folder on tmpfs when the system has one, so that the timbre files never
+// reach a disk.
+fs::path work_root() {
+    const char* const candidates[] = {std::getenv("XDG_RUNTIME_DIR"), "/dev/shm"};
+    for (const char* dir : candidates) {
+        std::error_code ec;
+        if (dir != nullptr && *dir != '\0' && fs::is_directory(dir, ec) &&
+            ::access(dir, W_OK) == 0) {
+            return dir;
+        }
+    }
+    return fs::temp_directory_path();
+}
+
 struct workspace {
     std::string dir;
-    std::string model;
-    std::string map;
+    std::string model; // named in the arguments; its bytes come from memory
+    std::string map;   // likewise
     std::string timbres;
+    // What each timbre file t<i>.bin holds now, when it exists.
+    std::array<std::string, max_timbre_files> timbre_bytes;
+    std::array<bool, max_timbre_files> timbre_present{};
 };
 
 const char* workspace_dir = nullptr;
 
-const workspace& the_workspace() {
-    static const workspace ws = [] {
-        std::string pattern = (fs::temp_directory_path() / "organdump-fuzz-XXXXXX").string();
+workspace& the_workspace() {
+    static workspace ws = [] {
+        std::string pattern = (work_root() / "organdump-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        workspace w{pattern, pattern + "/model.bin", pattern + "/map.txt", pattern + "/timbres"};
+        workspace w{pattern, pattern + "/model.bin", pattern + "/map.txt", pattern + "/timbres", {},
+                    {}};
         fs::create_directories(w.timbres);
         // Removed when the fuzzer exits normally; the path is kept apart from
         // the workspace, which is gone by then.
@@ -46,35 +70,149 @@ const workspace& the_workspace() {
             std::error_code ec;
             fs::remove_all(workspace_dir, ec);
         });
-        // The report is not looked at; only crashes, leaks and sanitizer
-        // findings count.
-        const int null_fd = ::open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) {
-            ::dup2(null_fd, STDOUT_FILENO);
-            ::close(null_fd);
-        }
         return w;
     }();
     return ws;
 }
 
-void write_file(const std::string& path, const void* data, std::size_t size) {
+void write_file(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::abort();
     }
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
         std::abort();
     }
     std::fclose(f);
 }
 
+// Brings the timbres folder to the input's files, touching only those that
+// differ from the previous input's.
+void place_timbre_files(workspace& ws, const std::vector<std::string>& files) {
+    for (std::size_t i = 0; i < max_timbre_files; ++i) {
+        const std::string path = ws.timbres + "/t" + std::to_string(i) + ".bin";
+        if (i < files.size()) {
+            if (!ws.timbre_present[i] || ws.timbre_bytes[i] != files[i]) {
+                write_file(path, files[i]);
+                ws.timbre_bytes[i] = files[i];
+                ws.timbre_present[i] = true;
+            }
+        } else if (ws.timbre_present[i]) {
+            ::unlink(path.c_str());
+            ws.timbre_present[i] = false;
+        }
+    }
+}
+
+struct run_outcome {
+    int status;
+    std::string_view out; // valid until the next run
+};
+
+// Room for the largest report an input can give: the stops of eight
+// sections and a warning for each timbre line of the longest input.
+constexpr std::size_t report_capacity = 8 * 1024 * 1024;
+
+// One run with standard output in a memory stream. The run state and the
+// report buffer are the same for every run, as fresh memory for each would
+// cost more than the run itself: run() sets every part of the state it
+// reads, as main's one state needs.
+run_outcome run_once(const organdump::fuzz::run_input& in, const workspace& ws,
+                     const organdump::model_image& image, std::size_t model_length) {
+    std::string keyb = std::to_string(in.keyb);
+    std::string phys = std::to_string(in.phys);
+    std::string program = "organdump";
+    std::string model = ws.model;
+    std::string timbres = ws.timbres;
+    std::string map = ws.map;
+    std::vector<char*> argv{program.data(), model.data(), keyb.data(), phys.data()};
+    organdump::run_sources sources{image.data(), model_length, nullptr};
+    const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
+    if (with_map || (in.flags & organdump::fuzz::flag_missing_map) != 0) {
+        argv.push_back(timbres.data());
+        argv.push_back(map.data());
+    }
+    argv.push_back(nullptr);
+    if (with_map) {
+        // An empty buffer is no stream to fmemopen; /dev/null is an empty map.
+        sources.map = in.map_text.empty() ? std::fopen("/dev/null", "r")
+                                          : ::fmemopen(const_cast<char*>(in.map_text.data()),
+                                                       in.map_text.size(), "r");
+        if (sources.map == nullptr) {
+            std::abort();
+        }
+    }
+
+    static const auto text = std::make_unique<char[]>(report_capacity);
+    static const auto state = std::make_unique<organdump::run_state>();
+    std::FILE* const report = ::fmemopen(text.get(), report_capacity, "w");
+    if (report == nullptr) {
+        std::abort();
+    }
+    state->terminal = (in.flags & organdump::fuzz::flag_terminal) != 0;
+    std::FILE* const real_stdout = stdout;
+    stdout = report; // the C library lets a program point stdout elsewhere
+    const int status =
+        organdump::run(static_cast<int>(argv.size() - 1), argv.data(), *state, sources);
+    stdout = real_stdout;
+    const long length = std::ftell(report);
+    std::fclose(report);
+    if (length < 0 || static_cast<std::size_t>(length) >= report_capacity) {
+        std::fprintf(stderr, "organdump_fuzz_run: the report outgrew its buffer\n");
+        std::abort();
+    }
+    return {status, std::string_view(text.get(), static_cast<std::size_t>(length))};
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// A failed run prints warnings of the map reading, if any, then its one
+// message line, and nothing of a report.
+void check_failure_output(std::string_view out) {
+    if (out.empty() || out.back() != '\n') {
+        std::abort();
+    }
+    out.remove_suffix(1);
+    const std::size_t last_start =
+        out.rfind('\n') == std::string_view::npos ? 0 : out.rfind('\n') + 1;
+    const std::string_view last = out.substr(last_start);
+    constexpr std::string_view failures[] = {
+        "Usage: ",
+        "Failed opening ",
+        "Failed reading ",
+        "Wrong keyb number (",
+        "Wrong phys keyb number (",
+        "Error reading TIMBRE_MAP_VERSION line",
+        "Error reading SECTION_INFO line",
+        "Error reading STOP line",
+        "Timbre filename read failed!",
+        "Too many stops in SECTION_INFO line (",
+        "Out of memory reading the timbre map",
+    };
+    if (std::none_of(std::begin(failures), std::end(failures),
+                     [&](std::string_view f) { return starts_with(last, f); })) {
+        std::abort();
+    }
+    std::string_view before = out.substr(0, last_start);
+    while (!before.empty()) {
+        const std::size_t end = before.find('\n');
+        const std::string_view line = before.substr(0, end);
+        if (!starts_with(line, "---------------- Illegal ") &&
+            !starts_with(line, "Warning! unable to read ")) {
+            std::abort();
+        }
+        before.remove_prefix(end + 1);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const workspace& ws = the_workspace();
-    const auto in =
-        organdump::fuzz::decode(std::string_view(reinterpret_cast<const char*>(data), size));
+    workspace& ws = the_workspace();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto in = organdump::fuzz::decode(bytes);
 
     organdump::model_image image{};
     std::size_t reach = 0;
@@ -85,40 +223,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const bool short_model = (in.flags & organdump::fuzz::flag_short_model) != 0;
-    write_file(ws.model, image.data(), short_model ? reach : model_size);
+    const std::size_t model_length = short_model ? reach : model_size;
+    place_timbre_files(ws, in.timbre_files);
 
-    for (std::size_t i = 0; i < max_timbre_files; ++i) {
-        const std::string path = ws.timbres + "/t" + std::to_string(i) + ".bin";
-        if (i < in.timbre_files.size()) {
-            write_file(path, in.timbre_files[i].data(), in.timbre_files[i].size());
-        } else {
-            ::unlink(path.c_str());
-        }
-    }
-
-    std::string keyb = std::to_string(in.keyb);
-    std::string phys = std::to_string(in.phys);
-    std::string program = "organdump";
-    std::string model = ws.model;
-    std::string timbres = ws.timbres;
-    std::string map = ws.map;
-    std::vector<char*> argv{program.data(), model.data(), keyb.data(), phys.data()};
-    if (in.flags & (organdump::fuzz::flag_map | organdump::fuzz::flag_missing_map)) {
-        if (in.flags & organdump::fuzz::flag_map) {
-            write_file(ws.map, in.map_text.data(), in.map_text.size());
-        } else {
-            ::unlink(ws.map.c_str());
-        }
-        argv.push_back(timbres.data());
-        argv.push_back(map.data());
-    }
-    argv.push_back(nullptr);
-
-    auto state = std::make_unique<organdump::run_state>();
-    const int status = organdump::run(static_cast<int>(argv.size() - 1), argv.data(), *state);
+    const run_outcome first = run_once(in, ws, image, model_length);
     // A run ends in a report or a failure, nothing else.
-    if (status != organdump::exit_ok && status != organdump::exit_failure) {
+    if (first.status == organdump::exit_failure) {
+        check_failure_output(first.out);
+    } else if (first.status != organdump::exit_ok) {
         std::abort();
+    }
+    // One input in eight, chosen by its bytes so that a finding repeats: the
+    // same input run again prints the same bytes and ends alike.
+    if (std::hash<std::string_view>{}(bytes) % 8 == 0) {
+        const std::string first_out(first.out);
+        const run_outcome again = run_once(in, ws, image, model_length);
+        if (again.status != first.status || again.out != first_out) {
+            std::abort();
+        }
     }
     return 0;
 }

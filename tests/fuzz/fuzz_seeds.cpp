@@ -198,6 +198,18 @@ int main(int argc, char** argv) {
                        map_run(2, version + "SECTION_INFO Great 2\n" + stop_line("A", 1, 2) +
                                       timbre_line("t0", 0)));
 
+    // Names with control bytes, shown as on a terminal.
+    run_input terminal = map_run(1,
+                                 version + "SECTION_INFO P\x1b[1m 1\n" +
+                                     stop_line("F\x1b]0;\x07\\", 1, 1) + timbre_line("t0", 0),
+                                 {std::string(10, '\x01')});
+    terminal.flags |= fuzz::flag_terminal;
+    model_builder hostile_name;
+    hostile_name.set_text(layout::model_name, "\x1b]0;T\x07\x1b[2J")
+        .set_text(layout::model_subname, "\xc3\xa9\x9b");
+    terminal.patches = patches_of(hostile_name.image);
+    seeds.emplace_back("map-terminal-names", terminal);
+
     for (const auto& [name, in] : seeds) {
         if (!write_seed(out, name, in)) {
             std::printf("cannot write %s/%s\n", out.c_str(), name.c_str());

@@ -1,17 +1,24 @@
 #include "kit/testkit.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -118,16 +125,68 @@ bool tool_runs_directly() {
     return tool_prefix().empty();
 }
 
-run_result run_program(const std::vector<std::string>& argv, const run_options& options) {
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return; // the reader is gone; what it did not take stays untaken
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Takes what the pseudo-terminal holds, waiting at most wait_ms for it;
+// false once every writer has gone.
+bool read_terminal(int master, std::string& out, int wait_ms) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0) {
+        return true;
+    }
+    char chunk[4096];
+    const ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n > 0) {
+        out.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+    return n < 0 && errno == EINTR;
+}
+
+} // namespace
+
+run_result run_program(const std::vector<std::string>& program, const run_options& options) {
     temp_dir capture;
     const std::string out_path =
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;
     const std::string err_path = capture.file("stderr");
 
+    std::vector<std::string> argv;
+    if (options.address_space_kib != 0) {
+        argv = {"/bin/sh", "-c",
+                "ulimit -v " + std::to_string(options.address_space_kib) + " && exec \"$@\"", "sh"};
+    }
+    argv.insert(argv.end(), program.begin(), program.end());
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    int stdin_ends[2] = {-1, -1};
+    if (options.stdin_pieces.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    } else {
+        if (::pipe2(stdin_ends, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        posix_spawn_file_actions_adddup2(&actions, stdin_ends[0], 0);
+    }
     int pipe_ends[2] = {-1, -1};
+    int master = -1;
+    int slave = -1;
     if (options.stdout_closed_pipe) {
         if (::pipe(pipe_ends) != 0) {
             throw std::runtime_error("pipe failed");
@@ -136,6 +195,19 @@ run_result run_program(const std::vector<std::string>& argv, const run_options& 
         ::close(pipe_ends[0]);
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    } else if (options.stdout_terminal) {
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        // Raw, so that the bytes arrive as written (no line end turned into
+        // a carriage return and a line feed).
+        termios mode{};
+        ::tcgetattr(slave, &mode);
+        ::cfmakeraw(&mode);
+        ::tcsetattr(slave, TCSANOW, &mode);
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        posix_spawn_file_actions_adddup2(&actions, slave, 1);
     } else {
         posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -155,14 +227,75 @@ run_result run_program(const std::vector<std::string>& argv, const run_options& 
     if (options.stdout_closed_pipe) {
         ::close(pipe_ends[1]);
     }
+    if (slave >= 0) {
+        ::close(slave);
+    }
+    if (stdin_ends[0] >= 0) {
+        ::close(stdin_ends[0]);
+    }
     if (rc != 0) {
+        if (master >= 0) {
+            ::close(master);
+        }
+        if (stdin_ends[1] >= 0) {
+            ::close(stdin_ends[1]);
+        }
         throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
     }
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
     run_result result;
-    if (options.stdout_path.empty() && !options.stdout_closed_pipe) {
+    if (stdin_ends[1] >= 0) {
+        // A reader that ends early must not end the test with SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t i = 0; i < options.stdin_pieces.size(); ++i) {
+            if (i != 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            write_all(stdin_ends[1], options.stdin_pieces[i]);
+        }
+        ::close(stdin_ends[1]);
+    }
+
+    // Waits for the end of the run, taking the terminal's output meanwhile;
+    // a run that outlasts its time limit is killed.
+    const auto deadline = clock::now() + std::chrono::seconds(options.time_limit_seconds);
+    bool terminal_open = master >= 0;
+    int wstatus = 0;
+    int pause_ms = 1;
+    for (;;) {
+        if (terminal_open) {
+            terminal_open = read_terminal(master, result.out, pause_ms);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+        }
+        pause_ms = std::min(pause_ms * 2, 20);
+        const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            throw std::runtime_error("waitpid failed");
+        }
+        if (clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+            }
+            ADD_FAILURE() << argv[0] << " did not end within " << options.time_limit_seconds
+                          << " seconds and was killed";
+            break;
+        }
+    }
+    if (master >= 0) {
+        while (terminal_open) {
+            terminal_open = read_terminal(master, result.out, 0);
+            // Nothing more waiting: every writer has ended with the run.
+            pollfd p{master, POLLIN, 0};
+            if (terminal_open && ::poll(&p, 1, 0) <= 0) {
+                break;
+            }
+        }
+        ::close(master);
+    }
+    if (options.stdout_path.empty() && !options.stdout_closed_pipe && !options.stdout_terminal) {
         result.out = read_file(out_path);
     }
     result.err = read_file(err_path);

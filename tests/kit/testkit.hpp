@@ -78,11 +78,20 @@ struct run_result {
 };
 
 // Where a run's standard output goes: captured into run_result::out (the
-// default), opened on a given path such as /dev/full, or a pipe whose
-// reading end is already closed. Standard error is always captured.
+// default), opened on a given path such as /dev/full, a pipe whose reading
+// end is already closed, or a pseudo-terminal in raw mode whose output is
+// captured. Standard error is always captured. Standard input is /dev/null,
+// or a pipe that delivers stdin_pieces one after the other, with a pause
+// between them. address_space_kib, when not 0, limits the run's address
+// space (as ulimit -v does). A run that has not ended after
+// time_limit_seconds is killed, and the calling test fails.
 struct run_options {
     std::string stdout_path;
     bool stdout_closed_pipe = false;
+    bool stdout_terminal = false;
+    std::vector<std::string> stdin_pieces;
+    unsigned long address_space_kib = 0;
+    int time_limit_seconds = 120;
 };
 
 // Path of the organdump binary under test.

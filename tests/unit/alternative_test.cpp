@@ -23,7 +23,7 @@ struct alternative_reading {
 alternative_reading read_line(const std::string& line, const std::string& timbres_dir) {
     alternative_reading r;
     testing::internal::CaptureStdout();
-    read_alternative(line.c_str(), timbres_dir.c_str(), r.alt, r.stop);
+    read_alternative(line.c_str(), timbres_dir.c_str(), false, r.alt, r.stop);
     r.out = testing::internal::GetCapturedStdout();
     return r;
 }
@@ -114,6 +114,29 @@ TEST(AlternativeClass, ByteTwoOfTheTimbreId) {
     }
 }
 
+TEST(AlternativeClass, TimbreIdPast32BitsSaturates) {
+    // 2^32 + 65536 would be a single orchestra voice if its upper bits were
+    // dropped; saturated to 2^32 - 1 its byte 2 is 255, a timbre-file voice.
+    temp_dir dir;
+    const struct {
+        const char* id;
+        std::uint32_t timbre_id;
+        int orch;
+    } cases[] = {
+        {"4295032832", 0xFFFFFFFFU, 0},
+        {"18446744073709617152", 0xFFFFFFFFU, 0},
+        {"-4294901760", 65536U, 1},
+        {"+65536", 65536U, 1},
+    };
+    for (const auto& c : cases) {
+        const auto r =
+            read_line(std::string("v1.0.0 \"a\" \"Missing\" ") + c.id + "\n", dir.path());
+        EXPECT_EQ(r.alt.timbre_id, c.timbre_id) << c.id;
+        EXPECT_EQ(r.stop.orch_alt_count, c.orch) << c.id;
+        EXPECT_EQ(r.stop.file_alt_count, 1 - c.orch) << c.id;
+    }
+}
+
 TEST(AlternativeClass, OrchestraVoicesTouchNoFile) {
     temp_dir dir;
     dir.write("Short.bin", std::string(10, 'x')); // would draw a warning
@@ -130,7 +153,7 @@ TEST(StopCounters, MixedStopAndItsSlots) {
     const char* lines[3] = {"v1.0.0 \"f\" \"File\" 5\n", "v1.0.0 \"s\" \"Single\" 65536\n",
                             "v1.0.0 \"l\" \"Layer\" 196608\n"};
     for (int j = 0; j < 3; ++j) {
-        read_alternative(lines[j], dir.path().c_str(), alts[j], stop);
+        read_alternative(lines[j], dir.path().c_str(), false, alts[j], stop);
     }
     EXPECT_EQ(stop.file_alt_count, 1);
     EXPECT_EQ(stop.orch_alt_count, 2);

@@ -15,7 +15,7 @@ using testkit::model_builder;
 
 std::vector<std::string> marked_flags(const model_image& image) {
     testing::internal::CaptureStdout();
-    print_header_and_scope(image);
+    print_header_and_scope(image, false);
     const std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> marked;
     std::istringstream lines(out);

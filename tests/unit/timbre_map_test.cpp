@@ -41,7 +41,8 @@ std::unique_ptr<map_reading> read_map(const std::string& text, int keyb_number,
     std::fwrite(text.data(), 1, text.size(), map);
     std::rewind(map);
     testing::internal::CaptureStdout();
-    r->ok = read_timbre_map(map, timbres_dir, keyb_number, r->names, r->table, r->reader);
+    r->ok = read_timbre_map(map, "map.txt", timbres_dir, keyb_number, r->names, r->table, r->reader,
+                            false);
     r->out = testing::internal::GetCapturedStdout();
     if (r->ok) {
         std::fclose(map); // the reader closes it only when it fails
@@ -119,6 +120,13 @@ TEST(StopLine, TailScanFillsUpToTheFirstMismatch) {
         // Fewer than two names: nothing to scan the values from.
         {"STOP \"Only one\" P 5 0x01 0x02 3 4 0x5 6\n", "Only one", "", 0, 0, 0, 0, 0, 0, 0, 0},
         {"STOP P 5 0x01 0x02 3 4 0x5 6\n", "", "", 0, 0, 0, 0, 0, 0, 0, 0},
+        // Numbers past 32 bits saturate before they are narrowed; a second
+        // 0x after the literal one is the value's own prefix, and blanks may
+        // stand between the literal 0x and the digits.
+        {"STOP \"A\" \"B\" P 4294967296 0x0x1F 0x 1F 3 -1 0xFFFFFFFFF 4294967041\n", "A", "B", 'P',
+         255, 0x1F, 0x1F, 3, 255, 0xFFFFFFFF, 1},
+        {"STOP \"A\" \"B\" P -4294967295 0x-1 0x+2 +3 -256 0x-0 -4294967040\n", "A", "B", 'P', 1,
+         0xFF, 2, 3, 0, 0, 0},
     };
     for (const auto& c : cases) {
         stop_entry e{};
