@@ -13,6 +13,15 @@
 
 namespace organdump {
 
+void print_map_messages(const timbre_map_reader& reader) {
+    for (const map_message& m : reader.messages) {
+        std::fwrite(m.text.data(), 1, m.text.size(), stdout);
+    }
+    if (reader.out_of_memory) {
+        std::printf("Out of memory reading the timbre map\n");
+    }
+}
+
 load_result load_model(const char* path, model_image& model) {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0) {
@@ -90,11 +99,14 @@ int run_steps(int argc, char** argv, run_state& state) {
         // A map that cannot be opened is ignored, and the timbres directory
         // with it. One that opens stays open until the clean-up.
         state.timbre_map = std::fopen(argv[5], "r");
-        if (state.timbre_map != nullptr &&
-            !read_timbre_map(state.timbre_map, argv[4], state.keyb_number, state.section_names,
-                             state.stops, state.map_reader)) {
-            state.timbre_map = nullptr; // closed, and everything released, by the reader
-            return exit_failure;
+        if (state.timbre_map != nullptr) {
+            const bool read = read_timbre_map(state.timbre_map, argv[4], state.keyb_number,
+                                              state.section_names, state.stops, state.map_reader);
+            print_map_messages(state.map_reader);
+            if (!read) {
+                state.timbre_map = nullptr; // closed, and everything released, by the reader
+                return exit_failure;
+            }
         }
     }
 

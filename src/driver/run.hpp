@@ -18,6 +18,10 @@ load_result load_model(const char* path, model_image& model);
 // A keyboard count as strtol reads it in base 10, clamped to 32 bits.
 std::int32_t parse_count(const char* text);
 
+// Prints the map reader's messages, then the out-of-memory message if the
+// reading stopped for it, where the report shows them.
+void print_map_messages(const timbre_map_reader& reader);
+
 // Runs the whole tool on an argument vector; prints everything on standard
 // output and returns the exit status, a failure whenever standard output
 // could not be written in full. Never exits the process.

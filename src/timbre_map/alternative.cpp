@@ -45,7 +45,7 @@ void take_header(const timbre_header& header, alternative_voice& alt) {
 }
 
 // A timbre-file voice: its header, when the file exists and holds one.
-void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt) {
+void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt, map_messages& messages) {
     // Built at whatever length the directory and the name need.
     const std::string path = std::string(timbres_dir) + "/" + alt.file_name + ".bin";
     struct stat status {};
@@ -55,7 +55,8 @@ void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt) {
     }
     timbre_header header{};
     if (!read_header(path, header)) {
-        std::printf("Warning! unable to read %s timbre header.\n", path.c_str());
+        add_map_message(messages, false, "Warning! unable to read %s timbre header.\n",
+                        path.c_str());
         alt.header_missing = 1;
         return;
     }
@@ -69,7 +70,7 @@ std::uint8_t param_28_class_of(std::uint8_t param_28) {
 }
 
 void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
-                      stop_entry& stop) {
+                      stop_entry& stop, map_messages& messages) {
     const char* after_short = extract_quoted(line, alt.short_name, short_name_capacity);
     const char* after_file = extract_quoted(after_short, alt.file_name, file_name_capacity);
     if (after_file != nullptr) {
@@ -96,7 +97,7 @@ void read_alternative(const char* line, const char* timbres_dir, alternative_voi
         break;
     }
     if (after_file != nullptr) {
-        look_up_timbre_file(timbres_dir, alt);
+        look_up_timbre_file(timbres_dir, alt, messages);
     } else {
         // A line without its two quoted names names no timbre file.
         alt.header_missing = 1;

@@ -38,10 +38,10 @@ std::uint8_t param_28_class_of(std::uint8_t param_28);
 
 // Fills a zeroed record from a timbre filename line and counts it in the
 // stop. A timbre-file voice looks up "<timbres_dir>/<file_name>.bin" and
-// takes its header in; a file that exists but cannot be read in full prints
-// a warning. Never fails.
+// takes its header in; a file that exists but cannot be read in full adds a
+// warning to messages. Never fails.
 void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
-                      stop_entry& stop);
+                      stop_entry& stop, map_messages& messages);
 
 // Gives a stop with orchestra alternatives its slot number (and a second one
 // for split or layer alternatives) from the counter that runs through the

@@ -26,13 +26,16 @@ struct timbre_map_reader {
     char section_name_text[stop_table_sections][section_name_capacity + 1]{};
     bool borrowed_seen = false;
     std::uint8_t next_orch_slot = 16;
+    map_messages messages;      // warnings and the error that stopped the reading, in order
+    bool out_of_memory = false; // the reading stopped for want of memory, after messages
 };
 
 // Reads the map from its open stream into the stop table and renames
 // section_names entries 0 to keyb_number - 1. Warnings about the map's
-// content are printed and the reading goes on. On failure the message has
-// been printed, the stream closed and every allocation released; on success
-// the stream stays open for the caller to close.
+// content are collected in reader.messages and the reading goes on. On
+// failure the message has been collected, the stream closed and every
+// allocation of the stop table released; on success the stream stays open
+// for the caller to close. Nothing is printed.
 bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
                      section_name_table& section_names, stop_table& table,
                      timbre_map_reader& reader);
