@@ -2,6 +2,7 @@
 // counts, optionally a timbre map and timbre files) through the same run()
 // the executable calls. The report goes to /dev/null.
 #include "driver/run.hpp"
+#include "fuzz/fuzz_export.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 #include <algorithm>
@@ -119,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A run ends in a report or a failure, nothing else.
     if (status != organdump::exit_ok && status != organdump::exit_failure) {
         std::abort();
+    }
+    if (!short_model) {
+        const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
+        organdump::fuzz::check_export(image, with_map ? timbres.c_str() : nullptr,
+                                      with_map ? map.c_str() : nullptr);
     }
     return 0;
 }
