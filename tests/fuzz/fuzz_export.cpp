@@ -44,8 +44,7 @@ void check_export(const model_image& model, const char* timbres_dir, const char*
                                 names,
                                 *stops,
                                 *reader};
-    parse_or_abort(json::export_document(in, false));
-    parse_or_abort(json::export_document(in, true));
+    parse_or_abort(json::export_document(in, (model[0] & 1) != 0));
     free_stop_table(*stops, stop_table_sections);
 }
 

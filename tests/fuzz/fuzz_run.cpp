@@ -121,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != organdump::exit_ok && status != organdump::exit_failure) {
         std::abort();
     }
-    if (!short_model) {
+    // One input in eight is exported as well: a whole export and its parse
+    // cost about as much as a hundred runs of the report.
+    if (!short_model && size % 8 == 0) {
         const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
         organdump::fuzz::check_export(image, with_map ? timbres.c_str() : nullptr,
                                       with_map ? map.c_str() : nullptr);
