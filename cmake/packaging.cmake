@@ -69,6 +69,7 @@ endforeach()
 # ---- Documentation: README, changelog, copyright ----------------------------
 set(organdump_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES doc/organdump-json.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian changelog of a native package, one entry per NEWS.md release:
 # its items become the entry's starred items, dated at noon UTC of the
@@ -171,7 +172,8 @@ scope flags, tremulants, tuning and temperaments, keyboard options, wind
 model, audio outputs and volumes, MIDI settings, console options and the
 voice of every stop. Given a timbre map and a directory of timbre files, it
 lists each stop by its name instead, with its number of alternative voices
-or as a borrowed voice.")
+or as a borrowed voice. organdump-json writes all of it, every byte of the
+model by name, as one JSON document.")
 set(CPACK_PACKAGE_CONTACT "${ORGANDUMP_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORGANDUMP_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)

@@ -11,9 +11,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace organdump {
+
+void print_map_messages(const timbre_map_reader& reader, bool terminal) {
+    std::string shown;
+    for (const map_message& m : reader.messages) {
+        if (!terminal) {
+            std::fwrite(m.text.data(), 1, m.text.size(), stdout);
+            continue;
+        }
+        std::string_view body = m.text;
+        const bool line_end = !body.empty() && body.back() == '\n';
+        if (line_end) {
+            body.remove_suffix(1);
+        }
+        shown.resize(shown_capacity(body.size()));
+        shown.resize(write_shown(body, shown.data()));
+        if (line_end) {
+            shown.push_back('\n');
+        }
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
+    }
+    if (reader.out_of_memory) {
+        std::printf("Out of memory reading the timbre map\n");
+    }
+}
 
 load_result load_model(const char* path, model_image& model) {
     const int fd = ::open(path, O_RDONLY);
@@ -116,11 +142,14 @@ int run_steps(int argc, char** argv, run_state& state, const run_sources& source
         // with it. One that opens stays open until the clean-up.
         state.timbre_map = sources.map != nullptr ? sources.map : std::fopen(argv[5], "r");
         map_taken = true;
-        if (state.timbre_map != nullptr &&
-            !read_timbre_map(state.timbre_map, argv[5], argv[4], state.keyb_number,
-                             state.section_names, state.stops, state.map_reader, state.terminal)) {
-            state.timbre_map = nullptr; // closed, and everything released, by the reader
-            return exit_failure;
+        if (state.timbre_map != nullptr) {
+            const bool read = read_timbre_map(state.timbre_map, argv[5], argv[4], state.keyb_number,
+                                              state.section_names, state.stops, state.map_reader);
+            print_map_messages(state.map_reader, state.terminal);
+            if (!read) {
+                state.timbre_map = nullptr; // closed, and everything released, by the reader
+                return exit_failure;
+            }
         }
         if (state.timbre_map != nullptr && state.terminal) {
             for (int s = 0; s < state.keyb_number; ++s) {

@@ -32,6 +32,12 @@ struct run_sources {
     std::FILE* map = nullptr;
 };
 
+// Prints the map reader's messages, then the out-of-memory message if the
+// reading stopped for it, where the report shows them. With terminal set,
+// the control bytes of each message (the names it quotes from the files)
+// are shown escaped, its line end kept.
+void print_map_messages(const timbre_map_reader& reader, bool terminal);
+
 // Runs the whole tool on an argument vector; prints everything on standard
 // output and returns the exit status, a failure whenever standard output
 // could not be written in full. Never exits the process.

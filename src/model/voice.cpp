@@ -1,5 +1,7 @@
 #include "model/voice.hpp"
 
+#include <utility>
+
 namespace organdump {
 namespace {
 
@@ -13,8 +15,20 @@ T at(const model_image& model, int k, int s, const layout::field<T, N>& f) {
 }
 
 template <typename T>
-std::array<T, 3> three(const model_image& model, int k, int s, const layout::field<T, 3>& f) {
-    return {at<0>(model, k, s, f), at<1>(model, k, s, f), at<2>(model, k, s, f)};
+void read_member(const model_image& model, int k, int s, const layout::field<T>& f, T& value) {
+    value = at(model, k, s, f);
+}
+
+template <typename T, std::size_t N, std::size_t... I>
+void read_elements(const model_image& model, int k, int s, const layout::field<T, N>& f,
+                   std::array<T, N>& values, std::index_sequence<I...>) {
+    ((values[I] = at<I>(model, k, s, f)), ...);
+}
+
+template <typename T, std::size_t N>
+void read_member(const model_image& model, int k, int s, const layout::field<T, N>& f,
+                 std::array<T, N>& values) {
+    read_elements(model, k, s, f, values, std::make_index_sequence<N>{});
 }
 
 bool output_in_range(int o) {
@@ -36,50 +50,12 @@ voice_record read_voice_record(const model_image& model, int k, int s) {
     if (!stop_in_range(k, s)) {
         return v;
     }
-    v.voice_kind = at(model, k, s, V::voice_kind);
-    v.id_num = at(model, k, s, V::id_num);
-    v.swl_keyb = at(model, k, s, V::swl_keyb);
-    v.rev_type = at(model, k, s, V::rev_type);
-    v.canc_type = at(model, k, s, V::canc_type);
-    v.appel_type = at(model, k, s, V::appel_type);
-
-    v.signature = at(model, k, s, V::signature);
-    v.cp_pol = at(model, k, s, V::cp_pol);
-    v.note_range_from = at(model, k, s, V::note_range_from);
-    v.note_range_to = at(model, k, s, V::note_range_to);
-    v.trem_idx = at(model, k, s, V::trem_idx);
-    v.trem_sens = at(model, k, s, V::trem_sens);
-    v.swl_range_from = at(model, k, s, V::swl_range_from);
-    v.swl_range_to = at(model, k, s, V::swl_range_to);
-    v.ens_resc = at(model, k, s, V::ens_resc);
-    v.ens_link = at(model, k, s, V::ens_link);
-    v.airp_type = at(model, k, s, V::airp_type);
-    v.volumes = three(model, k, s, V::volumes);
-    v.attacks = three(model, k, s, V::attacks);
-    v.characters = three(model, k, s, V::characters);
-    v.noises = three(model, k, s, V::noises);
-    v.aeolian = at(model, k, s, V::aeolian);
-    v.cel_type = at(model, k, s, V::cel_type);
-    v.cel_depth = at(model, k, s, V::cel_depth);
-    v.harmnoise = at(model, k, s, V::harmnoise);
-    v.reldetune = at(model, k, s, V::reldetune);
-    v.freqskew = at(model, k, s, V::freqskew);
-    v.mixbrill = at(model, k, s, V::mixbrill);
-    v.ranks_swirl = at(model, k, s, V::ranks_swirl);
-
-    v.pg_0 = at(model, k, s, V::pg_0);
-    v.pg_1 = at(model, k, s, V::pg_1);
-    v.vol_0 = at(model, k, s, V::vol_0);
-    v.vol_1 = at(model, k, s, V::vol_1);
-    v.bri_0 = at(model, k, s, V::bri_0);
-    v.bri_1 = at(model, k, s, V::bri_1);
-    v.oct_0 = at(model, k, s, V::oct_0);
-    v.oct_1 = at(model, k, s, V::oct_1);
-    v.sus_0 = at(model, k, s, V::sus_0);
-    v.sus_1 = at(model, k, s, V::sus_1);
-    v.pan_0 = at(model, k, s, V::pan_0);
-    v.pan_1 = at(model, k, s, V::pan_1);
-    v.split_note = at(model, k, s, V::split_note);
+#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels)                                         \
+    read_member(model, k, s, V::name, v.name);
+#define ORGANDUMP_VUNUSED(name, view, offset, size)
+    ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)
+#undef ORGANDUMP_VFIELD
+#undef ORGANDUMP_VUNUSED
 
     const std::size_t first = static_cast<std::size_t>(s) * layout::voice_record_size;
     for (std::size_t b = 0; b < v.bytes.size(); ++b) {
@@ -102,6 +78,26 @@ voice_class classify(const voice_record& v) {
     default:
         return voice_class::split;
     }
+}
+
+decoded_stop decode_stop(const model_image& model, int k, int s) {
+    decoded_stop d{};
+    d.record = read_voice_record(model, k, s);
+    d.kind = classify(d.record);
+    const voice_record& v = d.record;
+    d.program = {program_number(v.pg_0), program_number(v.pg_1)};
+    d.note_range_from = stored_note_number(v.note_range_from);
+    d.note_range_to = stored_note_number(v.note_range_to);
+    d.swl_range_from = stored_note_number(v.swl_range_from);
+    d.swl_range_to = stored_note_number(v.swl_range_to);
+    d.panning.int_pan = int_pan(model, k, s);
+    for (int o = 0; o < 2; ++o) {
+        const auto e = static_cast<std::size_t>(o);
+        d.panning.ext_pan[e] = ext_pan(model, o, k, s);
+        d.panning.ext_pan_from[e] = ext_pan_from(model, o, k, s);
+        d.panning.ext_pan_to[e] = ext_pan_to(model, o, k, s);
+    }
+    return d;
 }
 
 std::int8_t int_pan(const model_image& model, int k, int s) {

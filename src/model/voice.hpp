@@ -14,57 +14,22 @@
 
 namespace organdump {
 
-// One voice record, every field decoded with its sign and width. A PM voice
-// and an orchestra voice read bytes 0 to 3 and 12 to 191 differently; both
-// readings are decoded, and the voice's class says which one applies.
+// The type of a voice record member: the value, or an array of n values.
+template <typename T, std::size_t N>
+using voice_member = std::conditional_t<N == 1, T, std::array<T, N>>;
+
+// One voice record, every field of the catalogue's voice list decoded with
+// its sign and width, under its catalogue name. A PM voice and an orchestra
+// voice read bytes 0 to 3 and 12 to 191 differently; both readings are
+// decoded, and the voice's class says which one applies. Values are as
+// stored: range ends hold the note number minus 30, program number bytes
+// keep their bit 7 (decode_stop gives the numbers).
 struct voice_record {
-    // Common to every voice.
-    std::uint8_t voice_kind;
-    std::int8_t id_num;
-    std::int8_t swl_keyb;
-    std::int8_t rev_type;
-    std::int8_t canc_type;
-    std::int8_t appel_type;
-
-    // PM voice. Range ends hold the note number minus 30.
-    std::int32_t signature;
-    std::int32_t cp_pol;
-    std::int8_t note_range_from;
-    std::int8_t note_range_to;
-    std::int8_t trem_idx;
-    std::int8_t trem_sens;
-    std::int8_t swl_range_from;
-    std::int8_t swl_range_to;
-    std::int8_t ens_resc;
-    std::int8_t ens_link;
-    std::int8_t airp_type;
-    std::array<std::int8_t, 3> volumes;
-    std::array<std::int8_t, 3> attacks;
-    std::array<std::int8_t, 3> characters;
-    std::array<std::int8_t, 3> noises;
-    std::int8_t aeolian;
-    std::int8_t cel_type;
-    std::int8_t cel_depth;
-    std::int8_t harmnoise;
-    std::int8_t reldetune;
-    std::int8_t freqskew;
-    std::int8_t mixbrill;
-    std::int8_t ranks_swirl;
-
-    // Orchestra voice. Program number bytes keep their bit 7.
-    std::uint8_t pg_0;
-    std::uint8_t pg_1;
-    std::int8_t vol_0;
-    std::int8_t vol_1;
-    std::int8_t bri_0;
-    std::int8_t bri_1;
-    std::int8_t oct_0;
-    std::int8_t oct_1;
-    std::int8_t sus_0;
-    std::int8_t sus_1;
-    std::int8_t pan_0;
-    std::int8_t pan_1;
-    std::int8_t split_note; // note number as is
+#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels) voice_member<layout::T, n> name;
+#define ORGANDUMP_VUNUSED(name, view, offset, size)
+    ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)
+#undef ORGANDUMP_VFIELD
+#undef ORGANDUMP_VUNUSED
 
     // The record as stored, the bytes that no field interprets included.
     std::array<std::uint8_t, layout::voice_record_size> bytes;
@@ -89,6 +54,42 @@ voice_record read_voice_record(const model_image& model, int k, int s);
 // Empty when id_num is -1, whatever voice_kind holds; otherwise voice_kind 0
 // is PM, 1 single, 3 layer, and every other value split.
 voice_class classify(const voice_record& v);
+
+// The panning of one stop, from the per-stop arrays; the ext_ arrays per
+// external output (element 0 output 1, element 1 output 2).
+struct stop_panning {
+    std::int8_t int_pan;
+    std::array<std::int8_t, 2> ext_pan;
+    std::array<std::int8_t, 2> ext_pan_from;
+    std::array<std::int8_t, 2> ext_pan_to;
+};
+
+// Program number of an orchestra sound: the byte without its bit 7.
+constexpr int program_number(std::uint8_t pg) {
+    return pg & 0x7f;
+}
+
+// Note number of a PM range end, stored as the note number minus 30.
+constexpr int stored_note_number(std::int8_t stored) {
+    return stored + 30;
+}
+
+// A stop decoded: its voice record, its class, the values the record holds
+// in coded form, and its panning.
+struct decoded_stop {
+    voice_record record;
+    voice_class kind;
+    std::array<int, 2> program; // program_number of pg_0 and pg_1
+    int note_range_from;        // note numbers of the PM ranges
+    int note_range_to;
+    int swl_range_from;
+    int swl_range_to;
+    stop_panning panning;
+};
+
+// Stop (k, s) decoded; a stop outside the model decodes an all-zero record
+// and panning.
+decoded_stop decode_stop(const model_image& model, int k, int s);
 
 // The signed byte of a per-stop array for stop (k, s), on external output o
 // for the ext_ arrays. An index outside the model reads as 0.

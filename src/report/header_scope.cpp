@@ -1,66 +1,76 @@
 // Header line and scope flags.
+#include "model/decode.hpp"
 #include "model/model.hpp"
 #include "report/report.hpp"
 #include "report/shown_text.hpp"
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 namespace organdump {
 namespace {
 
-struct scope_flag {
-    unsigned byte;
-    unsigned bit;
-    const char* format;
+// The line of each flag of scope_flags, in the same order.
+constexpr std::array<const char*, 43> scope_formats{
+    "%s localon_bit\n",
+    "%s pipe_bit\n",
+    "%s trem_bit\n",
+    "%s pitch_bit\n",
+    "%s ensemble_bit\n",
+    "%s enc_sws_map_bit\n",
+    "%s swellbox_steps_idx_bit\n",
+    "%s midi_chan_bit\n",
+    "%s midi_filter_bit\n",
+    "%s dyn_curve_and_val_bit\n",
+    "%s keyb_inv_bit\n",
+    "%s pist_comb_bit\n",
+    "%s short_octave_bit\n",
+    "%s sostenuto_bit\n",
+    "%s tracker_touch_bit\n",
+    "%s ap_bit\n",
+    "%s os_bit\n",
+    "%s int_equalizer_bit\n",
+    "%s int_subwoofer_vol_comp_bit\n",
+    "%s int_windchest_bit\n",
+    "%s ext_windchest_bit\n",
+    "%s extin_router_bit\n",
+    "%s orch_router_bit\n",
+    "%s ampl_mode_bit\n",
+    "%s reversible_mode_bit\n",
+    "%s presence_surround_bit\n",
+    "%s divisional_vol_bit\n",
+    "%s orchestra_vol_bit\n",
+    "%s ext_outs_vol_bit\n",
+    "%s ext_equalizer_bit\n",
+    "%s ext_out_type_bit\n",
+    "%s ext_out_general_insert_bit\n",
+    "%s ext_out_reverb_bit\n",
+    "%s ext_subwoofers_bit\n",
+    "%s temperament_idx_bit\n",
+    "%s temperament_custom_bit\n",
+    "%s temperament_basekey_bit\n",
+    "%s reverb_bit\n",
+    "%s windmodel_bit\n",
+    "%s main_lcd_page_return_bit\n",
+    "%s coupled_notes_to_midi_out_bit\n",
+    "%s coupled_notes_to_orchestra_bit\n",
+    "%s crescendo_bit\n",
 };
 
-// Printing order; byte 5 bits 3 to 7 carry no flag.
-constexpr std::array<scope_flag, 43> scope_flags{{
-    {0, 0, "%s localon_bit\n"},
-    {0, 1, "%s pipe_bit\n"},
-    {0, 2, "%s trem_bit\n"},
-    {0, 3, "%s pitch_bit\n"},
-    {0, 4, "%s ensemble_bit\n"},
-    {0, 5, "%s enc_sws_map_bit\n"},
-    {0, 6, "%s swellbox_steps_idx_bit\n"},
-    {0, 7, "%s midi_chan_bit\n"},
-    {1, 0, "%s midi_filter_bit\n"},
-    {1, 1, "%s dyn_curve_and_val_bit\n"},
-    {1, 2, "%s keyb_inv_bit\n"},
-    {1, 3, "%s pist_comb_bit\n"},
-    {1, 4, "%s short_octave_bit\n"},
-    {1, 5, "%s sostenuto_bit\n"},
-    {1, 6, "%s tracker_touch_bit\n"},
-    {1, 7, "%s ap_bit\n"},
-    {2, 0, "%s os_bit\n"},
-    {2, 1, "%s int_equalizer_bit\n"},
-    {2, 2, "%s int_subwoofer_vol_comp_bit\n"},
-    {2, 3, "%s int_windchest_bit\n"},
-    {2, 4, "%s ext_windchest_bit\n"},
-    {2, 5, "%s extin_router_bit\n"},
-    {2, 6, "%s orch_router_bit\n"},
-    {2, 7, "%s ampl_mode_bit\n"},
-    {3, 0, "%s reversible_mode_bit\n"},
-    {3, 1, "%s presence_surround_bit\n"},
-    {3, 2, "%s divisional_vol_bit\n"},
-    {3, 3, "%s orchestra_vol_bit\n"},
-    {3, 4, "%s ext_outs_vol_bit\n"},
-    {3, 5, "%s ext_equalizer_bit\n"},
-    {3, 6, "%s ext_out_type_bit\n"},
-    {3, 7, "%s ext_out_general_insert_bit\n"},
-    {4, 0, "%s ext_out_reverb_bit\n"},
-    {4, 1, "%s ext_subwoofers_bit\n"},
-    {4, 2, "%s temperament_idx_bit\n"},
-    {4, 3, "%s temperament_custom_bit\n"},
-    {4, 4, "%s temperament_basekey_bit\n"},
-    {4, 5, "%s reverb_bit\n"},
-    {4, 6, "%s windmodel_bit\n"},
-    {4, 7, "%s main_lcd_page_return_bit\n"},
-    {5, 0, "%s coupled_notes_to_midi_out_bit\n"},
-    {5, 1, "%s coupled_notes_to_orchestra_bit\n"},
-    {5, 2, "%s crescendo_bit\n"},
-}};
+// Each line names its flag: "%s " and the flag's name.
+constexpr bool formats_name_their_flags() {
+    for (std::size_t i = 0; i < scope_flags.size(); ++i) {
+        const std::string_view format = scope_formats[i];
+        const std::string_view name = scope_flags[i].name;
+        if (format.size() != name.size() + 4 || format.substr(0, 3) != "%s " ||
+            format.substr(3, name.size()) != name || format.back() != '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(formats_name_their_flags());
 
 } // namespace
 
@@ -73,14 +83,14 @@ void print_header_and_scope(const model_image& model, bool terminal) {
         name = {name_shown, write_shown(name, name_shown)};
         subname = {subname_shown, write_shown(subname, subname_shown)};
     }
-    const unsigned version = get(model, layout::version_word) >> 8;
+    const unsigned version = model_version(model);
     std::printf("%.*s\t%.*s\t(version %d)\n\n", static_cast<int>(name.size()), name.data(),
                 static_cast<int>(subname.size()), subname.data(), static_cast<int>(version));
 
     std::printf("--- SCOPE ---\n");
-    for (const scope_flag& flag : scope_flags) {
-        const bool set = (get(model, layout::scope_bits, flag.byte) >> flag.bit) & 1U;
-        std::printf(flag.format, set ? "*** " : "    ");
+    for (std::size_t i = 0; i < scope_flags.size(); ++i) {
+        const bool set = scope_flag_set(model, scope_flags[i]);
+        std::printf(scope_formats[i], set ? "*** " : "    ");
     }
     std::printf("-------------\n\n");
 }

@@ -34,12 +34,11 @@ shown_text unknown_value(int v) {
 } // namespace
 
 shown_text label(const label_table& table, int v) {
-    // Widened to long long so that no value can overflow the subtraction.
-    const long long position = static_cast<long long>(v) - table.first;
-    if (position < 0 || position >= table.count) {
+    const char* text = find_label(table, v);
+    if (text == nullptr) {
         return unknown_value(v);
     }
-    return copy_text(table.entries[position]);
+    return copy_text(text);
 }
 
 shown_text section_label(const section_name_table& names, int keyboard) {

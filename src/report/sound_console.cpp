@@ -168,7 +168,7 @@ void print_console(const model_image& model) {
     // Only 3 to 6 name a page; any other value shows as its number.
     const int plus_minus = get(model, L::main_page_plus_minus);
     if (plus_minus >= 3 && plus_minus <= 6) {
-        std::printf("MAIN PAGE +/-: %s\n\n", label(main_page_names, plus_minus - 3).text);
+        std::printf("MAIN PAGE +/-: %s\n\n", label(main_page_names, plus_minus).text);
     } else {
         std::printf("MAIN PAGE +/-: %d\n\n", plus_minus);
     }

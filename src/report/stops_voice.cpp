@@ -8,17 +8,19 @@
 namespace organdump {
 namespace {
 
-void print_single_voice(const voice_record& v) {
-    std::printf("SINGLE ORCH VOICE, PG = %02X\n", v.pg_0 & 0x7f);
+void print_single_voice(const decoded_stop& d) {
+    const voice_record& v = d.record;
+    std::printf("SINGLE ORCH VOICE, PG = %02X\n", d.program[0]);
     std::printf("VOL BRI OCT SUS PAN\n%3d %3d %3d %3d %3d\n", v.vol_0, v.bri_0, v.oct_0, v.sus_0,
                 v.pan_0);
 }
 
 // A layer and a split voice print the same ten values; a split adds its
 // split note, used as stored, under the header's SPLIT.
-void print_dual_voice(const voice_record& v, bool split) {
-    std::printf("%s ORCH VOICE, PG = %02X %02X\n", split ? "SPLIT" : "LAYER", v.pg_0 & 0x7f,
-                v.pg_1 & 0x7f);
+void print_dual_voice(const decoded_stop& d, bool split) {
+    const voice_record& v = d.record;
+    std::printf("%s ORCH VOICE, PG = %02X %02X\n", split ? "SPLIT" : "LAYER", d.program[0],
+                d.program[1]);
     std::printf("VOL_0 VOL_1 BRI_0 BRI_1 OCT_0 OCT_1 SUS_0 SUS_1 PAN_0 PAN_1");
     std::printf(split ? " SPLIT\n" : "\n");
     std::printf("%5d %5d %5d %5d %5d %5d %5d %5d %5d %5d", v.vol_0, v.vol_1, v.bri_0, v.bri_1,
@@ -30,12 +32,13 @@ void print_dual_voice(const voice_record& v, bool split) {
     std::printf("\n");
 }
 
-// The panning of stop (k, s) on external output o: 7 is the POLY form, 9 is
+// The panning of a stop on external output o: 7 is the POLY form, 9 is
 // OFF, and every other value names its panning through ext_pan_names.
-void print_ext_pan(const model_image& model, int o, int k, int s) {
-    const int t = ext_pan(model, o, k, s);
-    const int from = ext_pan_from(model, o, k, s);
-    const int to = ext_pan_to(model, o, k, s);
+void print_ext_pan(const stop_panning& p, int o) {
+    const auto e = static_cast<std::size_t>(o);
+    const int t = p.ext_pan[e];
+    const int from = p.ext_pan_from[e];
+    const int to = p.ext_pan_to[e];
     if (t == 7) {
         std::printf("              POLY %d on SPK %02d", 2 * to + 1, from + 1);
     } else if (t == 9) {
@@ -45,14 +48,10 @@ void print_ext_pan(const model_image& model, int o, int k, int s) {
     }
 }
 
-// Range ends are stored as the note number minus 30.
-note_parts stored_note(std::int8_t stored) {
-    return note_text(stored + 30);
-}
-
 // Each line goes out in as few print calls as its optional parts allow:
 // adjacent formats are joined into one call, piece by piece.
-void print_pm_voice(const voice_record& v, const model_image& model, int k, int s) {
+void print_pm_voice(const decoded_stop& d, int s) {
+    const voice_record& v = d.record;
     std::printf("PM VOICE, signature %d\n"
                 "CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
                 "___VOLUMES___ ___ATTACKS___ ___CHARACTERS___ ____NOISES___ AEOLIAN CEL_TYPE "
@@ -60,10 +59,10 @@ void print_pm_voice(const voice_record& v, const model_image& model, int k, int 
                 "__________EXT_PAN_1__________ __________EXT_PAN_2__________\n",
                 v.signature);
 
-    const note_parts range_from = stored_note(v.note_range_from);
-    const note_parts range_to = stored_note(v.note_range_to);
-    const note_parts swl_from = stored_note(v.swl_range_from);
-    const note_parts swl_to = stored_note(v.swl_range_to);
+    const note_parts range_from = note_text(d.note_range_from);
+    const note_parts range_to = note_text(d.note_range_to);
+    const note_parts swl_from = note_text(d.swl_range_from);
+    const note_parts swl_to = note_text(d.swl_range_to);
     std::printf("%6s"
                 "   %s%d--%s%d"
                 " %8d %9d  %s%d--%s%d"
@@ -89,17 +88,18 @@ void print_pm_voice(const voice_record& v, const model_image& model, int k, int 
                 v.characters[2], v.noises[0], v.noises[1], v.noises[2], v.aeolian,
                 label(cel_type_names, v.cel_type).text, v.cel_depth, v.harmnoise, v.reldetune,
                 v.freqskew, v.mixbrill, v.ranks_swirl,
-                label(int_pan_names, int_pan(model, k, s)).text);
-    print_ext_pan(model, 0, k, s);
-    print_ext_pan(model, 1, k, s);
+                label(int_pan_names, d.panning.int_pan).text);
+    print_ext_pan(d.panning, 0);
+    print_ext_pan(d.panning, 1);
     std::printf("\n");
 }
 
 } // namespace
 
 void print_voice_entry(const model_image& model, const section_name_table& names, int k, int s) {
-    const voice_record v = read_voice_record(model, k, s);
-    const voice_class kind = classify(v);
+    const decoded_stop d = decode_stop(model, k, s);
+    const voice_record& v = d.record;
+    const voice_class kind = d.kind;
     if (kind == voice_class::empty) {
         std::printf("%02d- "
                     "EMPTY VOICE\n",
@@ -114,16 +114,16 @@ void print_voice_entry(const model_image& model, const section_name_table& names
                 label(appel_type_names, v.appel_type).text);
     switch (kind) {
     case voice_class::pm:
-        print_pm_voice(v, model, k, s);
+        print_pm_voice(d, s);
         break;
     case voice_class::single:
-        print_single_voice(v);
+        print_single_voice(d);
         break;
     case voice_class::layer:
-        print_dual_voice(v, false);
+        print_dual_voice(d, false);
         break;
     case voice_class::split:
-        print_dual_voice(v, true);
+        print_dual_voice(d, true);
         break;
     case voice_class::empty:
         break;

@@ -1,6 +1,5 @@
 #include "timbre_map/alternative.hpp"
 
-#include "report/shown_text.hpp"
 #include "timbre_map/map_number.hpp"
 #include "timbre_map/timbre_map.hpp"
 
@@ -65,7 +64,7 @@ void take_header(const timbre_header& header, alternative_voice& alt) {
 }
 
 // A timbre-file voice: its header, when the file exists and holds one.
-void look_up_timbre_file(const char* timbres_dir, bool terminal, alternative_voice& alt) {
+void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt, map_messages& messages) {
     // Built at whatever length the directory and the name need.
     const std::string path = std::string(timbres_dir) + "/" + alt.file_name + ".bin";
     timbre_header header{};
@@ -73,17 +72,11 @@ void look_up_timbre_file(const char* timbres_dir, bool terminal, alternative_voi
     case header_status::missing:
         alt.header_missing = 1;
         return;
-    case header_status::unreadable: {
-        std::string shown;
-        if (terminal) {
-            shown.resize(shown_capacity(path.size()));
-            shown.resize(write_shown(path, shown.data()));
-        }
-        std::printf("Warning! unable to read %s timbre header.\n",
-                    terminal ? shown.c_str() : path.c_str());
+    case header_status::unreadable:
+        add_map_message(messages, false, "Warning! unable to read %s timbre header.\n",
+                        path.c_str());
         alt.header_missing = 1;
         return;
-    }
     case header_status::read:
         break;
     }
@@ -96,8 +89,8 @@ std::uint8_t param_28_class_of(std::uint8_t param_28) {
     return param_28 < param_28_classes.size() ? param_28_classes[param_28] : unknown_param_28_class;
 }
 
-void read_alternative(const char* line, const char* timbres_dir, bool terminal,
-                      alternative_voice& alt, stop_entry& stop) {
+void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
+                      stop_entry& stop, map_messages& messages) {
     const char* after_short = extract_quoted(line, alt.short_name, short_name_capacity);
     const char* after_file = extract_quoted(after_short, alt.file_name, file_name_capacity);
     if (after_file != nullptr) {
@@ -125,7 +118,7 @@ void read_alternative(const char* line, const char* timbres_dir, bool terminal,
         break;
     }
     if (after_file != nullptr) {
-        look_up_timbre_file(timbres_dir, terminal, alt);
+        look_up_timbre_file(timbres_dir, alt, messages);
     } else {
         // A line without its two quoted names names no timbre file.
         alt.header_missing = 1;

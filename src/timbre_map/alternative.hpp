@@ -39,10 +39,9 @@ std::uint8_t param_28_class_of(std::uint8_t param_28);
 // Fills a zeroed record from a timbre filename line and counts it in the
 // stop. A timbre-file voice looks up "<timbres_dir>/<file_name>.bin" and
 // takes its header in; a file that exists but cannot be read in full, or is
-// not a regular file, prints a warning, its path escaped when terminal is
-// set. Never fails.
-void read_alternative(const char* line, const char* timbres_dir, bool terminal,
-                      alternative_voice& alt, stop_entry& stop);
+// not a regular file, adds a warning to messages. Never fails.
+void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
+                      stop_entry& stop, map_messages& messages);
 
 // Gives a stop with orchestra alternatives its slot number (and a second one
 // for split or layer alternatives) from the counter that runs through the

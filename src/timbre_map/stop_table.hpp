@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace organdump {
 
@@ -41,6 +43,18 @@ struct stop_entry {
     std::uint8_t orch_alt_count;
     std::uint8_t dual_orch_alt_count;
 };
+
+// A warning or an error of the map reader, as the report prints it (line
+// end included). The reader collects them in order; the driver prints them.
+struct map_message {
+    bool error; // the reading stopped here
+    std::string text;
+};
+using map_messages = std::vector<map_message>;
+
+// Appends a message formatted as std::printf would print it.
+[[gnu::format(printf, 3, 4)]] void add_map_message(map_messages& messages, bool error,
+                                                   const char* format, ...);
 
 inline constexpr int stop_table_sections = 8;
 inline constexpr int stop_table_stops = 32;

@@ -23,9 +23,8 @@ enum class line_status { read, end, failed };
 
 // Reads the next line that is not a comment (a "#" in its first character),
 // line end included. The end of the file is told from a failure: a line
-// that cannot be held throws std::bad_alloc, and a read error prints its
-// message and gives failed.
-line_status next_line(std::FILE* map, const char* map_path, line_buffer& line) {
+// that cannot be held throws std::bad_alloc, and a read error gives failed.
+line_status next_line(std::FILE* map, line_buffer& line) {
     for (;;) {
         errno = 0;
         if (::getdelim(&line.text, &line.capacity, '\n', map) == -1) {
@@ -36,7 +35,6 @@ line_status next_line(std::FILE* map, const char* map_path, line_buffer& line) {
         }
     }
     if (std::ferror(map) != 0) {
-        std::printf("Failed reading timbre map %s.\n", map_path);
         return line_status::failed;
     }
     if (std::feof(map) == 0 && errno == ENOMEM) {
@@ -75,65 +73,82 @@ void scan_section_info(const char* line, int s, timbre_map_reader& reader) {
     }
 }
 
-// The sections, their STOP lines and their timbre filename lines. Prints the
-// message of a failure and returns false; the caller releases everything.
+// Where an expected line is missing: true at the end of the map, where the
+// caller records the line's own message; a read error records the map's
+// message instead and gives false.
+bool at_map_end(line_status got, const char* map_path, timbre_map_reader& reader) {
+    if (got == line_status::failed) {
+        add_map_message(reader.messages, true, "Failed reading timbre map %s.\n", map_path);
+        return false;
+    }
+    return true;
+}
+
+// The sections, their STOP lines and their timbre filename lines. Records
+// the message of a failure and returns false; the caller releases everything.
 bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir, int sections,
-                   section_name_table& section_names, stop_table& table, timbre_map_reader& reader,
-                   line_buffer& line, bool terminal) {
-    if (const line_status got = next_line(map, map_path, line); got != line_status::read) {
-        if (got == line_status::end) {
-            std::printf("Error reading TIMBRE_MAP_VERSION line\n");
+                   bool to_the_end, section_name_table& section_names, stop_table& table,
+                   timbre_map_reader& reader, line_buffer& line) {
+    if (const line_status got = next_line(map, line); got != line_status::read) {
+        if (at_map_end(got, map_path, reader)) {
+            add_map_message(reader.messages, true, "Error reading TIMBRE_MAP_VERSION line\n");
         }
         return false;
     }
     for (int s = 0; s < sections; ++s) {
         const auto si = static_cast<std::size_t>(s);
-        if (const line_status got = next_line(map, map_path, line); got != line_status::read) {
-            if (got == line_status::end) {
-                std::printf("Error reading SECTION_INFO line\n");
+        if (const line_status got = next_line(map, line); got != line_status::read) {
+            if (got == line_status::end && to_the_end && s > 0) {
+                return true; // the map holds no more sections
+            }
+            if (at_map_end(got, map_path, reader)) {
+                add_map_message(reader.messages, true, "Error reading SECTION_INFO line\n");
             }
             return false;
         }
+        reader.sections_read = s + 1;
         scan_section_info(line.text, s, reader);
         section_names[si] = reader.section_name_text[s];
         reader.borrowed_seen = false;
         if (reader.stop_count[si] > static_cast<std::uint32_t>(stop_table_stops)) {
-            std::printf("Too many stops in SECTION_INFO line (%u, at most %d)\n",
-                        reader.stop_count[si], stop_table_stops);
+            add_map_message(reader.messages, true,
+                            "Too many stops in SECTION_INFO line (%u, at most %d)\n",
+                            reader.stop_count[si], stop_table_stops);
             return false;
         }
         for (std::uint32_t i = 0; i < reader.stop_count[si]; ++i) {
             stop_entry& e = table[si][i];
-            if (const line_status got = next_line(map, map_path, line); got != line_status::read) {
-                if (got == line_status::end) {
-                    std::printf("Error reading STOP line\n");
+            if (const line_status got = next_line(map, line); got != line_status::read) {
+                if (at_map_end(got, map_path, reader)) {
+                    add_map_message(reader.messages, true, "Error reading STOP line\n");
                 }
                 return false;
             }
             scan_stop_line(line.text, e);
             if (e.editor_idx == 0) {
-                std::printf("---------------- Illegal stop editor_idx in stop %d.%d!\n", s,
-                            static_cast<int>(i));
+                add_map_message(reader.messages, false,
+                                "---------------- Illegal stop editor_idx in stop %d.%d!\n", s,
+                                static_cast<int>(i));
             }
             if (e.alt_count == 0) {
                 reader.borrowed_seen = true;
                 continue;
             }
             if (reader.borrowed_seen) {
-                std::printf(
+                add_map_message(
+                    reader.messages, false,
                     "---------------- Illegal non-borrowed stop following borrowed stop!\n");
             }
             // Value-initialised: every record starts with all bytes zero.
             e.alternatives = std::make_unique<alternative_voice[]>(e.alt_count);
             for (std::size_t j = 0; j < e.alt_count; ++j) {
-                if (const line_status got = next_line(map, map_path, line);
-                    got != line_status::read) {
-                    if (got == line_status::end) {
-                        std::printf("Timbre filename read failed!\n");
+                if (const line_status got = next_line(map, line); got != line_status::read) {
+                    if (at_map_end(got, map_path, reader)) {
+                        add_map_message(reader.messages, true, "Timbre filename read failed!\n");
                     }
                     return false;
                 }
-                read_alternative(line.text, timbres_dir, terminal, e.alternatives[j], e);
+                read_alternative(line.text, timbres_dir, e.alternatives[j], e, reader.messages);
             }
             assign_orch_slots(e, reader.next_orch_slot);
         }
@@ -212,9 +227,11 @@ void scan_stop_line(const char* line, stop_entry& e) {
     }
 }
 
-bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir, int keyb_number,
-                     section_name_table& section_names, stop_table& table,
-                     timbre_map_reader& reader, bool terminal) {
+namespace {
+
+bool read_map(std::FILE* map, const char* map_path, const char* timbres_dir, int keyb_number,
+              bool to_the_end, section_name_table& section_names, stop_table& table,
+              timbre_map_reader& reader) {
     reader = timbre_map_reader{};
     const int sections = keyb_number < 0                     ? 0
                          : keyb_number > stop_table_sections ? stop_table_sections
@@ -222,10 +239,10 @@ bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_d
     line_buffer line;
     bool ok = false;
     try {
-        ok = read_sections(map, map_path, timbres_dir, sections, section_names, table, reader, line,
-                           terminal);
+        ok = read_sections(map, map_path, timbres_dir, sections, to_the_end, section_names, table,
+                           reader, line);
     } catch (const std::bad_alloc&) {
-        std::printf("Out of memory reading the timbre map\n");
+        reader.out_of_memory = true;
         ok = false;
     }
     std::free(line.text);
@@ -234,6 +251,21 @@ bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_d
         free_stop_table(table, keyb_number);
     }
     return ok;
+}
+
+} // namespace
+
+bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir, int keyb_number,
+                     section_name_table& section_names, stop_table& table,
+                     timbre_map_reader& reader) {
+    return read_map(map, map_path, timbres_dir, keyb_number, false, section_names, table, reader);
+}
+
+bool read_whole_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir,
+                           section_name_table& section_names, stop_table& table,
+                           timbre_map_reader& reader) {
+    return read_map(map, map_path, timbres_dir, stop_table_sections, true, section_names, table,
+                    reader);
 }
 
 } // namespace organdump

@@ -26,20 +26,30 @@ struct timbre_map_reader {
     char section_name_text[stop_table_sections][section_name_capacity + 1]{};
     bool borrowed_seen = false;
     std::uint8_t next_orch_slot = 16;
+    map_messages messages;      // warnings and the error that stopped the reading, in order
+    bool out_of_memory = false; // the reading stopped for want of memory, after messages
+    int sections_read = 0;      // SECTION_INFO lines read
 };
 
 // Reads the map from its open stream (opened from map_path, which a read
 // error's message names) into the stop table and renames section_names
-// entries 0 to keyb_number - 1. Warnings about the map's content are printed
-// (timbre file names escaped when terminal is set) and the reading goes on.
-// A line that does not fit in memory fails with the out-of-memory message,
-// a read error with its own; only the end of the file gives the message of
-// the line that was expected. On failure the message has
-// been printed, the stream closed and every allocation released; on success
-// the stream stays open for the caller to close.
+// entries 0 to keyb_number - 1. Warnings about the map's content are
+// collected in reader.messages and the reading goes on. A line that does not
+// fit in memory stops the reading with reader.out_of_memory set, a read
+// error with its own message; only the end of the file gives the message of
+// the line that was expected. On failure the message has been collected, the
+// stream closed and every allocation of the stop table released; on success
+// the stream stays open for the caller to close. Nothing is printed.
 bool read_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir, int keyb_number,
                      section_name_table& section_names, stop_table& table,
-                     timbre_map_reader& reader, bool terminal);
+                     timbre_map_reader& reader);
+
+// As read_timbre_map, for every section the map holds, up to 8: the end of
+// the map where a further SECTION_INFO line could start ends the reading
+// without an error, once at least one section has been read.
+bool read_whole_timbre_map(std::FILE* map, const char* map_path, const char* timbres_dir,
+                           section_name_table& section_names, stop_table& table,
+                           timbre_map_reader& reader);
 
 // Copies the double-quoted token found at or after p into d, keeping at most
 // n characters; all n + 1 bytes of d are cleared first. Returns the position

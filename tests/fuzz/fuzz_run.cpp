@@ -7,6 +7,7 @@
 // what a run prints: a failure ends in its one message line, after nothing
 // but warnings; and the same input, run again, prints the same bytes.
 #include "driver/run.hpp"
+#include "fuzz/fuzz_export.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 #include <algorithm>
@@ -241,6 +242,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again.status != first.status || again.out != first_out) {
             std::abort();
         }
+    }
+    // One input in eight is exported as well: a whole export and its parse
+    // cost about as much as a hundred runs of the report.
+    if (!short_model && size % 8 == 0) {
+        const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
+        organdump::fuzz::check_export(image, with_map ? ws.timbres.c_str() : nullptr,
+                                      with_map ? ws.map.c_str() : nullptr, in.map_text);
     }
     return 0;
 }

@@ -22,9 +22,14 @@ struct alternative_reading {
 
 alternative_reading read_line(const std::string& line, const std::string& timbres_dir) {
     alternative_reading r;
+    map_messages messages;
     testing::internal::CaptureStdout();
-    read_alternative(line.c_str(), timbres_dir.c_str(), false, r.alt, r.stop);
-    r.out = testing::internal::GetCapturedStdout();
+    read_alternative(line.c_str(), timbres_dir.c_str(), r.alt, r.stop, messages);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing is printed while reading";
+    for (const map_message& m : messages) {
+        EXPECT_FALSE(m.error) << m.text;
+        r.out += m.text;
+    }
     return r;
 }
 
@@ -150,10 +155,11 @@ TEST(StopCounters, MixedStopAndItsSlots) {
     temp_dir dir;
     stop_entry stop{};
     alternative_voice alts[3]{};
+    map_messages messages;
     const char* lines[3] = {"v1.0.0 \"f\" \"File\" 5\n", "v1.0.0 \"s\" \"Single\" 65536\n",
                             "v1.0.0 \"l\" \"Layer\" 196608\n"};
     for (int j = 0; j < 3; ++j) {
-        read_alternative(lines[j], dir.path().c_str(), false, alts[j], stop);
+        read_alternative(lines[j], dir.path().c_str(), alts[j], stop, messages);
     }
     EXPECT_EQ(stop.file_alt_count, 1);
     EXPECT_EQ(stop.orch_alt_count, 2);

@@ -34,7 +34,7 @@ const table_case table_cases[] = {
      "AMPL_SWITCH_MODE_2SW_MAIN_ANTIPH_INT_WITH_ANTIPH_OFF"},
     {"general_insert_names", general_insert_names, 0, 4, "  NONE", "  BOTH"},
     {"coupler_mode_names", coupler_mode_names, 0, 3, "OFF", "ALL"},
-    {"main_page_names", main_page_names, 0, 4, "TEMPERAMENT", "REVERB"},
+    {"main_page_names", main_page_names, 3, 4, "TEMPERAMENT", "REVERB"},
     {"rev_type_names", rev_type_names, 0, 5, "NORMAL", "TYPE 4"},
     {"pipes_conf_names", pipes_conf_names, 0, 5, "NO VPI", "OFF"},
     {"keyboard_type_names", keyboard_type_names, 0, 4, "HARDWARE DETECTED", "AWK"},

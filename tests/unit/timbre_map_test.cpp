@@ -1,5 +1,6 @@
 // Reading the timbre map: quoted tokens, STOP lines, sections, the two rule
 // checks, the stop-count bound and the slot numbers across the whole map.
+#include "driver/run.hpp"
 #include "kit/map_text.hpp"
 #include "timbre_map/alternative.hpp"
 #include "timbre_map/timbre_map.hpp"
@@ -28,7 +29,7 @@ struct map_reading {
     timbre_map_reader reader{};
     section_name_table names = keyboard_names;
     bool ok = false;
-    std::string out; // everything the reader printed
+    std::string out; // the reader's messages, as the driver prints them
 };
 
 std::unique_ptr<map_reading> read_map(const std::string& text, int keyb_number,
@@ -41,8 +42,12 @@ std::unique_ptr<map_reading> read_map(const std::string& text, int keyb_number,
     std::fwrite(text.data(), 1, text.size(), map);
     std::rewind(map);
     testing::internal::CaptureStdout();
-    r->ok = read_timbre_map(map, "map.txt", timbres_dir, keyb_number, r->names, r->table, r->reader,
-                            false);
+    r->ok =
+        read_timbre_map(map, "map.txt", timbres_dir, keyb_number, r->names, r->table, r->reader);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "") << "the reader prints nothing itself";
+    testing::internal::CaptureStdout();
+    print_map_messages(r->reader, false);
     r->out = testing::internal::GetCapturedStdout();
     if (r->ok) {
         std::fclose(map); // the reader closes it only when it fails
@@ -322,6 +327,28 @@ TEST(MapReading, FailuresReleaseEveryAlternative) {
             }
         }
     }
+}
+
+// The reader keeps its warnings and the error that stopped it as a list, in
+// the order the lines gave them, each marked as what it is.
+TEST(MapReading, MessagesAreCollectedInOrderWithTheirKind) {
+    const auto r = read_map(
+        "V\nS A 3\n" + stop_line("a", 0, 0) + stop_line("b", 1, 1) + timbre_line("x", 0), 1);
+    ASSERT_FALSE(r->ok);
+    ASSERT_EQ(r->reader.messages.size(), 3U);
+    EXPECT_FALSE(r->reader.messages[0].error);
+    EXPECT_EQ(r->reader.messages[0].text,
+              "---------------- Illegal stop editor_idx in stop 0.0!\n");
+    EXPECT_FALSE(r->reader.messages[1].error);
+    EXPECT_EQ(r->reader.messages[1].text,
+              "---------------- Illegal non-borrowed stop following borrowed stop!\n");
+    EXPECT_TRUE(r->reader.messages[2].error);
+    EXPECT_EQ(r->reader.messages[2].text, "Error reading STOP line\n");
+    EXPECT_FALSE(r->reader.out_of_memory);
+
+    const auto again = read_map("V\nS A 0\n", 1);
+    EXPECT_TRUE(again->ok);
+    EXPECT_TRUE(again->reader.messages.empty()) << "a new reading starts with no messages";
 }
 
 TEST(MapReading, OrchestraSlotsRunThroughTheWholeMap) {
