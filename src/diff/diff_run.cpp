@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef ORGANDUMP_VERSION
@@ -93,16 +95,35 @@ void print_help() {
                 "Exit status: 0 if the models are identical, 1 if they differ, 2 on trouble.\n");
 }
 
-// Reads the first model_size bytes of a model file; prints the trouble.
-bool load(const char* path, model_image& model) {
+// A model file's first model_size bytes: mapped when the file is a
+// regular one (no copy, and few page faults: two identical models are
+// compared in place), read into `copy` otherwise.
+struct model_view {
+    const std::uint8_t* bytes = nullptr;
+    void* mapping = nullptr;
+};
+
+// Opens and maps or reads a model; prints the trouble.
+bool open_model(const char* path, model_image& copy, model_view& view) {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0) {
         std::fprintf(stderr, "organdump-diff: cannot open %s: %s\n", path, std::strerror(errno));
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size >= static_cast<off_t>(model_size)) {
+        void* m = ::mmap(nullptr, model_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m != MAP_FAILED) {
+            ::close(fd);
+            view.mapping = m;
+            view.bytes = static_cast<const std::uint8_t*>(m);
+            return true;
+        }
+    }
     std::size_t got = 0;
-    while (got < model.size()) {
-        const ssize_t n = ::read(fd, model.data() + got, model.size() - got);
+    while (got < copy.size()) {
+        const ssize_t n = ::read(fd, copy.data() + got, copy.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -118,12 +139,38 @@ bool load(const char* path, model_image& model) {
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got < model.size()) {
+    if (got < copy.size()) {
         std::fprintf(stderr, "organdump-diff: %s holds %zu bytes, fewer than a model's %zu\n", path,
-                     got, model.size());
+                     got, copy.size());
         return false;
     }
+    view.bytes = copy.data();
     return true;
+}
+
+// Both models as images; true when they are identical.
+bool load_models(const options& o, diff_state& state, bool& ok) {
+    model_view a;
+    model_view b;
+    ok = open_model(o.paths[0], state.model_a, a) && open_model(o.paths[1], state.model_b, b);
+    bool same = false;
+    if (ok) {
+        same = std::memcmp(a.bytes, b.bytes, model_size) == 0;
+        if (!same) {
+            if (a.bytes != state.model_a.data()) {
+                std::memcpy(state.model_a.data(), a.bytes, model_size);
+            }
+            if (b.bytes != state.model_b.data()) {
+                std::memcpy(state.model_b.data(), b.bytes, model_size);
+            }
+        }
+    }
+    for (void* m : {a.mapping, b.mapping}) {
+        if (m != nullptr) {
+            ::munmap(m, model_size);
+        }
+    }
+    return same;
 }
 
 void print_map_messages(const char* path, const timbre_map_reader& reader) {
@@ -175,17 +222,27 @@ int read_map(const char* timbres_dir, const char* path, diff_state& state) {
     }
 }
 
-int run_steps(const options& o, diff_state& state, std::string& out) {
-    if (!load(o.paths[0], state.model_a) || !load(o.paths[1], state.model_b)) {
+// Writes out to standard output and empties it; false when it failed.
+bool write_out(std::string& out) {
+    const bool ok = out.empty() || std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    out.clear();
+    return ok;
+}
+
+int run_steps(const options& o, diff_state& state, std::string& out, bool& written) {
+    bool loaded = false;
+    const bool same = load_models(o, state, loaded);
+    if (!loaded) {
         return exit_trouble;
     }
-    if (o.brief && !o.ignore_unused) {
-        if (state.model_a == state.model_b) {
-            return exit_same;
+    if (same || (o.brief && !o.ignore_unused)) {
+        if (!same) {
+            out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
+            out.append(" differ\n"); // "Models %s and %s differ\n"
+        } else if (o.json) {
+            out = json_document(comparison{}, o.paths[0], o.paths[1]);
         }
-        out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
-        out.append(" differ\n"); // "Models %s and %s differ\n"
-        return exit_differ;
+        return same ? exit_same : exit_differ;
     }
     model_names names = plain_names();
     int sections = 0;
@@ -198,21 +255,51 @@ int run_steps(const options& o, diff_state& state, std::string& out) {
     }
     compare_options how;
     how.ignore_unused = o.ignore_unused;
-    const comparison c = compare_models(state.model_a, state.model_b, names, how);
-    const int status = c.differences.empty() ? exit_same : exit_differ;
+    int status = exit_same;
     if (o.json) {
+        const comparison c = compare_models(state.model_a, state.model_b, names, how);
+        status = c.differences.empty() ? exit_same : exit_differ;
         out = json_document(c, o.paths[0], o.paths[1]);
     } else if (o.brief) {
+        const comparison c = compare_models(state.model_a, state.model_b, names, how);
+        status = c.differences.empty() ? exit_same : exit_differ;
         if (status == exit_differ) {
             out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
             out.append(" differ\n"); // "Models %s and %s differ\n"
         }
-    } else if (status == exit_differ) {
-        out.reserve(c.differences.size() * 48 + 128);
-        for (const difference& d : c.differences) {
-            append_difference_line(out, d);
+    } else {
+        // Area by area, the lines written out as they come, in blocks of
+        // at most 64 KiB (a line that needs more goes out on its own).
+        comparison c;
+        c.differences.reserve(4096); // more than the largest area gives
+        constexpr std::size_t block = 64 * 1024;
+        std::string buffer(2 * block, '\0');
+        std::size_t used = 0;
+        for (int area = 0; area < area_count; ++area) {
+            compare_area(state.model_a, state.model_b, names, how, area, c);
+            for (const difference& d : c.differences) {
+                const std::size_t bound = difference_line_bound(d);
+                if (used + bound > buffer.size()) {
+                    written = std::fwrite(buffer.data(), 1, used, stdout) == used && written;
+                    used = 0;
+                    if (bound > buffer.size()) {
+                        buffer.resize(bound);
+                    }
+                }
+                used = static_cast<std::size_t>(write_difference_line(buffer.data() + used, d) -
+                                                buffer.data());
+                if (used >= block) {
+                    written = std::fwrite(buffer.data(), 1, used, stdout) == used && written;
+                    used = 0;
+                }
+            }
+            status = c.differences.empty() ? status : exit_differ;
+            c.differences.clear();
         }
-        out.append(summary_line(c));
+        out.assign(buffer.data(), used);
+        if (status == exit_differ) {
+            out.append(summary_line(c));
+        }
     }
     free_stop_table(state.stops, sections);
     return status;
@@ -235,12 +322,12 @@ int run_diff(int argc, char** argv, diff_state& state) {
         return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? exit_same : exit_trouble;
     }
     std::string out;
-    const int status = run_steps(o, state, out);
+    bool written = true;
+    const int status = run_steps(o, state, out, written);
     if (status == exit_trouble) {
         return status;
     }
-    if ((!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) ||
-        std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!write_out(out) || !written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "organdump-diff: cannot write the output: %s\n", std::strerror(errno));
         return exit_trouble;
     }
