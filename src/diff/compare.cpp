@@ -452,11 +452,6 @@ template <std::size_t N> constexpr bool names_short(const std::array<catalogue_e
         if (length_of(e.name) >= 64) {
             return false;
         }
-        for (int i = 0; e.labels != nullptr && i < e.labels->count; ++i) {
-            if (length_of(e.labels->entries[i].text) >= 64) {
-                return false;
-            }
-        }
     }
     return true;
 }
@@ -476,10 +471,13 @@ static_assert(names_short(layout::header_entries) && names_short(layout::global_
 // The bytes a line of d can take: its fixed words and numbers, the names
 // escaped, the labels, and the values (text escaped, bytes in hex).
 std::size_t line_bound(const difference& d) {
-    // The catalogue's names and labels are shorter than 64 characters.
-    std::size_t n = 320 + 3 * 64 + 8 * d.size;
+    // The catalogue's field and flag names are shorter than 64 characters.
+    std::size_t n = 320 + 64 + 8 * d.size;
     for (const char* text : {d.section_name, d.stop_name}) {
         n += text != nullptr ? 4 * std::strlen(text) : 0;
+    }
+    for (const char* text : {d.a.label, d.b.label}) {
+        n += text != nullptr ? std::strlen(text) : 0;
     }
     return n;
 }
