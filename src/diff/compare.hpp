@@ -17,6 +17,11 @@
 // The images and the names must outlive the comparison: a difference points
 // at its bytes in both images and at the names.
 //
+// A program that prints as it goes (organdump-diff) compares area by area
+// with compare_area, writes each line with write_difference_line into its
+// own buffer, and clears the differences between areas; the counts of the
+// comparison add up over the areas all the same.
+//
 // Order: file order. The header entries, then the voice records (keyboard
 // section 0 stop 0 first), then the global settings area with the per-stop
 // arrays in it. In a voice record the entries come in record order; a

@@ -235,15 +235,8 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     if (!loaded) {
         return exit_trouble;
     }
-    if (same || (o.brief && !o.ignore_unused)) {
-        if (!same) {
-            out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
-            out.append(" differ\n"); // "Models %s and %s differ\n"
-        } else if (o.json) {
-            out = json_document(comparison{}, o.paths[0], o.paths[1]);
-        }
-        return same ? exit_same : exit_differ;
-    }
+    // The map is read whatever the models hold: one that cannot be read is
+    // trouble also when they are identical.
     model_names names = plain_names();
     int sections = 0;
     if (o.path_count == 4) {
@@ -252,6 +245,18 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
             return exit_trouble;
         }
         names = names_from_map(state.section_names, state.stops);
+    }
+    if (same || (o.brief && !o.ignore_unused)) {
+        if (!same) {
+            out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
+            out.append(" differ\n"); // "Models %s and %s differ\n"
+        } else if (o.json) {
+            comparison none;
+            none.unused_ignored = o.ignore_unused;
+            out = json_document(none, o.paths[0], o.paths[1]);
+        }
+        free_stop_table(state.stops, sections);
+        return same ? exit_same : exit_differ;
     }
     compare_options how;
     how.ignore_unused = o.ignore_unused;

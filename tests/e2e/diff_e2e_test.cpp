@@ -257,11 +257,13 @@ TEST(DiffProgram, JsonIsOneDocumentWithEveryDifference) {
     EXPECT_EQ(doc["summary"]["differing_bytes"], 1 + 1 + 1 + 3);
     EXPECT_EQ(doc["summary"]["unused_ignored"], false);
 
-    const auto same = run_diff_tool({"--json", pa, pa});
+    const auto same = run_diff_tool({"--json", "--ignore-unused", pa, pa});
     EXPECT_EQ(same.status, 0);
     const nlohmann::json empty = nlohmann::json::parse(same.out);
     EXPECT_EQ(empty["identical"], true);
     EXPECT_TRUE(empty["differences"].empty());
+    EXPECT_EQ(empty["summary"]["unused_ignored"], true);
+    EXPECT_TRUE(empty["summary"]["unnamed_bytes"].is_null());
 }
 
 // For random pairs of models the differing bytes that the output names add
@@ -352,6 +354,10 @@ TEST(DiffProgram, TroubleExitsTwoWithAMessageAndNoOutput) {
         {{good, other, folder, dir.file("no_map.txt")},
          "organdump-diff: cannot open " + dir.file("no_map.txt") + ": No such file or directory\n"},
         {{good, other, folder, empty_map},
+         "organdump-diff: " + empty_map + ": Error reading TIMBRE_MAP_VERSION line\n"},
+        {{good, good, folder, empty_map},
+         "organdump-diff: " + empty_map + ": Error reading TIMBRE_MAP_VERSION line\n"},
+        {{"-q", good, other, folder, empty_map},
          "organdump-diff: " + empty_map + ": Error reading TIMBRE_MAP_VERSION line\n"},
         {{good, other, folder, cut_map},
          "organdump-diff: " + cut_map + ": Error reading STOP line\n"},
