@@ -1,5 +1,5 @@
 // The comparison of a fuzzed model against a fixed one, for the fuzz
-// harness: every line and the JSON document are made, and the bytes that
+// harness: every line and a JSON document are made, and the bytes that
 // the differences count must add up to the number of differing bytes, each
 // differing byte named by a difference. A broken promise aborts.
 #pragma once
@@ -8,22 +8,22 @@
 #include "diff/diff_run.hpp"
 #include "model/model.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <string>
+#include <vector>
 
 namespace organdump::fuzz {
 
-// A model with voices of every class and texts, so that the fuzzed model
-// meets class changes both ways.
+// A model that differs from an empty one in a few places: the voices of
+// the first section of every class, so that the fuzzed model (mostly zero
+// bytes) meets class changes both ways, and a text.
 inline const model_image& fixed_model() {
     static const model_image image = [] {
         model_image m{};
-        for (int k = 0; k < 8; ++k) {
-            for (int s = 0; s < 32; ++s) {
-                put_voice(m, k, s, layout::voice::voice_kind, static_cast<std::uint8_t>(s % 5));
-                put_voice(m, k, s, layout::voice::id_num,
-                          static_cast<std::int8_t>(s % 7 == 6 ? -1 : s));
-            }
+        for (int s = 0; s < 32; ++s) {
+            put_voice(m, 0, s, layout::voice::voice_kind, static_cast<std::uint8_t>(s % 5));
+            put_voice(m, 0, s, layout::voice::id_num,
+                      static_cast<std::int8_t>(s % 7 == 6 ? -1 : s));
         }
         put_text(m, layout::model_name, "Fixed organ");
         put(m, layout::version_word, std::uint32_t{0x00012A05});
@@ -41,11 +41,16 @@ inline void check_comparison(const model_image& image) {
         differing += fixed[i] != image[i] ? 1 : 0;
     }
     std::size_t counted = 0;
-    std::string lines;
+    static std::vector<char> line; // reused from input to input
     for (const diff::difference& d : c.differences) {
         counted += d.bytes;
-        diff::append_difference_line(lines, d);
         if (d.offset + d.size > model_size || d.bytes > d.size) {
+            std::abort();
+        }
+        line.resize(std::max(line.size(), diff::difference_line_bound(d)));
+        const char* end = diff::write_difference_line(line.data(), d);
+        const auto length = static_cast<std::size_t>(end - line.data());
+        if (length == 0 || length > diff::difference_line_bound(d) || end[-1] != '\n') {
             std::abort();
         }
     }
@@ -53,8 +58,14 @@ inline void check_comparison(const model_image& image) {
         c.differences.empty() != (differing == 0)) {
         std::abort();
     }
-    const std::string json = diff::json_document(c, "fixed", "fuzzed");
-    if (json.empty() || (!lines.empty() && lines.back() != '\n')) {
+    // The JSON writer on the first differences only: nlohmann's documents of
+    // thousands of objects would slow the fuzzer down tenfold.
+    diff::comparison first;
+    first.differences.assign(
+        c.differences.begin(),
+        c.differences.begin() +
+            static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.differences.size(), 16)));
+    if (diff::json_document(first, "fixed", "fuzzed").empty()) {
         std::abort();
     }
 }
