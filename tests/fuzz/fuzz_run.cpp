@@ -7,6 +7,7 @@
 // what a run prints: a failure ends in its one message line, after nothing
 // but warnings; and the same input, run again, prints the same bytes.
 #include "driver/run.hpp"
+#include "fuzz/fuzz_compare.hpp"
 #include "fuzz/fuzz_export.hpp"
 #include "fuzz/fuzz_input.hpp"
 
@@ -226,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool short_model = (in.flags & organdump::fuzz::flag_short_model) != 0;
     const std::size_t model_length = short_model ? reach : model_size;
     place_timbre_files(ws, in.timbre_files);
+    organdump::fuzz::check_comparison(image); // organdump-diff against a fixed model
 
     const run_outcome first = run_once(in, ws, image, model_length);
     // A run ends in a report or a failure, nothing else.

@@ -114,6 +114,14 @@ const std::string& json_tool_path();
 // test, not a failure.
 run_result run_json_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Path of the organdump-diff binary under test.
+const std::string& diff_tool_path();
+
+// Runs organdump-diff as run_tool runs organdump (emulator and checker in
+// front). Its standard error is collected for the caller to judge: the
+// program writes its messages there.
+run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options = {});
+
 // Runs any program with an explicit argument vector (argv[0] included).
 run_result run_program(const std::vector<std::string>& argv, const run_options& options = {});
 
