@@ -1,0 +1,175 @@
+#include "html/html_run.hpp"
+
+#include "driver/run.hpp"
+#include "html/page.hpp"
+#include "html/page_out.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#ifndef ORGANDUMP_VERSION
+#define ORGANDUMP_VERSION "0"
+#endif
+
+namespace organdump::html {
+namespace {
+
+constexpr const char* program = "organdump-html";
+
+void print_usage(std::FILE* to) {
+    std::fprintf(to,
+                 "Usage: %s [--compare <model B>] <raw organ model file> "
+                 "[<timbres bin directory> <timbre map file>]\n",
+                 program);
+}
+
+void print_help() {
+    print_usage(stdout);
+    std::printf("Writes one self-contained HTML page of an organ model on standard output: its\n"
+                "header and scope, the stop grid, the temperaments, tremulants, wind, volumes\n"
+                "and outputs, and the values that its tables cannot name.\n"
+                "\n"
+                "  --compare <model B>  mark every stop and value that differs from model B,\n"
+                "                       and list the differences\n"
+                "  --help               show this help and exit\n"
+                "  --version            show the version and exit\n"
+                "\n"
+                "With a timbre map the stops are named from it. Exit status: 0 the page was\n"
+                "written, 1 a model or the map could not be read, 2 a wrong command line.\n");
+}
+
+int usage_error(const char* why) {
+    std::fprintf(stderr, "%s: %s\n", program, why);
+    print_usage(stderr);
+    return html_exit_usage;
+}
+
+bool load(const char* path, model_image& model) {
+    errno = 0;
+    switch (load_model(path, model)) {
+    case load_result::ok:
+        return true;
+    case load_result::open_failed:
+        std::fprintf(stderr, "%s: cannot open %s: %s\n", program, path, std::strerror(errno));
+        return false;
+    case load_result::read_failed:
+        std::fprintf(stderr, "%s: cannot read %s: not an organ model of %zu bytes\n", program, path,
+                     model_size);
+        return false;
+    }
+    return false;
+}
+
+// The map is read for as many sections as it holds: from 8 down, the first
+// count for which the reading does not run out of SECTION_INFO lines. Any
+// other failure of the reading is the map's error.
+bool read_map(const char* timbres_dir, const char* map_path, html_state& state) {
+    for (int count = stop_table_sections; count >= 0; --count) {
+        std::FILE* map = std::fopen(map_path, "r");
+        if (map == nullptr) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", program, map_path,
+                         std::strerror(errno));
+            return false;
+        }
+        state.map_reader = timbre_map_reader{};
+        state.section_names = keyboard_names;
+        clear_stop_table(state.stops);
+        const bool read = read_timbre_map(map, timbres_dir, count, state.section_names, state.stops,
+                                          state.map_reader);
+        const auto& messages = state.map_reader.messages;
+        if (!read && !state.map_reader.out_of_memory && !messages.empty() &&
+            messages.back().text == "Error reading SECTION_INFO line\n" && count > 0) {
+            continue; // closed by the reader; fewer sections
+        }
+        for (const map_message& m : messages) {
+            std::fprintf(stderr, "%s: %s: %s%.*s", program, map_path,
+                         m.error ? "" : "warning: ", static_cast<int>(m.text.size()),
+                         m.text.data());
+        }
+        if (state.map_reader.out_of_memory) {
+            std::fprintf(stderr, "%s: %s: out of memory\n", program, map_path);
+        }
+        if (!read) {
+            return false; // closed, and everything released, by the reader
+        }
+        std::fclose(map);
+        state.map_sections = count;
+        return true;
+    }
+    return false;
+}
+
+int run_steps(int argc, char** argv, html_state& state) {
+    const char* other_path = nullptr;
+    std::vector<const char*> operands;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options_done && arg == "--help") {
+            print_help();
+            return html_exit_ok;
+        }
+        if (!options_done && arg == "--version") {
+            std::printf("%s %s\n", program, ORGANDUMP_VERSION);
+            return html_exit_ok;
+        }
+        if (!options_done && arg == "--compare") {
+            if (i + 1 >= argc) {
+                return usage_error("--compare needs a model file");
+            }
+            if (other_path != nullptr) {
+                return usage_error("--compare given twice");
+            }
+            other_path = argv[++i];
+        } else if (!options_done && arg == "--") {
+            options_done = true;
+        } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s\n", program, argv[i]);
+            print_usage(stderr);
+            return html_exit_usage;
+        } else {
+            operands.push_back(argv[i]);
+        }
+    }
+    if (operands.size() != 1 && operands.size() != 3) {
+        return usage_error("give one model file, and optionally a timbres directory and a map");
+    }
+    if (!load(operands[0], state.model)) {
+        return html_exit_unreadable;
+    }
+    if (other_path != nullptr && !load(other_path, state.other)) {
+        return html_exit_unreadable;
+    }
+    state.section_names = keyboard_names;
+    if (operands.size() == 3 && !read_map(operands[1], operands[2], state)) {
+        return html_exit_unreadable;
+    }
+
+    std::vector<std::string> lines;
+    page_out page;
+    write_page(page, page_input{state.model, state.section_names,
+                                operands.size() == 3 ? &state.stops : nullptr, state.map_sections,
+                                other_path != nullptr ? &state.other : nullptr,
+                                other_path != nullptr ? other_path : "", &lines});
+    free_stop_table(state.stops, stop_table_sections);
+    if (std::fwrite(page.text.data(), 1, page.text.size(), stdout) != page.text.size() ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write the page: %s\n", program, std::strerror(errno));
+        return html_exit_unreadable;
+    }
+    return html_exit_ok;
+}
+
+} // namespace
+
+int run_html(int argc, char** argv, html_state& state) {
+    const int status = run_steps(argc, argv, state);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return status == html_exit_ok ? html_exit_unreadable : status;
+    }
+    return status;
+}
+
+} // namespace organdump::html
