@@ -41,7 +41,7 @@ void scan_section_info(const char* line, int s, timbre_map_reader& reader) {
 
 // The sections, their STOP lines and their timbre filename lines. Records
 // the message of a failure and returns false; the caller releases everything.
-bool read_sections(std::FILE* map, const char* timbres_dir, int sections,
+bool read_sections(std::FILE* map, const char* timbres_dir, int sections, bool to_the_end,
                    section_name_table& section_names, stop_table& table, timbre_map_reader& reader,
                    line_buffer& line) {
     if (!next_line(map, line)) {
@@ -51,9 +51,13 @@ bool read_sections(std::FILE* map, const char* timbres_dir, int sections,
     for (int s = 0; s < sections; ++s) {
         const auto si = static_cast<std::size_t>(s);
         if (!next_line(map, line)) {
+            if (to_the_end && s > 0) {
+                return true; // the map holds no more sections
+            }
             add_map_message(reader.messages, true, "Error reading SECTION_INFO line\n");
             return false;
         }
+        reader.sections_read = s + 1;
         scan_section_info(line.text, s, reader);
         section_names[si] = reader.section_name_text[s];
         reader.borrowed_seen = false;
@@ -134,9 +138,10 @@ void scan_stop_line(const char* line, stop_entry& e) {
                 &e.editor_idx, &e.hex_a, &e.hex_b, &e.num_a, &e.num_b, &e.hex_word, &e.alt_count);
 }
 
-bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
-                     section_name_table& section_names, stop_table& table,
-                     timbre_map_reader& reader) {
+namespace {
+
+bool read_map(std::FILE* map, const char* timbres_dir, int keyb_number, bool to_the_end,
+              section_name_table& section_names, stop_table& table, timbre_map_reader& reader) {
     reader = timbre_map_reader{};
     const int sections = keyb_number < 0                     ? 0
                          : keyb_number > stop_table_sections ? stop_table_sections
@@ -144,7 +149,8 @@ bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
     line_buffer line;
     bool ok = false;
     try {
-        ok = read_sections(map, timbres_dir, sections, section_names, table, reader, line);
+        ok = read_sections(map, timbres_dir, sections, to_the_end, section_names, table, reader,
+                           line);
     } catch (const std::bad_alloc&) {
         reader.out_of_memory = true;
         ok = false;
@@ -155,6 +161,20 @@ bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
         free_stop_table(table, keyb_number);
     }
     return ok;
+}
+
+} // namespace
+
+bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
+                     section_name_table& section_names, stop_table& table,
+                     timbre_map_reader& reader) {
+    return read_map(map, timbres_dir, keyb_number, false, section_names, table, reader);
+}
+
+bool read_whole_timbre_map(std::FILE* map, const char* timbres_dir,
+                           section_name_table& section_names, stop_table& table,
+                           timbre_map_reader& reader) {
+    return read_map(map, timbres_dir, stop_table_sections, true, section_names, table, reader);
 }
 
 } // namespace organdump

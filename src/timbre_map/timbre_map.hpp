@@ -28,6 +28,7 @@ struct timbre_map_reader {
     std::uint8_t next_orch_slot = 16;
     map_messages messages;      // warnings and the error that stopped the reading, in order
     bool out_of_memory = false; // the reading stopped for want of memory, after messages
+    int sections_read = 0;      // SECTION_INFO lines read
 };
 
 // Reads the map from its open stream into the stop table and renames
@@ -39,6 +40,13 @@ struct timbre_map_reader {
 bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
                      section_name_table& section_names, stop_table& table,
                      timbre_map_reader& reader);
+
+// As read_timbre_map, for every section the map holds, up to 8: the end of
+// the map where a further SECTION_INFO line could start ends the reading
+// without an error, once at least one section has been read.
+bool read_whole_timbre_map(std::FILE* map, const char* timbres_dir,
+                           section_name_table& section_names, stop_table& table,
+                           timbre_map_reader& reader);
 
 // Copies the double-quoted token found at or after p into d, keeping at most
 // n characters; all n + 1 bytes of d are cleared first. Returns the position
