@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string_view>
 
 #ifndef ORGANDUMP_VERSION
@@ -55,50 +56,40 @@ bool load(const char* path, model_image& model) {
         std::fprintf(stderr, "%s: cannot open %s: %s\n", program, path, std::strerror(errno));
         return false;
     case load_result::read_failed:
-        std::fprintf(stderr, "%s: cannot read %s: not an organ model of %zu bytes\n", program, path,
+        std::fprintf(stderr, "%s: cannot read %s: not a whole model (%zu bytes)\n", program, path,
                      model_size);
         return false;
     }
     return false;
 }
 
-// The map is read for as many sections as it holds: from 8 down, the first
-// count for which the reading does not run out of SECTION_INFO lines. Any
-// other failure of the reading is the map's error.
-bool read_map(const char* timbres_dir, const char* map_path, html_state& state) {
-    for (int count = stop_table_sections; count >= 0; --count) {
-        std::FILE* map = std::fopen(map_path, "r");
-        if (map == nullptr) {
-            std::fprintf(stderr, "%s: cannot open %s: %s\n", program, map_path,
-                         std::strerror(errno));
-            return false;
-        }
-        state.map_reader = timbre_map_reader{};
-        state.section_names = keyboard_names;
-        clear_stop_table(state.stops);
-        const bool read = read_timbre_map(map, timbres_dir, count, state.section_names, state.stops,
-                                          state.map_reader);
-        const auto& messages = state.map_reader.messages;
-        if (!read && !state.map_reader.out_of_memory && !messages.empty() &&
-            messages.back().text == "Error reading SECTION_INFO line\n" && count > 0) {
-            continue; // closed by the reader; fewer sections
-        }
-        for (const map_message& m : messages) {
-            std::fprintf(stderr, "%s: %s: %s%.*s", program, map_path,
-                         m.error ? "" : "warning: ", static_cast<int>(m.text.size()),
-                         m.text.data());
-        }
-        if (state.map_reader.out_of_memory) {
-            std::fprintf(stderr, "%s: %s: out of memory\n", program, map_path);
-        }
-        if (!read) {
-            return false; // closed, and everything released, by the reader
-        }
-        std::fclose(map);
-        state.map_sections = count;
-        return true;
+void print_map_messages(const char* map_path, const timbre_map_reader& reader) {
+    for (const map_message& m : reader.messages) {
+        std::fprintf(stderr, "%s: %s: %.*s", program, map_path, static_cast<int>(m.text.size()),
+                     m.text.data());
     }
-    return false;
+    if (reader.out_of_memory) {
+        std::fprintf(stderr, "%s: %s: out of memory reading the timbre map\n", program, map_path);
+    }
+}
+
+// The map is read to its last section, as organdump-json reads it; its
+// warnings go to standard error and the page is written all the same.
+bool read_map(const char* timbres_dir, const char* map_path, html_state& state) {
+    std::FILE* map = std::fopen(map_path, "r");
+    if (map == nullptr) {
+        std::fprintf(stderr, "%s: cannot open %s: %s\n", program, map_path, std::strerror(errno));
+        return false;
+    }
+    const bool read =
+        read_whole_timbre_map(map, timbres_dir, state.section_names, state.stops, state.map_reader);
+    print_map_messages(map_path, state.map_reader);
+    if (!read) {
+        return false; // closed, and everything released, by the reader
+    }
+    std::fclose(map);
+    state.map_sections = state.map_reader.sections_read;
+    return true;
 }
 
 int run_steps(int argc, char** argv, html_state& state) {
@@ -134,7 +125,8 @@ int run_steps(int argc, char** argv, html_state& state) {
         }
     }
     if (operands.size() != 1 && operands.size() != 3) {
-        return usage_error("give one model file, and optionally a timbres directory and a map");
+        print_usage(stderr);
+        return html_exit_usage;
     }
     if (!load(operands[0], state.model)) {
         return html_exit_unreadable;
@@ -147,12 +139,20 @@ int run_steps(int argc, char** argv, html_state& state) {
         return html_exit_unreadable;
     }
 
-    std::vector<std::string> lines;
+    // The comparison organdump-diff makes of model B and this model, named
+    // by the map when one was read.
+    diff::comparison comparison;
+    if (other_path != nullptr) {
+        const diff::model_names names = operands.size() == 3
+                                            ? diff::names_from_map(state.section_names, state.stops)
+                                            : diff::plain_names();
+        comparison = diff::compare_models(state.other, state.model, names, {});
+    }
     page_out page;
     write_page(page, page_input{state.model, state.section_names,
                                 operands.size() == 3 ? &state.stops : nullptr, state.map_sections,
-                                other_path != nullptr ? &state.other : nullptr,
-                                other_path != nullptr ? other_path : "", &lines});
+                                other_path != nullptr ? other_path : "",
+                                other_path != nullptr ? &comparison : nullptr});
     free_stop_table(state.stops, stop_table_sections);
     if (std::fwrite(page.text.data(), 1, page.text.size(), stdout) != page.text.size() ||
         std::fflush(stdout) != 0) {
@@ -165,7 +165,12 @@ int run_steps(int argc, char** argv, html_state& state) {
 } // namespace
 
 int run_html(int argc, char** argv, html_state& state) {
-    const int status = run_steps(argc, argv, state);
+    int status = html_exit_unreadable;
+    try {
+        status = run_steps(argc, argv, state);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         return status == html_exit_ok ? html_exit_unreadable : status;
     }

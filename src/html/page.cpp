@@ -59,12 +59,58 @@ const char* class_text(voice_class c) {
     return "empty";
 }
 
+// One element that the comparison names: the entry, the stop (-1 -1
+// outside the stops) and the element's flat number (for a per-stop entry,
+// the output).
+struct diff_key {
+    const catalogue_entry* entry;
+    int section;
+    int stop;
+    std::size_t element;
+    auto operator<=>(const diff_key&) const = default;
+};
+
+diff_key key_of(const diff::difference& d) {
+    const catalogue_entry* e = d.entry;
+    std::size_t element = 0;
+    if (e != nullptr && e->region == entry_region::per_stop) {
+        element = e->cols == 1 ? 0 : d.index[0];
+    } else if (d.index_count == 2 && e != nullptr) {
+        element = d.index[0] * e->cols + d.index[1];
+    } else if (d.index_count == 1) {
+        element = d.index[0];
+    }
+    return {e, d.section, d.stop, element};
+}
+
 // What the page knows of the model beside its bytes: its problems and, with
-// a second model, which elements differ.
+// a second model, the elements and stops the comparison names, sorted.
 struct context {
     const page_input& in;
     std::vector<model_problem> problems;
+    std::vector<diff_key> differing;
+    std::vector<std::pair<int, int>> differing_stops;
+    std::vector<const char*> differing_flags;
 };
+
+context make_context(const page_input& in) {
+    context cx{in, find_problems(in.model), {}, {}, {}};
+    if (in.comparison != nullptr) {
+        for (const diff::difference& d : in.comparison->differences) {
+            if (d.kind == diff::difference_kind::scope_bit) {
+                cx.differing_flags.push_back(d.field);
+            } else if (d.entry != nullptr) {
+                cx.differing.push_back(key_of(d));
+            }
+            if (d.section >= 0 && d.stop >= 0) {
+                cx.differing_stops.emplace_back(d.section, d.stop);
+            }
+        }
+        std::sort(cx.differing.begin(), cx.differing.end());
+        std::sort(cx.differing_stops.begin(), cx.differing_stops.end());
+    }
+    return cx;
+}
 
 bool is_problem(const context& cx, const catalogue_entry& e, int k, int s, std::size_t element) {
     return std::any_of(cx.problems.begin(), cx.problems.end(), [&](const model_problem& p) {
@@ -77,31 +123,21 @@ bool stop_has_problem(const context& cx, int k, int s) {
                        [&](const model_problem& p) { return p.section == k && p.stop == s; });
 }
 
-// Whether stop (k, s) differs from model B: any byte of its record or of
-// its per-stop array elements.
+bool differs(const context& cx, const catalogue_entry& e, int k, int s, std::size_t element) {
+    return std::binary_search(cx.differing.begin(), cx.differing.end(),
+                              diff_key{&e, k, s, element});
+}
+
+// Whether the comparison names anything of stop (k, s): its record (a
+// field, a class change, an unused run) or its panning.
 bool stop_differs(const context& cx, int k, int s) {
-    if (cx.in.other == nullptr) {
-        return false;
-    }
-    const std::size_t first = L::voice_record_offset(at(k), at(s));
-    if (!std::equal(cx.in.model.begin() + static_cast<std::ptrdiff_t>(first),
-                    cx.in.model.begin() + static_cast<std::ptrdiff_t>(first + L::voice_record_size),
-                    cx.in.other->begin() + static_cast<std::ptrdiff_t>(first))) {
-        return true;
-    }
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region != entry_region::per_stop) {
-            continue;
-        }
-        const int outputs = e.cols == 1 ? 1 : static_cast<int>(e.rows);
-        for (int o = 0; o < outputs; ++o) {
-            if (per_stop_value(cx.in.model, e, o, k, s) !=
-                per_stop_value(*cx.in.other, e, o, k, s)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return std::binary_search(cx.differing_stops.begin(), cx.differing_stops.end(),
+                              std::pair<int, int>{k, s});
+}
+
+bool flag_differs(const context& cx, const char* name) {
+    return std::any_of(cx.differing_flags.begin(), cx.differing_flags.end(),
+                       [&](const char* f) { return f != nullptr && std::strcmp(f, name) == 0; });
 }
 
 // The section name the page shows for a keyboard number held in the model.
@@ -118,9 +154,9 @@ void emit_section(page_out& page, const context& cx, std::int64_t keyboard) {
 // "v (SECTION)". A value outside its table or naming no section is marked
 // as a problem, a value unlike model B's as a difference.
 void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
-                bool problem, bool differs, std::int64_t other) {
+                bool problem, bool differs) {
     if (differs) {
-        emit(page, "<mark data-diff=\"value\" title=\"B: %lld\">", static_cast<long long>(other));
+        emit(page, "<mark data-diff=\"value\">");
     } else if (problem) {
         emit(page, "<mark class=\"p\" data-problem=\"\">");
     }
@@ -171,7 +207,7 @@ void write_header(page_out& page, const context& cx) {
     emit(page, "<span class=\"sub\" id=\"model-subname\">");
     emit_text(page, model_text(m, L::model_subname));
     emit(page, "</span></h1>\n<p>(version %d)", static_cast<int>(model_version(m)));
-    if (cx.in.other != nullptr) {
+    if (cx.in.comparison != nullptr) {
         emit(page, " \xE2\x80\x94 compared with model B: <span id=\"model-b\">");
         emit_text(page, cx.in.other_path);
         emit(page, "</span>");
@@ -181,7 +217,8 @@ void write_header(page_out& page, const context& cx) {
     emit(page, "<section id=\"scope\">\n<h2>Scope</h2>\n<ul class=\"scope\">\n");
     for (const scope_flag& flag : scope_flags) {
         const bool set = scope_flag_set(m, flag);
-        emit(page, "<li class=\"%s\">%s %s</li>\n", set ? "on" : "off", set ? "***" : "\xC2\xB7",
+        emit(page, "<li class=\"%s\"%s>%s %s</li>\n", set ? "on" : "off",
+             flag_differs(cx, flag.name) ? " data-diff=\"flag\"" : "", set ? "***" : "\xC2\xB7",
              flag.name);
     }
     emit(page, "</ul>\n</section>\n");
@@ -220,23 +257,32 @@ void write_problems(page_out& page, const context& cx) {
 }
 
 void write_differences(page_out& page, const context& cx) {
-    if (cx.in.other == nullptr) {
+    const diff::comparison* c = cx.in.comparison;
+    if (c == nullptr) {
         return;
     }
-    const auto* lines = cx.in.difference_lines;
-    const int count = lines == nullptr ? 0 : static_cast<int>(lines->size());
-    emit(page, "<section id=\"differences\">\n<h2>Differences from model B (%d)</h2>\n", count);
-    if (count == 0) {
-        emit(page, "<p>None: the two models are the same.</p>\n</section>\n");
-        return;
-    }
-    emit(page, "<ol class=\"vals\">\n");
-    for (const std::string& line : *lines) {
+    emit(page, "<section id=\"differences\">\n<h2>Differences from model B (%d)</h2>\n",
+         static_cast<int>(c->differences.size()));
+    emit(page, "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
+               "<ol class=\"vals\">\n");
+    std::string line;
+    for (const diff::difference& d : c->differences) {
+        line.clear();
+        diff::append_difference_line(line, d);
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
         emit(page, "<li>");
         emit_text(page, line);
         emit(page, "</li>\n");
     }
-    emit(page, "</ol>\n</section>\n");
+    line = diff::summary_line(*c);
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    emit(page, "</ol>\n<p id=\"difference-summary\">");
+    emit_text(page, line);
+    emit(page, "</p>\n</section>\n");
 }
 
 // ---- Stop grid -------------------------------------------------------------
@@ -258,15 +304,13 @@ void emit_voice_line(page_out& page, const context& cx, const catalogue_entry& e
     emit(page, "%s", e.name);
     for (std::size_t i = 0; i < e.element_count(); ++i) {
         const std::int64_t v = voice_element_value(cx.in.model, e, k, s, i);
-        const std::int64_t b =
-            cx.in.other != nullptr ? voice_element_value(*cx.in.other, e, k, s, i) : v;
         page.text += " ";
-        emit_value(page, cx, e, v, is_problem(cx, e, k, s, i), b != v, b);
+        emit_value(page, cx, e, v, is_problem(cx, e, k, s, i), differs(cx, e, k, s, i));
     }
     page.text += "\n";
 }
 
-void emit_panning_lines(page_out& page, const context& cx, int k, int s, bool pm) {
+void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
     for (const catalogue_entry& e : L::global_entries) {
         if (e.region != entry_region::per_stop) {
             continue;
@@ -275,10 +319,8 @@ void emit_panning_lines(page_out& page, const context& cx, int k, int s, bool pm
         emit(page, "%s", e.name);
         for (int o = 0; o < outputs; ++o) {
             const std::int64_t v = per_stop_value(cx.in.model, e, o, k, s);
-            const std::int64_t b =
-                cx.in.other != nullptr ? per_stop_value(*cx.in.other, e, o, k, s) : v;
             page.text += " ";
-            emit_value(page, cx, e, v, pm && is_problem(cx, e, k, s, at(o)), b != v, b);
+            emit_value(page, cx, e, v, is_problem(cx, e, k, s, at(o)), differs(cx, e, k, s, at(o)));
         }
         page.text += "\n";
     }
@@ -332,20 +374,21 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
         emit(page, "\n");
     }
     if (d.kind == voice_class::empty) {
-        emit(page, "EMPTY VOICE (id_num -1)\n");
-    } else {
+        emit(page, "EMPTY VOICE (id_num -1); the record holds:\n");
+    }
+    {
         for (const catalogue_entry& e : L::voice_entries) {
             if (e.kind == entry_kind::value && in_view(e, view_of(d.record))) {
                 emit_voice_line(page, cx, e, k, s);
             }
         }
-        if (d.kind == voice_class::pm) {
+        if (view_of(d.record) == voice_view::pm) {
             emit(page, "note range %d--%d, swell range %d--%d\n", d.note_range_from,
                  d.note_range_to, d.swl_range_from, d.swl_range_to);
         } else {
             emit(page, "program numbers %02X %02X\n", d.program[0], d.program[1]);
         }
-        emit_panning_lines(page, cx, k, s, d.kind == voice_class::pm);
+        emit_panning_lines(page, cx, k, s);
     }
     if (differs) {
         emit(page, "<mark data-diff=\"value\">differs from model B</mark>\n");
@@ -405,9 +448,9 @@ void write_temperaments(page_out& page, const context& cx) {
     emit(page, "<p id=\"pitch\">Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n", pitch,
          frequency, frequency);
     emit(page, "<p id=\"temperament\">Temperament type ");
-    emit_value(page, cx, idx_entry, idx, is_problem(cx, idx_entry, -1, -1, 0), false, 0);
+    emit_value(page, cx, idx_entry, idx, is_problem(cx, idx_entry, -1, -1, 0), false);
     emit(page, ", basekey ");
-    emit_value(page, cx, key_entry, basekey, is_problem(cx, key_entry, -1, -1, 0), false, 0);
+    emit_value(page, cx, key_entry, basekey, is_problem(cx, key_entry, -1, -1, 0), false);
     emit(page, "</p>\n");
 
     // One row of 12 bars per custom temperament, drawn to a common scale of
@@ -431,6 +474,7 @@ void write_temperaments(page_out& page, const context& cx) {
              "%s</title></rect>\n",
              left + basekey * column, column, 4 * row, note_names.entries[basekey].text);
     }
+    const catalogue_entry& custom = *find_entry(L::global_entries, "temperament_custom");
     for (int t = 0; t < 4; ++t) {
         const bool selected = idx == 19 + t;
         const int mid = t * row + row / 2;
@@ -446,12 +490,15 @@ void write_temperaments(page_out& page, const context& cx) {
             const int h =
                 static_cast<int>(std::lround(std::abs(v) * half / static_cast<double>(largest)));
             const int x = left + i * column + 8;
+            const bool changed = differs(cx, custom, -1, -1, at(t) * 12 + at(i));
             emit(page,
                  "<rect class=\"bar %s\" data-temperament=\"%d\" data-pitch-class=\"%d\" "
-                 "data-value=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>Custom #%d "
-                 "%s %s cents</title></rect>",
-                 v < 0 ? "neg" : "pos", t + 1, i, text, x, v < 0 ? mid : mid - h, column - 16,
-                 std::max(h, 1), t + 1, note_names.entries[i].text, text);
+                 "data-value=\"%s\"%s x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>Custom "
+                 "#%d "
+                 "%s %s cents%s</title></rect>",
+                 v < 0 ? "neg" : "pos", t + 1, i, text, changed ? " data-diff=\"value\"" : "", x,
+                 v < 0 ? mid : mid - h, column - 16, std::max(h, 1), t + 1,
+                 note_names.entries[i].text, text, changed ? ", differs from model B" : "");
             emit(page, "<text class=\"val\" x=\"%d\" y=\"%d\">%s</text>\n", x - 6,
                  v < 0 ? mid - 3 : mid + 10, text);
         }
@@ -492,7 +539,7 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
     const catalogue_entry& wind = *find_entry(L::global_entries, "windmodel");
     emit(page, "<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ",
          get(m, L::ensemble));
-    emit_value(page, cx, wind, get(m, L::windmodel), is_problem(cx, wind, -1, -1, 0), false, 0);
+    emit_value(page, cx, wind, get(m, L::windmodel), is_problem(cx, wind, -1, -1, 0), false);
     emit(page, " AIRPRESSURE %d</p>\n<table class=\"t\">\n", get(m, L::airpressure));
     for (int k = 0; k < sections; ++k) {
         emit(page, "<tr><th>");
@@ -565,7 +612,7 @@ void write_outputs(page_out& page, const context& cx) {
         emit(page, "<tr><th>%d</th><td>%s</td><td>", static_cast<int>(n),
              anti == 0 ? "MAIN" : "ANTI");
         emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
-                   is_problem(cx, genins, -1, -1, n - 1), false, 0);
+                   is_problem(cx, genins, -1, -1, n - 1), differs(cx, genins, -1, -1, n - 1));
         emit(page, "</td><td>%d</td><td>%d</td>", get(m, L::ext_out_l_rev_ins, n),
              get(m, L::ext_out_r_rev_ins, n));
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
@@ -594,26 +641,24 @@ void write_outputs(page_out& page, const context& cx) {
 void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e) {
     emit(page, "<tr><th>%s</th><td class=\"vals\">", e.name);
     if (e.kind == entry_kind::text) {
-        const std::string_view text = model_text(cx.in.model, {e.offset, e.rows});
-        const bool differs =
-            cx.in.other != nullptr && text != model_text(*cx.in.other, {e.offset, e.rows});
-        if (differs) {
+        const bool changed = differs(cx, e, -1, -1, 0);
+        if (changed) {
             emit(page, "<mark data-diff=\"value\">");
         }
-        emit_text(page, text);
-        if (differs) {
+        emit_text(page, model_text(cx.in.model, {e.offset, e.rows}));
+        if (changed) {
             emit(page, "</mark>");
         }
     } else {
         for (std::size_t i = 0; i < e.rows; ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
                 const std::int64_t v = element_value(cx.in.model, e, i, j);
-                const std::int64_t b =
-                    cx.in.other != nullptr ? element_value(*cx.in.other, e, i, j) : v;
                 if (i + j != 0) {
                     page.text += j == 0 && e.cols > 1 ? " | " : " ";
                 }
-                emit_value(page, cx, e, v, is_problem(cx, e, -1, -1, i * e.cols + j), b != v, b);
+                const std::size_t flat = i * e.cols + j;
+                emit_value(page, cx, e, v, is_problem(cx, e, -1, -1, flat),
+                           differs(cx, e, -1, -1, flat));
             }
         }
     }
@@ -642,7 +687,7 @@ void write_all_settings(page_out& page, const context& cx) {
 } // namespace
 
 void write_page(page_out& page, const page_input& in) {
-    context cx{in, find_problems(in.model)};
+    const context cx = make_context(in);
     page.text.reserve(256 * 1024);
     write_head(page, cx);
     write_header(page, cx);

@@ -3,6 +3,7 @@
 // volumes, outputs, problems and, beside a second model, the differences).
 #pragma once
 
+#include "diff/compare.hpp"
 #include "html/page_out.hpp"
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
@@ -16,12 +17,14 @@ namespace organdump::html {
 
 struct page_input {
     const model_image& model;
-    const section_name_table& section_names;          // the map's names, or keyboard_names
-    const stop_table* stops;                          // the map's stops, or nullptr without a map
-    int map_sections;                                 // sections the map named
-    const model_image* other;                         // model B of --compare, or nullptr
-    std::string_view other_path;                      // as given on the command line
-    const std::vector<std::string>* difference_lines; // the comparison's lines, or nullptr
+    const section_name_table& section_names; // the map's names, or keyboard_names
+    const stop_table* stops;                 // the map's stops, or nullptr without a map
+    int map_sections;                        // sections the map named
+    std::string_view other_path;             // model B of --compare, as given on the command line
+    // The differences of this model from model B: compare_models(B, this
+    // model), the comparison organdump-diff makes of B and this model, in
+    // that order. Every mark of a difference on the page comes from it.
+    const diff::comparison* comparison;
 };
 
 void write_page(page_out& page, const page_input& in);

@@ -34,6 +34,7 @@ table{border-collapse:collapse}th,td{padding:1px 4px;text-align:left;vertical-al
 #detail{position:sticky;top:.5em;min-width:22em;max-width:30em;border:1px solid #888;padding:.4em .6em;background:#fafafa;font:12px/1.3 monospace;white-space:pre-wrap}
 #detail .f{display:block}
 [data-diff]{outline:3px solid #c00;outline-offset:-3px}
+rect[data-diff]{stroke:#c00;stroke-width:3}
 mark[data-diff]{background:#ffd6d6;outline:none;text-decoration:underline}
 td.c[data-diff]::before{content:"\2260 ";color:#a00;font-weight:700}
 mark.p{background:#ffec8a}

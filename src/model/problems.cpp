@@ -60,10 +60,6 @@ std::vector<model_problem> find_problems(const model_image& model) {
     for (int k = 0; k < static_cast<int>(layout::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
             const voice_record v = read_voice_record(model, k, s);
-            const voice_class c = classify(v);
-            if (c == voice_class::empty) {
-                continue;
-            }
             for (const catalogue_entry& e : layout::voice_entries) {
                 if (!in_view(e, view_of(v))) {
                     continue;
@@ -74,9 +70,6 @@ std::vector<model_problem> find_problems(const model_image& model) {
                         found.push_back({&e, k, s, i, value, kind});
                     }
                 }
-            }
-            if (c != voice_class::pm) {
-                continue;
             }
             for (const catalogue_entry& e : layout::global_entries) {
                 if (e.region != entry_region::per_stop) {

@@ -52,10 +52,10 @@ bool shown_as_number(const catalogue_entry& e);
 // The problem kind of value v of entry e, if any.
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind);
 
-// Every problem of the model, in file order: the header and global entries,
-// then stop by stop the voice entries of the stop's own reading and, for a
-// PM voice, its panning. Empty stops are not looked into: nothing of them is
-// shown.
+// Every problem of the model: the header and global entries in file order,
+// then stop by stop the voice entries of the reading that the stop's
+// voice_kind selects (an empty stop's too, as the export shows them) and
+// its panning.
 std::vector<model_problem> find_problems(const model_image& model);
 
 } // namespace organdump

@@ -314,6 +314,13 @@ class PageTest(unittest.TestCase):
             "return Array.from(document.querySelectorAll('#settings mark[data-diff]'),"
             "m=>m.closest('tr').firstChild.textContent)")
         self.assertEqual(sorted(settings), ["master_volume", "temperament_custom"])
+        bars = driver.execute_script(
+            "return Array.from(document.querySelectorAll('rect[data-diff]'),"
+            "b=>[+b.dataset.temperament,+b.dataset.pitchClass])")
+        self.assertEqual(bars, [[3, 5]])
+        lines = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#differences li'),l=>l.textContent)")
+        self.assertEqual(len(lines), 5)
         # The page of a model beside itself marks nothing.
         same = write_page("same.html", ["--compare", os.path.join(FIXTURES, "every_class.bin"),
                                         os.path.join(FIXTURES, "every_class.bin")])

@@ -30,8 +30,7 @@ protected:
 };
 
 TEST_F(HtmlTool, WrongCommandLinesExitWith2AndTheUsage) {
-    const std::string wrong_count =
-        "organdump-html: give one model file, and optionally a timbres directory and a map\n";
+    const std::string wrong_count; // the usage alone
     struct failure {
         std::vector<std::string> args;
         std::string message;
@@ -84,9 +83,8 @@ TEST_F(HtmlTool, UnreadableModelsAndMapsExitWith1AndWriteNoPage) {
     const failure cases[] = {
         {{missing}, "organdump-html: cannot open " + missing + ": No such file or directory\n"},
         {{short_model},
-         "organdump-html: cannot read " + short_model + ": not an organ model of 56616 bytes\n"},
-        {{folder},
-         "organdump-html: cannot read " + folder + ": not an organ model of 56616 bytes\n"},
+         "organdump-html: cannot read " + short_model + ": not a whole model (56616 bytes)\n"},
+        {{folder}, "organdump-html: cannot read " + folder + ": not a whole model (56616 bytes)\n"},
         {{"--compare", missing, model},
          "organdump-html: cannot open " + missing + ": No such file or directory\n"},
         {{model, folder, missing},
@@ -126,7 +124,7 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
     const auto r = run_html_tool({empty_model, folder, map});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "organdump-html: " + map +
-                         ": warning: ---------------- Illegal stop editor_idx in stop 0.0!\n");
+                         ": ---------------- Illegal stop editor_idx in stop 0.0!\n");
     EXPECT_NE(r.out.find("<th scope=\"col\">Hauptwerk</th><th scope=\"col\">Positiv</th><th "
                          "scope=\"col\" class=\"unused\">SWELL</th>"),
               std::string::npos);
@@ -178,7 +176,7 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
         a.set_voice(1, s, V::id_num, -1);
     }
     model_builder b = a;
-    b.set_voice(1, 4, V::id_num, 7);
+    b.set_voice(1, 4, V::id_num, 7).set(layout::master_volume, 12);
     const std::string path_a = dir.write_model("a.bin", a.image);
     const std::string path_b = dir.write_model("b.bin", b.image);
     const auto r = run_html_tool({"--compare", path_b, path_a});
@@ -194,6 +192,19 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     }
     EXPECT_EQ(marked, 1U);
     EXPECT_NE(r.out.find("compared with model B: <span id=\"model-b\">" + path_b + "</span>"),
+              std::string::npos);
+    // The comparison's lines, B first, as organdump-diff gives them.
+    EXPECT_NE(r.out.find("<h2>Differences from model B (3)</h2>\n"
+                         "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
+                         "<ol class=\"vals\">\n"
+                         "<li>GREAT 05: voice class PM -&gt; empty</li>\n"
+                         "<li>GREAT 05 id_num: 7 -&gt; -1</li>\n"
+                         "<li>master_volume: 12 -&gt; 0</li>\n"
+                         "</ol>\n<p id=\"difference-summary\">Summary: fields 2, sections 2, "
+                         "unnamed bytes 0, differing bytes 2</p>\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("<tr><th>master_volume</th><td class=\"vals\"><mark "
+                         "data-diff=\"value\">0</mark></td></tr>"),
               std::string::npos);
 }
 

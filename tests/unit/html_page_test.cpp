@@ -82,8 +82,8 @@ TEST(ModelProblems, ValuesOutsideTablesAndKeyboardNumbersNamingNoSection) {
         .set(layout::main_page_plus_minus, 0) // shown as a number by design
         .set(layout::ext_pan, 1, stop_index(2, 3), 10);
     b.set_voice(2, 3, V::id_num, 1).set_voice(2, 3, V::cp_pol, -1).set_voice(2, 3, V::swl_keyb, -1);
-    // The same faults in an empty stop and in an orchestra voice's unread PM
-    // fields are not looked at.
+    // An empty stop is looked into like the export shows it; an orchestra
+    // voice's unread PM fields are not.
     b.set_voice(4, 0, V::cp_pol, 9).set_voice(4, 0, V::swl_keyb, 12);
     b.set_voice(5, 0, V::id_num, 2).set_voice(5, 0, V::voice_kind, 1).set_voice(5, 0, V::cp_pol, 9);
 
@@ -101,6 +101,8 @@ TEST(ModelProblems, ValuesOutsideTablesAndKeyboardNumbersNamingNoSection) {
         {"swl_keyb", 2, 3, 0, -1, problem_kind::no_such_section},
         {"cp_pol", 2, 3, 0, -1, problem_kind::outside_table},
         {"ext_pan", 2, 3, 1, 10, problem_kind::outside_table},
+        {"swl_keyb", 4, 0, 0, 12, problem_kind::no_such_section},
+        {"cp_pol", 4, 0, 0, 9, problem_kind::outside_table},
     };
     ASSERT_EQ(found.size(), std::size(want));
     for (std::size_t i = 0; i < found.size(); ++i) {
