@@ -88,13 +88,18 @@ diff_key key_of(const diff::difference& d) {
 struct context {
     const page_input& in;
     std::vector<model_problem> problems;
+    std::vector<diff_key> problem_keys; // the problems, sorted for look-up
     std::vector<diff_key> differing;
     std::vector<std::pair<int, int>> differing_stops;
     std::vector<const char*> differing_flags;
 };
 
 context make_context(const page_input& in) {
-    context cx{in, find_problems(in.model), {}, {}, {}};
+    context cx{in, find_problems(in.model), {}, {}, {}, {}};
+    for (const model_problem& p : cx.problems) {
+        cx.problem_keys.push_back({p.entry, p.section, p.stop, p.element});
+    }
+    std::sort(cx.problem_keys.begin(), cx.problem_keys.end());
     if (in.comparison != nullptr) {
         for (const diff::difference& d : in.comparison->differences) {
             if (d.kind == diff::difference_kind::scope_bit) {
@@ -113,14 +118,19 @@ context make_context(const page_input& in) {
 }
 
 bool is_problem(const context& cx, const catalogue_entry& e, int k, int s, std::size_t element) {
-    return std::any_of(cx.problems.begin(), cx.problems.end(), [&](const model_problem& p) {
-        return p.entry == &e && p.section == k && p.stop == s && p.element == element;
-    });
+    return std::binary_search(cx.problem_keys.begin(), cx.problem_keys.end(),
+                              diff_key{&e, k, s, element});
 }
 
+// The problem keys are sorted by entry first; a stop's are found by a scan
+// of the list in stop order.
 bool stop_has_problem(const context& cx, int k, int s) {
-    return std::any_of(cx.problems.begin(), cx.problems.end(),
-                       [&](const model_problem& p) { return p.section == k && p.stop == s; });
+    const auto it =
+        std::lower_bound(cx.problems.begin(), cx.problems.end(), std::pair<int, int>{k, s},
+                         [](const model_problem& p, const std::pair<int, int>& at) {
+                             return std::pair<int, int>{p.section, p.stop} < at;
+                         });
+    return it != cx.problems.end() && it->section == k && it->stop == s;
 }
 
 bool differs(const context& cx, const catalogue_entry& e, int k, int s, std::size_t element) {
@@ -158,25 +168,23 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
     if (differs) {
         emit(page, "<mark data-diff=\"value\">");
     } else if (problem) {
-        emit(page, "<mark class=\"p\" data-problem=\"\">");
+        emit(page, "<mark class=\"p\">");
     }
-    emit(page, "%lld", static_cast<long long>(v));
+    emit_number(page, v);
     if (e.labels != nullptr) {
         const char* text = find_label(*e.labels, v);
         if (text != nullptr) {
             page.text += " ";
             emit_text(page, text);
         } else if (!shown_as_number(e)) {
-            emit(page, " ?%lld", static_cast<long long>(v));
+            page.text += " ?";
+            emit_number(page, v);
         }
-    } else {
-        for (const keyboard_number_field& f : keyboard_number_fields) {
-            if (std::strcmp(f.name, e.name) == 0 && !(f.added == 1 && v < 0)) {
-                page.text += " (";
-                emit_section(page, cx, v + f.added);
-                page.text += ")";
-            }
-        }
+    } else if (const keyboard_number_field* f = keyboard_number_of(e);
+               f != nullptr && !(f->added == 1 && v < 0)) {
+        page.text += " (";
+        emit_section(page, cx, v + f->added);
+        page.text += ")";
     }
     if (differs || problem) {
         page.text += "</mark>";
@@ -236,8 +244,7 @@ void write_problems(page_out& page, const context& cx) {
     }
     emit(page, "<ol>\n");
     for (const model_problem& p : cx.problems) {
-        emit(page, "<li data-problem=\"%s\">",
-             p.kind == problem_kind::outside_table ? "outside-table" : "no-section");
+        emit(page, "<li>");
         if (p.section >= 0) {
             emit_text(page, cx.in.section_names[at(p.section)]);
             emit(page, " %02d ", p.stop + 1);
@@ -301,7 +308,7 @@ bool section_in_use(const context& cx, int k) {
 
 // One line of the field panel: the element values of entry e in stop (k, s).
 void emit_voice_line(page_out& page, const context& cx, const catalogue_entry& e, int k, int s) {
-    emit(page, "%s", e.name);
+    page.text += e.name;
     for (std::size_t i = 0; i < e.element_count(); ++i) {
         const std::int64_t v = voice_element_value(cx.in.model, e, k, s, i);
         page.text += " ";
@@ -381,12 +388,6 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
             if (e.kind == entry_kind::value && in_view(e, view_of(d.record))) {
                 emit_voice_line(page, cx, e, k, s);
             }
-        }
-        if (view_of(d.record) == voice_view::pm) {
-            emit(page, "note range %d--%d, swell range %d--%d\n", d.note_range_from,
-                 d.note_range_to, d.swl_range_from, d.swl_range_to);
-        } else {
-            emit(page, "program numbers %02X %02X\n", d.program[0], d.program[1]);
         }
         emit_panning_lines(page, cx, k, s);
     }

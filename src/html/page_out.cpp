@@ -1,5 +1,6 @@
 #include "html/page_out.hpp"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,6 +23,12 @@ void emit(page_out& page, const char* format, ...) {
         page.text.resize(at + static_cast<std::size_t>(length));
     }
     va_end(again);
+}
+
+void emit_number(page_out& page, long long v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    page.text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 int utf8_sequence_length(std::string_view s) {

@@ -17,6 +17,11 @@ struct page_out {
 // already escaped.
 [[gnu::format(printf, 2, 3)]] void emit(page_out& page, const char* format, ...);
 
+// Appends a signed decimal number, as "%lld" prints it. The page shows some
+// twelve thousand numbers of a full model, so they are written without a
+// formatted print.
+void emit_number(page_out& page, long long v);
+
 // Appends bytes of the model or the map as HTML text, safe inside an
 // element and inside a double- or single-quoted attribute value:
 //   & < > " '      as the character references &amp; &lt; &gt; &quot; &#39;

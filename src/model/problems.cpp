@@ -1,38 +1,79 @@
 #include "model/problems.hpp"
 
-#include <cstring>
+#include <iterator>
 
 namespace organdump {
 
+namespace {
+
+// The entries of the named fields, found once: the checks run for every
+// element of the model.
+struct named_entries {
+    const catalogue_entry* shown_as_number[std::size(numbers_outside_table)];
+    const catalogue_entry* keyboard_numbers[std::size(keyboard_number_fields)];
+};
+
+const catalogue_entry* entry_named(const char* name) {
+    if (const catalogue_entry* e = find_entry(layout::global_entries, name)) {
+        return e;
+    }
+    return find_entry(layout::voice_entries, name);
+}
+
+const named_entries& named() {
+    static const named_entries entries = [] {
+        named_entries n{};
+        for (std::size_t i = 0; i < std::size(numbers_outside_table); ++i) {
+            n.shown_as_number[i] = entry_named(numbers_outside_table[i]);
+        }
+        for (std::size_t i = 0; i < std::size(keyboard_number_fields); ++i) {
+            n.keyboard_numbers[i] = entry_named(keyboard_number_fields[i].name);
+        }
+        return n;
+    }();
+    return entries;
+}
+
+} // namespace
+
 bool shown_as_number(const catalogue_entry& e) {
-    for (const char* name : numbers_outside_table) {
-        if (std::strcmp(name, e.name) == 0) {
+    for (const catalogue_entry* n : named().shown_as_number) {
+        if (n == &e) {
             return true;
         }
     }
     return false;
 }
 
+const keyboard_number_field* keyboard_number_of(const catalogue_entry& e) {
+    const auto& entries = named().keyboard_numbers;
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        if (entries[i] == &e) {
+            return &keyboard_number_fields[i];
+        }
+    }
+    return nullptr;
+}
+
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind) {
     if (e.kind != entry_kind::value) {
         return false;
     }
-    if (e.labels != nullptr && find_label(*e.labels, v) == nullptr && !shown_as_number(e)) {
-        kind = problem_kind::outside_table;
-        return true;
-    }
-    for (const keyboard_number_field& f : keyboard_number_fields) {
-        if (std::strcmp(f.name, e.name) != 0) {
-            continue;
-        }
-        if (f.added == 1 && v < 0) {
-            return false;
-        }
-        const std::int64_t section = v + f.added;
-        if (section < 0 || section >= static_cast<std::int64_t>(layout::keyboard_count)) {
-            kind = problem_kind::no_such_section;
+    if (e.labels != nullptr) {
+        if (find_label(*e.labels, v) == nullptr && !shown_as_number(e)) {
+            kind = problem_kind::outside_table;
             return true;
         }
+        return false;
+    }
+    const keyboard_number_field* f = keyboard_number_of(e);
+    if (f == nullptr || (f->added == 1 && v < 0)) {
+        return false;
+    }
+    const std::int64_t section = v + f->added;
+    if (section < 0 || section >= static_cast<std::int64_t>(layout::keyboard_count)) {
+        kind = problem_kind::no_such_section;
+        return true;
     }
     return false;
 }

@@ -49,6 +49,10 @@ inline constexpr const char* numbers_outside_table[] = {"main_page_plus_minus"};
 // Whether e is one of numbers_outside_table.
 bool shown_as_number(const catalogue_entry& e);
 
+// The keyboard_number_fields entry of e, or nullptr: e holds a keyboard
+// section number.
+const keyboard_number_field* keyboard_number_of(const catalogue_entry& e);
+
 // The problem kind of value v of entry e, if any.
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind);
 
