@@ -3,6 +3,7 @@
 // the executable calls. The report goes to /dev/null.
 #include "driver/run.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_page.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -120,5 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != organdump::exit_ok && status != organdump::exit_failure) {
         std::abort();
     }
+    // The same input as organdump-html's page.
+    organdump::fuzz::check_page(image, timbres.c_str(),
+                                (in.flags & organdump::fuzz::flag_map) ? map.c_str() : nullptr);
     return 0;
 }
