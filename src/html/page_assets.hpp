@@ -27,7 +27,7 @@ table{border-collapse:collapse}th,td{padding:1px 4px;text-align:left;vertical-al
 .c.empty,.legend .empty{background:var(--empty);color:var(--mute)}
 .c.pm,.legend .pm{background:var(--pm)}.c.single,.legend .single{background:var(--single)}
 .c.layer,.legend .layer{background:var(--layer)}.c.split,.legend .split{background:var(--split)}
-.grid .unused{opacity:.45}
+.grid .unused{background:#fafafa;color:#666;border-style:dashed}
 .c .k{float:right;font-size:.85em;color:#333;margin-left:3px}
 .c .f{display:none}
 .c .bor{font-style:italic}
@@ -42,8 +42,8 @@ mark.p{background:#ffec8a}
 .bar.pos{fill:#3a6fb0}.bar.neg{fill:#b0563a}.sel .bar{stroke:#000;stroke-width:1.5}
 .basekey{fill:#fff4b3}.axis{stroke:#444}.lbl{font:11px sans-serif;fill:#222}.val{font:9px sans-serif;fill:#222}
 .heat td{width:2.6em;text-align:right;border:1px solid #ccc}
-.qn4{background:#2c5fa8;color:#fff}.qn3{background:#5b86c4;color:#fff}.qn2{background:#93b2dc}.qn1{background:#c9d8ee}
-.q0{background:#fff}.qp1{background:#f4d2c6}.qp2{background:#e9a48c}.qp3{background:#d46a48;color:#fff}.qp4{background:#a83a1c;color:#fff}
+.qn4{background:#2c5fa8;color:#fff}.qn3{background:#41699f;color:#fff}.qn2{background:#93b2dc}.qn1{background:#c9d8ee}
+.q0{background:#fff}.qp1{background:#f4d2c6}.qp2{background:#e9a48c}.qp3{background:#b04a2a;color:#fff}.qp4{background:#a83a1c;color:#fff}
 .vals{font-family:monospace;word-break:break-all}
 .cols{display:flex;flex-wrap:wrap;gap:2em}
 @media print{@page{size:A4;margin:12mm}body{margin:0;font-size:10px}#detail{display:none}

@@ -327,6 +327,28 @@ class PageTest(unittest.TestCase):
         driver = self.browser.open(same)
         self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "[data-diff]"), [])
 
+    def test_text_contrast_is_at_least_4_5(self):
+        # Each element that holds text directly, against the first opaque
+        # background behind it (WCAG relative luminance).
+        script = """
+        function rgb(c){var m=c.match(/[\\d.]+/g).map(Number);return m.length>3&&m[3]===0?null:m;}
+        function lum(c){var v=c.slice(0,3).map(function(x){x/=255;
+          return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);});
+          return 0.2126*v[0]+0.7152*v[1]+0.0722*v[2];}
+        var worst=[];
+        document.querySelectorAll('body *').forEach(function(e){
+          if(!Array.from(e.childNodes).some(function(n){return n.nodeType===3&&n.data.trim();}))return;
+          var st=getComputedStyle(e);if(st.display==='none'||e.closest('svg'))return;
+          var b=null;for(var p=e;p&&!b;p=p.parentElement){b=rgb(getComputedStyle(p).backgroundColor);}
+          b=b||[255,255,255];var f=rgb(st.color);
+          var l1=lum(f),l2=lum(b),r=(Math.max(l1,l2)+0.05)/(Math.min(l1,l2)+0.05);
+          if(r<4.5)worst.push(e.tagName+'.'+e.className+' '+r.toFixed(2));});
+        return worst;"""
+        for name in ("demo", "every_class", "compare"):
+            with self.subTest(page=name):
+                driver = self.browser.open(self.pages[name][0])
+                self.assertEqual(driver.execute_script(script), [])
+
     def test_zz_screenshot_of_the_demo_page(self):
         driver = self.browser.open(self.pages["demo"][0])
         ActionChains(driver).move_to_element(driver.find_element(
