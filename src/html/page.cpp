@@ -670,11 +670,9 @@ void write_all_settings(page_out& page, const context& cx) {
     emit(page, "<section id=\"settings\">\n<h2>Every setting</h2>\n<p>Each field of the header "
                "and the global settings as stored, with its label; the per-stop panning is shown "
                "with each stop.</p>\n<table class=\"t\">\n");
-    for (const auto* list : {&L::header_entries}) {
-        for (const catalogue_entry& e : *list) {
-            if (e.kind != entry_kind::unused) {
-                write_entry_row(page, cx, e);
-            }
+    for (const catalogue_entry& e : L::header_entries) {
+        if (e.kind != entry_kind::unused) {
+            write_entry_row(page, cx, e);
         }
     }
     for (const catalogue_entry& e : L::global_entries) {

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -121,8 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != organdump::exit_ok && status != organdump::exit_failure) {
         std::abort();
     }
-    // The same input as organdump-html's page.
-    organdump::fuzz::check_page(image, timbres.c_str(),
-                                (in.flags & organdump::fuzz::flag_map) ? map.c_str() : nullptr);
+    // One input in eight, chosen by its bytes, also as organdump-html's
+    // page: writing a page costs several runs of the tool.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (std::hash<std::string_view>{}(bytes) % 8 == 0) {
+        organdump::fuzz::check_page(image, timbres.c_str(),
+                                    (in.flags & organdump::fuzz::flag_map) ? map.c_str() : nullptr);
+    }
     return 0;
 }
