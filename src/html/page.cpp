@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +155,23 @@ bool stop_differs(const context& cx, int k, int s) {
 bool flag_differs(const context& cx, const char* name) {
     return std::any_of(cx.differing_flags.begin(), cx.differing_flags.end(),
                        [&](const char* f) { return f != nullptr && std::strcmp(f, name) == 0; });
+}
+
+// The attribute that marks a table cell of the summary sections whose
+// value (element `element` of the global field `name`, or any of several
+// such) the comparison names; "" otherwise.
+const char* diff_attr(const context& cx, std::initializer_list<const char*> names,
+                      std::size_t element) {
+    if (cx.in.comparison == nullptr) {
+        return "";
+    }
+    for (const char* name : names) {
+        const catalogue_entry* e = find_entry(L::global_entries, name);
+        if (e != nullptr && differs(cx, *e, -1, -1, element)) {
+            return " data-diff=\"value\"";
+        }
+    }
+    return "";
 }
 
 // The section name the page shows for a keyboard number held in the model.
@@ -452,12 +470,14 @@ void write_temperaments(page_out& page, const context& cx) {
     const catalogue_entry& idx_entry = *find_entry(L::global_entries, "temperament_idx");
     const catalogue_entry& key_entry = *find_entry(L::global_entries, "temperament_basekey");
     emit(page, "<section id=\"temperaments\">\n<h2>Pitch and temperaments</h2>\n");
-    emit(page, "<p id=\"pitch\">Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n", pitch,
-         frequency, frequency);
+    emit(page, "<p id=\"pitch\"%s>Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n",
+         diff_attr(cx, {"pitch"}, 0), pitch, frequency, frequency);
     emit(page, "<p id=\"temperament\">Temperament type ");
-    emit_value(page, cx, idx_entry, idx, is_problem(cx, idx_entry, -1, -1, 0), false);
+    emit_value(page, cx, idx_entry, idx, is_problem(cx, idx_entry, -1, -1, 0),
+               differs(cx, idx_entry, -1, -1, 0));
     emit(page, ", basekey ");
-    emit_value(page, cx, key_entry, basekey, is_problem(cx, key_entry, -1, -1, 0), false);
+    emit_value(page, cx, key_entry, basekey, is_problem(cx, key_entry, -1, -1, 0),
+               differs(cx, key_entry, -1, -1, 0));
     emit(page, "</p>\n");
 
     // One row of 12 bars per custom temperament, drawn to a common scale of
@@ -535,8 +555,11 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
         emit_text(page, cx.in.section_names[at(k)]);
         emit(page, "</th>");
         for (std::size_t t = 0; t < 4; ++t) {
-            emit(page, "<td>%d %d %d %s</td>", get(m, L::trem_depth, at(k), t),
-                 get(m, L::trem_speed, at(k), t), get(m, L::trem_ampli, at(k), t),
+            emit(page, "<td%s>%d %d %d %s</td>",
+                 diff_attr(cx, {"trem_depth", "trem_speed", "trem_ampli", "trem_shape"},
+                           at(k) * 4 + t),
+                 get(m, L::trem_depth, at(k), t), get(m, L::trem_speed, at(k), t),
+                 get(m, L::trem_ampli, at(k), t),
                  get(m, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
         }
         emit(page, "</tr>\n");
@@ -546,33 +569,39 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
     const catalogue_entry& wind = *find_entry(L::global_entries, "windmodel");
     emit(page, "<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ",
          get(m, L::ensemble));
-    emit_value(page, cx, wind, get(m, L::windmodel), is_problem(cx, wind, -1, -1, 0), false);
-    emit(page, " AIRPRESSURE %d</p>\n<table class=\"t\">\n", get(m, L::airpressure));
+    emit_value(page, cx, wind, get(m, L::windmodel), is_problem(cx, wind, -1, -1, 0),
+               differs(cx, wind, -1, -1, 0));
+    emit(page, " AIRPRESSURE <span%s>%d</span></p>\n<table class=\"t\">\n",
+         diff_attr(cx, {"airpressure"}, 0), get(m, L::airpressure));
     for (int k = 0; k < sections; ++k) {
         emit(page, "<tr><th>");
         emit_text(page, cx.in.section_names[at(k)]);
-        emit(page, "</th><td>WINDMODEL %d</td><td>DIVISIONAL VOL %d</td></tr>\n",
-             get(m, L::keyb_windmodel, at(k)), get(m, L::divisional_vol, at(k)));
+        emit(page, "</th><td%s>WINDMODEL %d</td><td%s>DIVISIONAL VOL %d</td></tr>\n",
+             diff_attr(cx, {"keyb_windmodel"}, at(k)), get(m, L::keyb_windmodel, at(k)),
+             diff_attr(cx, {"divisional_vol"}, at(k)), get(m, L::divisional_vol, at(k)));
     }
     emit(page, "</table>\n</section>\n");
 
     emit(page, "<section id=\"volumes\">\n<h2>Volumes</h2>\n<table class=\"t\">\n");
     const struct {
         const char* text;
+        const char* field;
         int value;
     } volumes[] = {
-        {"MASTER VOLUME", get(m, L::master_volume)},
-        {"PRESENCE VOLUME", get(m, L::presence_volume)},
-        {"SURROUND VOLUME", get(m, L::surround_volume)},
-        {"SURROUND BALANCE", get(m, L::surround_balance)},
-        {"EXTERNAL GENERAL VOLUME", get(m, L::ext_general_volume)},
-        {"EXTERNAL REVERB VOLUME", get(m, L::ext_reverb_volume)},
-        {"HEADPH VOLUME", get(m, L::headph_volume)},
-        {"ORCHESTRA VOLUME", get(m, L::orchestra_vol)},
-        {"INTERNAL SUBWOOFER COMPENSATION", get(m, L::int_subwoofer_vol_comp)},
+        {"MASTER VOLUME", "master_volume", get(m, L::master_volume)},
+        {"PRESENCE VOLUME", "presence_volume", get(m, L::presence_volume)},
+        {"SURROUND VOLUME", "surround_volume", get(m, L::surround_volume)},
+        {"SURROUND BALANCE", "surround_balance", get(m, L::surround_balance)},
+        {"EXTERNAL GENERAL VOLUME", "ext_general_volume", get(m, L::ext_general_volume)},
+        {"EXTERNAL REVERB VOLUME", "ext_reverb_volume", get(m, L::ext_reverb_volume)},
+        {"HEADPH VOLUME", "headph_volume", get(m, L::headph_volume)},
+        {"ORCHESTRA VOLUME", "orchestra_vol", get(m, L::orchestra_vol)},
+        {"INTERNAL SUBWOOFER COMPENSATION", "int_subwoofer_vol_comp",
+         get(m, L::int_subwoofer_vol_comp)},
     };
     for (const auto& v : volumes) {
-        emit(page, "<tr><th>%s</th><td>%d</td></tr>\n", v.text, v.value);
+        emit(page, "<tr><th>%s</th><td%s>%d</td></tr>\n", v.text, diff_attr(cx, {v.field}, 0),
+             v.value);
     }
     emit(page, "</table>\n</section>\n</div>\n");
 }
@@ -604,27 +633,31 @@ void write_outputs(page_out& page, const context& cx) {
     emit(page, "<p>INTERNAL EQ:</p>\n<table class=\"heat\"><tr>");
     for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
         const int v = get(m, L::int_equalizer, i);
-        emit(page, "<td class=\"%s\">%d</td>", heat_class(v, largest), v);
+        emit(page, "<td class=\"%s\"%s>%d</td>", heat_class(v, largest),
+             diff_attr(cx, {"int_equalizer"}, i), v);
     }
     emit(page, "</tr></table>\n");
     emit(page,
          "<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
          "<th>GENINS</th><th>L_REV_INS</th><th>R_REV_INS</th><th colspan=\"5\">EQ</th></tr>\n");
     emit(page,
-         "<tr><th>LSUB</th><td>----</td><td>------</td><td>%d</td><td>%d</td>"
+         "<tr><th>LSUB</th><td>----</td><td>------</td><td%s>%d</td><td%s>%d</td>"
          "<td colspan=\"5\"></td></tr>\n",
-         get(m, L::ext_out_l_rev_ins, 0), get(m, L::ext_out_r_rev_ins, 0));
+         diff_attr(cx, {"ext_out_l_rev_ins"}, 0), get(m, L::ext_out_l_rev_ins, 0),
+         diff_attr(cx, {"ext_out_r_rev_ins"}, 0), get(m, L::ext_out_r_rev_ins, 0));
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         const int anti = get(m, L::ext_out_anti, n - 1);
-        emit(page, "<tr><th>%d</th><td>%s</td><td>", static_cast<int>(n),
-             anti == 0 ? "MAIN" : "ANTI");
+        emit(page, "<tr><th>%d</th><td%s>%s</td><td>", static_cast<int>(n),
+             diff_attr(cx, {"ext_out_anti"}, n - 1), anti == 0 ? "MAIN" : "ANTI");
         emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
                    is_problem(cx, genins, -1, -1, n - 1), differs(cx, genins, -1, -1, n - 1));
-        emit(page, "</td><td>%d</td><td>%d</td>", get(m, L::ext_out_l_rev_ins, n),
+        emit(page, "</td><td%s>%d</td><td%s>%d</td>", diff_attr(cx, {"ext_out_l_rev_ins"}, n),
+             get(m, L::ext_out_l_rev_ins, n), diff_attr(cx, {"ext_out_r_rev_ins"}, n),
              get(m, L::ext_out_r_rev_ins, n));
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
             const int v = get(m, L::ext_equalizer, n - 1, i);
-            emit(page, "<td class=\"%s\">%d</td>", heat_class(v, largest), v);
+            emit(page, "<td class=\"%s\"%s>%d</td>", heat_class(v, largest),
+                 diff_attr(cx, {"ext_equalizer"}, (n - 1) * L::ext_equalizer.cols + i), v);
         }
         emit(page, "</tr>\n");
     }

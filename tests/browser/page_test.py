@@ -318,6 +318,10 @@ class PageTest(unittest.TestCase):
             "return Array.from(document.querySelectorAll('rect[data-diff]'),"
             "b=>[+b.dataset.temperament,+b.dataset.pitchClass])")
         self.assertEqual(bars, [[3, 5]])
+        volumes = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#volumes td[data-diff]'),"
+            "c=>c.previousSibling.textContent)")
+        self.assertEqual(volumes, ["MASTER VOLUME"])
         lines = driver.execute_script(
             "return Array.from(document.querySelectorAll('#differences li'),l=>l.textContent)")
         self.assertEqual(len(lines), 5)
