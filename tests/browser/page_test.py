@@ -262,6 +262,12 @@ class PageTest(unittest.TestCase):
                          ("0", "2"))
         active.send_keys(Keys.ARROW_RIGHT)
         self.assertIn("GREAT 02", detail.text)
+        driver.switch_to.active_element.send_keys(Keys.ENTER)  # kept from the keyboard
+        ActionChains(driver).move_to_element(cell(0, 9)).perform()
+        self.assertIn("GREAT 02", detail.text)
+        driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        ActionChains(driver).move_to_element(cell(0, 8)).perform()
+        self.assertIn("PEDAL 08", detail.text)
 
     def test_hostile_names_show_as_text_and_run_nothing(self):
         driver = self.browser.open(self.pages["hostile"][0])
