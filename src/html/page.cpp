@@ -8,6 +8,7 @@
 #include "model/decode.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
+#include "report/labels.hpp"
 
 #include <algorithm>
 #include <array>
@@ -357,6 +358,33 @@ void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
     }
 }
 
+// The coded values of the stop as the report shows them: the note ranges
+// of a PM voice, the program numbers (and split note) of an orchestra one.
+void emit_decoded_line(page_out& page, const decoded_stop& d) {
+    if (view_of(d.record) == voice_view::pm) {
+        const note_parts a = note_text(d.note_range_from), b = note_text(d.note_range_to);
+        const note_parts c = note_text(d.swl_range_from), e = note_text(d.swl_range_to);
+        page.text += "NOTE_RANGE ";
+        emit_text(page, a.name.text);
+        emit(page, "%d--", a.octave);
+        emit_text(page, b.name.text);
+        emit(page, "%d SWL_RANGE ", b.octave);
+        emit_text(page, c.name.text);
+        emit(page, "%d--", c.octave);
+        emit_text(page, e.name.text);
+        emit(page, "%d\n", e.octave);
+        return;
+    }
+    emit(page, "PG = %02X %02X", d.program[0], d.program[1]);
+    if (d.kind == voice_class::split) {
+        const note_parts n = note_text(d.record.split_note);
+        page.text += " SPLIT ";
+        emit_text(page, n.name.text);
+        emit_number(page, n.octave);
+    }
+    page.text += "\n";
+}
+
 void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     const decoded_stop d = decode_stop(cx.in.model, k, s);
     const stop_entry* entry =
@@ -413,6 +441,7 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
                 emit_voice_line(page, cx, e, k, s);
             }
         }
+        emit_decoded_line(page, d);
         emit_panning_lines(page, cx, k, s);
     }
     if (differs) {
