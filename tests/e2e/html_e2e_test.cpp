@@ -144,7 +144,7 @@ TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
             builder.set_voice(k, s, V::id_num, -1);
         }
     }
-    builder.set_voice(0, 0, V::id_num, 3);
+    builder.set_voice(0, 0, V::id_num, 3).set(layout::pipes_conf, 3); // "PIPES & DIGITAL ON"
     const std::string hostile = dir.write_model("hostile.bin", builder.image);
     const std::string folder = dir.make_dir("timbres");
     const std::string map = dir.write(
@@ -163,6 +163,9 @@ TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
     EXPECT_NE(page.find("<span class=\"n\">&lt;img src=x&gt; <span class=\"bor\">"),
               std::string::npos);
     EXPECT_NE(page.find("long name &#39;&gt;&lt;svg onload=alert(1)&gt;\n"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>pipes_conf</th><td class=\"vals\">3 PIPES &amp; DIGITAL "
+                        "ON</td></tr>"),
+              std::string::npos);
     for (const char* raw : {"<script>x", "<img", "<svg onload", "<b>S</b>", "\xFF", "\x01"}) {
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
     }
