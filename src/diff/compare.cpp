@@ -89,8 +89,8 @@ struct walker {
     const model_names& names;
     const compare_options& options;
     comparison& result;
+    std::size_t first; // the area's first difference
     std::vector<std::uint8_t> counted = std::vector<std::uint8_t>(model_size, 0);
-    std::array<bool, 10> parts{};
 
     difference blank(difference_kind kind, const catalogue_entry* e, std::size_t offset,
                      std::size_t size) const {
@@ -116,14 +116,15 @@ struct walker {
     }
 
     void add(difference& d, int part) {
-        parts[static_cast<std::size_t>(part)] = true;
+        result.sections_seen[static_cast<std::size_t>(part)] = true;
         result.differences.push_back(d);
     }
 
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
-        for (difference& d : result.differences) {
+        for (std::size_t i = first; i < result.differences.size(); ++i) {
+            difference& d = result.differences[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
                 for (std::size_t at = d.offset; at < d.offset + d.size; ++at) {
@@ -154,15 +155,15 @@ struct walker {
         }
     }
 
-    // The runs of differing bytes in [first, first + n), each one
+    // The runs of differing bytes in [begin, begin + n), each one
     // difference; base is where local offsets start (a record, or 0).
-    void unused_runs(const catalogue_entry& e, std::size_t first, std::size_t n, std::size_t base,
+    void unused_runs(const catalogue_entry& e, std::size_t begin, std::size_t n, std::size_t base,
                      int part, int k, int s, bool in_a, bool in_b) {
         if (options.ignore_unused) {
             return;
         }
-        std::size_t at = first;
-        const std::size_t end = first + n;
+        std::size_t at = begin;
+        const std::size_t end = begin + n;
         while (at < end) {
             if (a[at] == b[at]) {
                 ++at;
@@ -265,35 +266,18 @@ struct walker {
         }
     }
 
-    void voice(int k, int s) {
-        const std::size_t base =
-            layout::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(s));
-        if (!bytes_differ(a, b, base, layout::voice_record_size)) {
-            return;
-        }
-        const voice_record ra = read_voice_record(a, k, s);
-        const voice_record rb = read_voice_record(b, k, s);
-        const voice_class ca = classify(ra);
-        const voice_class cb = classify(rb);
-        const voice_view va = view_of(ra);
-        const voice_view vb = view_of(rb);
+    // The entries of one view of record (k, s) at base: in_a, in_b say
+    // which sides read them.
+    void voice_entries(int k, int s, std::size_t base,
+                       bool (*wanted)(const catalogue_entry&, voice_view, voice_view),
+                       voice_view va, voice_view vb) {
         const int part = 1 + k;
-        if (ca != cb) {
-            difference d =
-                blank(difference_kind::class_change, nullptr, base, layout::voice_record_size);
-            d.local_offset = 0;
-            in_stop(d, k, s);
-            d.a.value = static_cast<std::int64_t>(ca);
-            d.b.value = static_cast<std::int64_t>(cb);
-            add(d, part);
-        }
-        const std::size_t first = result.differences.size();
         for (const catalogue_entry& e : layout::voice_entries) {
-            const bool in_a = in_view(e, va);
-            const bool in_b = in_view(e, vb);
-            if (!in_a && !in_b) {
+            if (!wanted(e, va, vb)) {
                 continue;
             }
+            const bool in_a = in_view(e, va);
+            const bool in_b = in_view(e, vb);
             if (e.kind == entry_kind::unused) {
                 unused_runs(e, base + e.offset, e.element_count(), base, part, k, s, in_a, in_b);
                 continue;
@@ -316,17 +300,62 @@ struct walker {
                 add(d, part);
             }
         }
-        if (va != vb) {
-            // Two readings of the same bytes: in record order, and at the
-            // same offset A's reading first.
-            std::stable_sort(result.differences.begin() + static_cast<std::ptrdiff_t>(first),
-                             result.differences.end(),
-                             [](const difference& x, const difference& y) {
-                                 const int sx = x.a.present ? 0 : 1;
-                                 const int sy = y.a.present ? 0 : 1;
-                                 return x.offset != y.offset ? x.offset < y.offset : sx < sy;
-                             });
+    }
+
+    // The class of a record from its two bytes that decide it.
+    static voice_record class_bytes(const model_image& m, std::size_t base) {
+        voice_record r{};
+        r.voice_kind = m[base + layout::voice::voice_kind.offset];
+        r.id_num = static_cast<std::int8_t>(m[base + layout::voice::id_num.offset]);
+        return r;
+    }
+
+    void voice(int k, int s) {
+        const std::size_t base =
+            layout::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(s));
+        if (!bytes_differ(a, b, base, layout::voice_record_size)) {
+            return;
         }
+        const voice_record ra = class_bytes(a, base);
+        const voice_record rb = class_bytes(b, base);
+        const voice_class ca = classify(ra);
+        const voice_class cb = classify(rb);
+        const voice_view va = view_of(ra);
+        const voice_view vb = view_of(rb);
+        if (ca != cb) {
+            difference d =
+                blank(difference_kind::class_change, nullptr, base, layout::voice_record_size);
+            d.local_offset = 0;
+            in_stop(d, k, s);
+            d.a.value = static_cast<std::int64_t>(ca);
+            d.b.value = static_cast<std::int64_t>(cb);
+            add(d, 1 + k);
+        }
+        // A's reading (the common entries with it), in record order.
+        const std::size_t first_a = result.differences.size();
+        voice_entries(
+            k, s, base,
+            [](const catalogue_entry& e, voice_view view_a, voice_view) {
+                return in_view(e, view_a);
+            },
+            va, vb);
+        if (va == vb) {
+            return;
+        }
+        // B's own reading, in record order, merged in: at the same offset
+        // A's reading comes first.
+        const std::size_t first_b = result.differences.size();
+        voice_entries(
+            k, s, base,
+            [](const catalogue_entry& e, voice_view view_a, voice_view view_b) {
+                return !in_view(e, view_a) && in_view(e, view_b);
+            },
+            va, vb);
+        const auto begin = result.differences.begin();
+        std::inplace_merge(
+            begin + static_cast<std::ptrdiff_t>(first_a),
+            begin + static_cast<std::ptrdiff_t>(first_b), result.differences.end(),
+            [](const difference& x, const difference& y) { return x.offset < y.offset; });
     }
 };
 
@@ -360,33 +389,116 @@ void append_size(std::string& out, std::size_t v) {
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
-void append_hex_byte(std::string& out, unsigned v) {
-    out.push_back(hex_digits[(v >> 4) & 0xfU]);
-    out.push_back(hex_digits[v & 0xfU]);
+// The lines are written into a buffer that line_bound sized, at a
+// cursor: each piece of a line's format is copied or converted in place.
+template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
 }
 
-void append_cstring_escaped(std::string& out, const char* text) {
-    append_escaped(out, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+char* put_text(char* p, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(p, text, n);
+    return p + n;
 }
 
-void append_value(std::string& out, const difference& d, const diff_side& side) {
+char* put_number(char* p, std::int64_t v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+char* put_hex_byte(char* p, unsigned v) {
+    p[0] = hex_digits[(v >> 4) & 0xfU];
+    p[1] = hex_digits[v & 0xfU];
+    return p + 2;
+}
+
+// At most 4 characters per byte.
+char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned c = bytes[i];
+        if (c == '\\' || c == '"') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            *p++ = static_cast<char>(c);
+        } else {
+            p = put(p, "\\x");
+            p = put_hex_byte(p, c);
+        }
+    }
+    return p;
+}
+
+char* put_escaped_text(char* p, const char* text) {
+    return put_escaped(p, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+}
+
+bool is_version_word(const difference& d) {
+    return d.kind == difference_kind::word && d.entry != nullptr &&
+           d.entry->region == entry_region::header &&
+           d.entry->offset == layout::version_word.offset;
+}
+
+constexpr std::size_t length_of(const char* text) {
+    std::size_t n = 0;
+    while (text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+template <std::size_t N> constexpr bool names_short(const std::array<catalogue_entry, N>& list) {
+    for (const catalogue_entry& e : list) {
+        if (length_of(e.name) >= 64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool flag_names_short() {
+    for (const scope_flag& flag : scope_flags) {
+        if (length_of(flag.name) >= 64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
+              names_short(layout::voice_entries) && flag_names_short());
+
+// The bytes a line of d can take: its fixed words and numbers, the names
+// escaped, the labels, and the values (text escaped, bytes in hex).
+std::size_t line_bound(const difference& d) {
+    // The catalogue's field and flag names are shorter than 64 characters.
+    std::size_t n = 320 + 64 + 8 * d.size;
+    for (const char* text : {d.section_name, d.stop_name}) {
+        n += text != nullptr ? 4 * std::strlen(text) : 0;
+    }
+    for (const char* text : {d.a.label, d.b.label}) {
+        n += text != nullptr ? std::strlen(text) : 0;
+    }
+    return n;
+}
+
+char* put_value(char* p, const difference& d, const diff_side& side) {
     if (!side.present) {
-        out.append(d.entry != nullptr && d.entry->view == voice_view::pm
-                       ? "(not a PM voice)"
-                       : "(not an orchestra voice)");
-        return;
+        return d.entry != nullptr && d.entry->view == voice_view::pm
+                   ? put(p, "(not a PM voice)")
+                   : put(p, "(not an orchestra voice)");
     }
     switch (d.kind) {
     case difference_kind::field:
-        append_number(out, side.value);
-        return;
+        return put_number(p, side.value);
     case difference_kind::word: {
+        // "0x%08x"
         const auto w = static_cast<std::uint32_t>(side.value);
-        out.append("0x");
+        p = put(p, "0x");
         for (int shift = 24; shift >= 0; shift -= 8) {
-            append_hex_byte(out, (w >> shift) & 0xffU);
+            p = put_hex_byte(p, (w >> shift) & 0xffU);
         }
-        return;
+        return p;
     }
     case difference_kind::text: {
         // Texts that differ show up to their first zero byte; texts that
@@ -396,59 +508,154 @@ void append_value(std::string& out, const difference& d, const diff_side& side) 
         const bool same_text = la == lb && std::memcmp(d.a.bytes, d.b.bytes, la) == 0;
         const std::size_t n =
             same_text ? last_non_zero_end(side.bytes, d.size) : text_length(side.bytes, d.size);
-        out.push_back('"');
-        append_escaped(out, side.bytes, n);
-        out.push_back('"');
-        return;
+        *p++ = '"';
+        p = put_escaped(p, side.bytes, n);
+        *p++ = '"';
+        return p;
     }
     case difference_kind::scope_bit:
         if (d.field != nullptr) {
-            out.append(side.value != 0 ? "set" : "clear");
-        } else {
-            out.append("0x");
-            append_hex_byte(out, static_cast<unsigned>(side.value));
+            return side.value != 0 ? put(p, "set") : put(p, "clear");
         }
-        return;
+        p = put(p, "0x");
+        return put_hex_byte(p, static_cast<unsigned>(side.value));
     case difference_kind::class_change:
-        out.append(class_name(static_cast<voice_class>(side.value)));
-        return;
+        return put_text(p, class_name(static_cast<voice_class>(side.value)));
     case difference_kind::unused:
+        // "%02x" per byte, blank-separated.
         for (std::size_t i = 0; i < d.size; ++i) {
             if (i > 0) {
-                out.push_back(' ');
+                *p++ = ' ';
             }
-            append_hex_byte(out, side.bytes[i]);
+            p = put_hex_byte(p, side.bytes[i]);
         }
-        return;
+        return p;
     }
+    return p;
 }
 
-void append_label(std::string& out, const difference& d, const diff_side& side) {
+// The label alone; nothing when the side has none.
+char* put_label(char* p, const difference& d, const diff_side& side) {
     if (!side.present) {
-        return;
+        return p;
     }
-    if (d.kind == difference_kind::word && d.entry != nullptr &&
-        d.entry->offset == layout::version_word.offset && d.entry->region == entry_region::header) {
-        out.append("version ");
-        append_number(out, static_cast<std::uint32_t>(side.value) >> 8);
-    } else if (d.kind == difference_kind::field && side.label != nullptr) {
-        out.append(side.label);
+    if (is_version_word(d)) {
+        // "version %u"
+        p = put(p, "version ");
+        return put_number(p, static_cast<std::uint32_t>(side.value) >> 8);
     }
+    if (d.kind == difference_kind::field && side.label != nullptr) {
+        return put_text(p, side.label);
+    }
+    return p;
 }
 
-void append_side(std::string& out, const difference& d, const diff_side& side) {
-    append_value(out, d, side);
-    const std::size_t before = out.size();
-    out.append(" (");
-    append_label(out, d, side);
-    if (out.size() == before + 2) {
-        out.resize(before);
-    } else {
-        out.push_back(')');
+// The value, then " (%s)" with its label when it has one.
+char* put_side(char* p, const difference& d, const diff_side& side) {
+    p = put_value(p, d, side);
+    if (side.present &&
+        (is_version_word(d) || (d.kind == difference_kind::field && side.label != nullptr))) {
+        p = put(p, " (");
+        p = put_label(p, d, side);
+        *p++ = ')';
     }
+    return p;
+}
+
+char* put_line(char* p, const difference& d) {
+    // The stop's name: "%s %02d " or "%s %02d \"%s\" " (section, stop
+    // number, stop name), then the field; a class change ends after the
+    // stop: "%s %02d: voice class %s -> %s\n".
+    if (d.section >= 0) {
+        p = put_escaped_text(p, d.section_name);
+        *p++ = ' ';
+        const int number = d.stop + 1;
+        *p++ = static_cast<char>('0' + number / 10);
+        *p++ = static_cast<char>('0' + number % 10);
+        if (d.stop_name != nullptr) {
+            p = put(p, " \"");
+            p = put_escaped_text(p, d.stop_name);
+            *p++ = '"';
+        }
+        if (d.kind == difference_kind::class_change) {
+            p = put(p, ": voice class ");
+            p = put_side(p, d, d.a);
+            p = put(p, " -> ");
+            p = put_side(p, d, d.b);
+            *p++ = '\n';
+            return p;
+        }
+        *p++ = ' ';
+    }
+    switch (d.kind) {
+    case difference_kind::scope_bit:
+        if (d.field != nullptr) {
+            // "scope: %s %s -> %s\n"
+            p = put(p, "scope: ");
+            p = put_text(p, d.field);
+            *p++ = ' ';
+        } else {
+            // "scope_bits[%zu] unnamed bits: 0x%02x -> 0x%02x\n"
+            p = put(p, "scope_bits[");
+            p = put_number(p, static_cast<std::int64_t>(d.index[0]));
+            p = put(p, "] unnamed bits: ");
+        }
+        break;
+    case difference_kind::unused:
+        // "%s byte %zu: %s -> %s\n" or "%s bytes %zu-%zu: %s -> %s\n"
+        p = put_text(p, d.field);
+        p = d.size == 1 ? put(p, " byte ") : put(p, " bytes ");
+        p = put_number(p, static_cast<std::int64_t>(d.local_offset));
+        if (d.size > 1) {
+            *p++ = '-';
+            p = put_number(p, static_cast<std::int64_t>(d.local_offset + d.size - 1));
+        }
+        p = put(p, ": ");
+        break;
+    default:
+        // "%s: %s -> %s\n", "%s[%zu]: ..." or "%s[%zu][%zu]: ...", each
+        // value followed by " (%s)" when it has a label.
+        p = put_text(p, d.field);
+        for (int i = 0; i < d.index_count; ++i) {
+            *p++ = '[';
+            p = put_number(p, static_cast<std::int64_t>(d.index[static_cast<std::size_t>(i)]));
+            *p++ = ']';
+        }
+        p = put(p, ": ");
+        break;
+    }
+    p = put_side(p, d, d.a);
+    p = put(p, " -> ");
+    p = put_side(p, d, d.b);
+    *p++ = '\n';
+    return p;
 }
 
 } // namespace
+
+void compare_area(const model_image& a, const model_image& b, const model_names& names,
+                  const compare_options& options, int area, comparison& c) {
+    c.unused_ignored = options.ignore_unused;
+    walker w{a, b, names, options, c, c.differences.size()};
+    if (area == header_part) {
+        for (const catalogue_entry& e : layout::header_entries) {
+            w.area_entry(e, header_part);
+        }
+    } else if (area == global_part) {
+        for (const catalogue_entry& e : layout::global_entries) {
+            w.area_entry(e, global_part);
+        }
+    } else if (area > header_part && area < global_part) {
+        for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
+            w.voice(area - 1, s);
+        }
+    }
+    w.count_bytes();
+    c.sections = 0;
+    for (bool seen : c.sections_seen) {
+        c.sections += seen ? 1 : 0;
+    }
+}
 
 comparison compare_models(const model_image& a, const model_image& b, const model_names& names,
                           const compare_options& options) {
@@ -457,21 +664,8 @@ comparison compare_models(const model_image& a, const model_image& b, const mode
     if (std::memcmp(a.data(), b.data(), model_size) == 0) {
         return result;
     }
-    walker w{a, b, names, options, result};
-    for (const catalogue_entry& e : layout::header_entries) {
-        w.area_entry(e, header_part);
-    }
-    for (int k = 0; k < static_cast<int>(layout::keyboard_count); ++k) {
-        for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
-            w.voice(k, s);
-        }
-    }
-    for (const catalogue_entry& e : layout::global_entries) {
-        w.area_entry(e, global_part);
-    }
-    w.count_bytes();
-    for (bool part : w.parts) {
-        result.sections += part ? 1 : 0;
+    for (int area = 0; area < area_count; ++area) {
+        compare_area(a, b, names, options, area, result);
     }
     return result;
 }
@@ -526,99 +720,37 @@ std::string difference_path(const difference& d) {
 }
 
 std::string value_text(const difference& d, const diff_side& side) {
-    std::string out;
-    append_value(out, d, side);
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_value(out.data(), d, side) - out.data()));
     return out;
 }
 
 std::string label_text(const difference& d, const diff_side& side) {
-    std::string out;
-    append_label(out, d, side);
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_label(out.data(), d, side) - out.data()));
     return out;
 }
 
 void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned c = bytes[i];
-        if (c == '\\' || c == '"') {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        } else if (c >= 0x20 && c < 0x7f) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.append("\\x");
-            append_hex_byte(out, c);
-        }
-    }
+    const std::size_t at = out.size();
+    out.resize(at + 4 * n);
+    char* end = put_escaped(out.data() + at, bytes, n);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::size_t difference_line_bound(const difference& d) {
+    return line_bound(d);
+}
+
+char* write_difference_line(char* p, const difference& d) {
+    return put_line(p, d);
 }
 
 void append_difference_line(std::string& out, const difference& d) {
-    // The stop's name: "%s %02d " or "%s %02d \"%s\" " (section, stop
-    // number, stop name), then the field; a class change ends after the
-    // stop: "%s %02d: voice class %s -> %s\n".
-    if (d.section >= 0) {
-        append_cstring_escaped(out, d.section_name);
-        out.push_back(' ');
-        const int number = d.stop + 1;
-        out.push_back(static_cast<char>('0' + number / 10));
-        out.push_back(static_cast<char>('0' + number % 10));
-        if (d.stop_name != nullptr) {
-            out.append(" \"");
-            append_cstring_escaped(out, d.stop_name);
-            out.push_back('"');
-        }
-        if (d.kind == difference_kind::class_change) {
-            out.append(": voice class ");
-            append_side(out, d, d.a);
-            out.append(" -> ");
-            append_side(out, d, d.b);
-            out.push_back('\n');
-            return;
-        }
-        out.push_back(' ');
-    }
-    switch (d.kind) {
-    case difference_kind::scope_bit:
-        if (d.field != nullptr) {
-            // "scope: %s %s -> %s\n"
-            out.append("scope: ");
-            out.append(d.field);
-            out.push_back(' ');
-        } else {
-            // "scope_bits[%zu] unnamed bits: 0x%02x -> 0x%02x\n"
-            out.append("scope_bits[");
-            append_size(out, d.index[0]);
-            out.append("] unnamed bits: ");
-        }
-        break;
-    case difference_kind::unused: {
-        // "%s byte %zu: %s -> %s\n" or "%s bytes %zu-%zu: %s -> %s\n"
-        out.append(d.field);
-        out.append(d.size == 1 ? " byte " : " bytes ");
-        append_size(out, d.local_offset);
-        if (d.size > 1) {
-            out.push_back('-');
-            append_size(out, d.local_offset + d.size - 1);
-        }
-        out.append(": ");
-        break;
-    }
-    default:
-        // "%s: %s -> %s\n", "%s[%zu]: ..." or "%s[%zu][%zu]: ...", each
-        // value followed by " (%s)" when it has a label.
-        out.append(d.field);
-        for (int i = 0; i < d.index_count; ++i) {
-            out.push_back('[');
-            append_size(out, d.index[static_cast<std::size_t>(i)]);
-            out.push_back(']');
-        }
-        out.append(": ");
-        break;
-    }
-    append_side(out, d, d.a);
-    out.append(" -> ");
-    append_side(out, d, d.b);
-    out.push_back('\n');
+    const std::size_t at = out.size();
+    out.resize(at + line_bound(d));
+    char* end = put_line(out.data() + at, d);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string difference_line(const difference& d) {

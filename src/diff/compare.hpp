@@ -131,11 +131,24 @@ struct comparison {
     std::size_t unnamed_bytes = 0;   // bytes counted by unused differences
     std::size_t differing_bytes = 0; // bytes counted by all differences
     bool unused_ignored = false;
+    std::array<bool, 10> sections_seen{}; // by area number (see compare_area)
 };
 
 // The differences of b against a, in file order.
 comparison compare_models(const model_image& a, const model_image& b, const model_names& names,
                           const compare_options& options);
+
+// The areas of the image that compare_area compares one at a time, in file
+// order: 0 the header, 1 + k the voice records of keyboard section k, 9 the
+// global settings area (its per-stop values count for their section).
+inline constexpr int area_count = 10;
+
+// Compares one area: appends its differences to c.differences and adds to
+// c's counts. compare_models is every area in turn into one comparison. A
+// program that prints as it goes may clear c.differences between areas (no
+// byte is named in two areas); the counts stay.
+void compare_area(const model_image& a, const model_image& b, const model_names& names,
+                  const compare_options& options, int area, comparison& c);
 
 // The path of a difference in the catalogue: "temperament_idx",
 // "trem_depth[2][1]", "scope_bits[0].pitch_bit", "int_pan[37]",
@@ -159,6 +172,11 @@ std::string label_text(const difference& d, const diff_side& side);
 //   unused_52641_56615 bytes 52700-52703: 00 00 00 00 -> 01 02 03 04
 void append_difference_line(std::string& out, const difference& d);
 std::string difference_line(const difference& d);
+
+// The same line written at p, for a program that fills its own output
+// buffer: at most difference_line_bound(d) bytes; returns the end.
+std::size_t difference_line_bound(const difference& d);
+char* write_difference_line(char* p, const difference& d);
 
 // The closing line, newline included:
 //   Summary: fields 12, sections 3, unnamed bytes 4, differing bytes 23

@@ -2,6 +2,7 @@
 // counts, optionally a timbre map and timbre files) through the same run()
 // the executable calls. The report goes to /dev/null.
 #include "driver/run.hpp"
+#include "fuzz/fuzz_compare.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "fuzz/fuzz_page.hpp"
 
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool short_model = (in.flags & organdump::fuzz::flag_short_model) != 0;
     write_file(ws.model, image.data(), short_model ? reach : model_size);
+    organdump::fuzz::check_comparison(image); // organdump-diff against a fixed model
 
     for (std::size_t i = 0; i < max_timbre_files; ++i) {
         const std::string path = ws.timbres + "/t" + std::to_string(i) + ".bin";

@@ -98,6 +98,14 @@ bool tool_runs_directly();
 // valgrind's report included) fails the calling test.
 run_result run_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Path of the organdump-diff binary under test.
+const std::string& diff_tool_path();
+
+// Runs organdump-diff as run_tool runs organdump (emulator and checker in
+// front). Its standard error is collected for the caller to judge: the
+// program writes its messages there.
+run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options = {});
+
 // Runs any program with an explicit argument vector (argv[0] included).
 run_result run_program(const std::vector<std::string>& argv, const run_options& options = {});
 

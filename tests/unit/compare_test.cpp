@@ -1,6 +1,7 @@
 // The comparison of two models: one line per differing field element, the
 // voice class changes, and the byte count that cmp -l gives.
 #include "diff/compare.hpp"
+#include "fuzz/fuzz_compare.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
@@ -278,6 +279,21 @@ TEST(Comparison, DifferingBytesAlwaysAddUpToTheCmpCount) {
             }
         }
     }
+}
+
+// The fuzz harness's check holds for the models it meets: the fixed model
+// itself, an empty one, and one of random bytes.
+TEST(Comparison, FuzzCheckAcceptsWhatTheComparisonPromises) {
+    std::mt19937 random(7);
+    model_image noise{};
+    for (auto& byte : noise) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    EXPECT_EQ(compare(fuzz::fixed_model(), fuzz::fixed_model()).differences.size(), 0U);
+    fuzz::check_comparison(fuzz::fixed_model());
+    fuzz::check_comparison(model_image{});
+    fuzz::check_comparison(noise);
+    EXPECT_GT(compare(fuzz::fixed_model(), model_image{}).fields, 0U);
 }
 
 } // namespace
