@@ -31,7 +31,8 @@ an exact, human-readable report of everything the model holds: header and
 scope flags, tremulants, tuning and temperaments, keyboard options, wind
 model, audio outputs and volumes, MIDI settings, console options and the
 voice of every stop. Given a timbre map and a directory of timbre files, it
-lists the stops by name with their alternative voices.")
+lists the stops by name with their alternative voices. organdump-json
+writes all of it, every byte of the model by name, as one JSON document.")
 set(CPACK_PACKAGE_CONTACT "organdump developers")
 set(CPACK_STRIP_FILES ON)
 

@@ -28,11 +28,14 @@ need_packages() {
 }
 
 build_packages=(cmake g++ make)
-test_packages=(cmake g++ make libgtest-dev libgmock-dev)
+# The tests parse the export with nlohmann-json (header-only, any
+# architecture) and check it against its schema with python3-jsonschema.
+test_packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev python3-jsonschema)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.
 armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)
-armhf_test_packages=("${armhf_build_packages[@]}" qemu-user googletest)
+armhf_test_packages=("${armhf_build_packages[@]}" qemu-user googletest nlohmann-json3-dev
+    python3-jsonschema)
 # The browser tests of organdump-html (scripts/browser-test).
 browser_test_packages=(chromium chromium-driver python3-selenium python3-html5lib)
 # Debian packages: dpkg-shlibdeps (dpkg-dev) works out the C library

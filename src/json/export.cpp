@@ -55,7 +55,8 @@ struct path_builder {
 };
 
 // One element: its number, or, for a field with a label table, its number
-// and its label (null, and a problem, for a value outside the table).
+// and its label: null for a value outside the table, which is a problem
+// unless the table's other values are plain numbers.
 void element(context& c, const catalogue_entry& e, std::int64_t v, path_builder& path,
              std::size_t index_a = SIZE_MAX, std::size_t index_b = SIZE_MAX) {
     if (e.labels == nullptr) {
@@ -71,7 +72,7 @@ void element(context& c, const catalogue_entry& e, std::int64_t v, path_builder&
         c.w.string(text);
     } else {
         c.w.null();
-        if (c.report_problems) {
+        if (c.report_problems && !e.labels->others_are_numbers) {
             std::string at = path.text();
             if (index_a != SIZE_MAX) {
                 at += "/" + std::to_string(index_a);

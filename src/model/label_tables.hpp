@@ -21,16 +21,20 @@ struct label_table {
     const enum_entry* entries;
     int count;
     int first; // value of entries[0]
+    // The field's other values are plain numbers, not faults (the report
+    // shows them as numbers): true only for main_page_names.
+    bool others_are_numbers;
 };
 
 template <std::size_t N>
-consteval label_table make_table(const char* name, const enum_entry (&entries)[N]) {
+consteval label_table make_table(const char* name, const enum_entry (&entries)[N],
+                                 bool others_are_numbers = false) {
     for (std::size_t i = 1; i < N; ++i) {
         if (entries[i].value != entries[0].value + static_cast<int>(i)) {
             throw "a label table lists its values in order, without gaps";
         }
     }
-    return {name, entries, static_cast<int>(N), entries[0].value};
+    return {name, entries, static_cast<int>(N), entries[0].value, others_are_numbers};
 }
 
 // The label of v, or nullptr when the table holds no entry for v.
@@ -126,7 +130,7 @@ inline constexpr label_table coupler_mode_names =
 inline constexpr enum_entry main_page_name_entries[] = {
     {3, "TEMPERAMENT"}, {4, "PITCH"}, {5, "TRANSPOSE"}, {6, "REVERB"}};
 inline constexpr label_table main_page_names =
-    make_table("main_page_names", main_page_name_entries);
+    make_table("main_page_names", main_page_name_entries, true);
 
 inline constexpr enum_entry rev_type_name_entries[] = {
     {0, "NORMAL"}, {1, "FLUTE 32"}, {2, "REED 32"}, {3, "TYPE 3"}, {4, "TYPE 4"}};

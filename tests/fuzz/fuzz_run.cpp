@@ -3,6 +3,7 @@
 // the executable calls. The report goes to /dev/null.
 #include "driver/run.hpp"
 #include "fuzz/fuzz_compare.hpp"
+#include "fuzz/fuzz_export.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "fuzz/fuzz_page.hpp"
 
@@ -124,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A run ends in a report or a failure, nothing else.
     if (status != organdump::exit_ok && status != organdump::exit_failure) {
         std::abort();
+    }
+    // One input in eight is exported as well: a whole export and its parse
+    // cost about as much as a hundred runs of the report.
+    if (!short_model && size % 8 == 0) {
+        const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
+        organdump::fuzz::check_export(image, with_map ? timbres.c_str() : nullptr,
+                                      with_map ? map.c_str() : nullptr);
     }
     // One input in eight, chosen by its bytes, also as organdump-html's
     // page: writing a page costs several runs of the tool.

@@ -73,6 +73,11 @@ const std::string& tool_path() {
     return path;
 }
 
+const std::string& json_tool_path() {
+    static const std::string path = ORGANDUMP_JSON_TOOL_PATH;
+    return path;
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -179,6 +184,13 @@ run_result run_tool(const std::vector<std::string>& args, const run_options& opt
         ADD_FAILURE() << "organdump wrote to standard error:\n" << result.err;
     }
     return result;
+}
+
+run_result run_json_tool(const std::vector<std::string>& args, const run_options& options) {
+    std::vector<std::string> argv = tool_prefix();
+    argv.push_back(json_tool_path());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, options);
 }
 
 const std::string& diff_tool_path() {

@@ -98,6 +98,13 @@ bool tool_runs_directly();
 // valgrind's report included) fails the calling test.
 run_result run_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Path of the organdump-json binary under test.
+const std::string& json_tool_path();
+
+// Runs organdump-json like run_tool; its standard error is data of the
+// test, not a failure.
+run_result run_json_tool(const std::vector<std::string>& args, const run_options& options = {});
+
 // Path of the organdump-diff binary under test.
 const std::string& diff_tool_path();
 
