@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_compare.hpp"
 #include "fuzz/fuzz_export.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_page.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -251,6 +253,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
         organdump::fuzz::check_export(image, with_map ? ws.timbres.c_str() : nullptr,
                                       with_map ? ws.map.c_str() : nullptr, in.map_text);
+    }
+    // One input in eight, chosen by its bytes, also as organdump-html's
+    // page: writing a page costs several runs of the tool.
+    if (std::hash<std::string_view>{}(bytes) % 8 == 0) {
+        const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
+        organdump::fuzz::check_page(image, ws.timbres.c_str(), with_map ? ws.map.c_str() : nullptr,
+                                    in.map_text);
     }
     return 0;
 }

@@ -128,3 +128,14 @@ run_result run_program(const std::vector<std::string>& argv, const run_options& 
 std::string read_file(const std::string& path);
 
 } // namespace organdump::testkit
+
+namespace organdump::testkit {
+
+// Path of the organdump-html binary under test.
+const std::string& html_tool_path();
+
+// Runs organdump-html like run_tool (emulator and checker in front), with
+// standard error captured for the caller to compare.
+run_result run_html_tool(const std::vector<std::string>& args, const run_options& options = {});
+
+} // namespace organdump::testkit
