@@ -6,6 +6,7 @@
 #pragma once
 
 #include "diff/compare.hpp"
+#include "fuzz/fuzz_workspace.hpp"
 #include "html/page.hpp"
 #include "timbre_map/timbre_map.hpp"
 
@@ -28,10 +29,7 @@ inline void check_page(const model_image& model, const char* timbres_dir, const 
     state->section_names = keyboard_names;
     bool map_read = false;
     if (map_path != nullptr) {
-        // An empty buffer is no stream to fmemopen; /dev/null is an empty map.
-        std::FILE* map = map_text.empty()
-                             ? std::fopen("/dev/null", "r")
-                             : ::fmemopen(const_cast<char*>(map_text.data()), map_text.size(), "r");
+        std::FILE* map = open_map_text(map_text);
         if (map != nullptr) {
             map_read = read_whole_timbre_map(map, map_path, timbres_dir, state->section_names,
                                              state->stops, state->reader);
