@@ -1,18 +1,14 @@
 #include "model/problems.hpp"
 
+#include <array>
 #include <iterator>
 
 namespace organdump {
 
 namespace {
 
-// The entries of the named fields, found once: the checks run for every
-// element of the model.
-struct named_entries {
-    const catalogue_entry* shown_as_number[std::size(numbers_outside_table)];
-    const catalogue_entry* keyboard_numbers[std::size(keyboard_number_fields)];
-};
-
+// The entries of the fields that hold keyboard numbers, found once: the
+// checks run for every element of the model.
 const catalogue_entry* entry_named(const char* name) {
     if (const catalogue_entry* e = find_entry(layout::global_entries, name)) {
         return e;
@@ -20,33 +16,22 @@ const catalogue_entry* entry_named(const char* name) {
     return find_entry(layout::voice_entries, name);
 }
 
-const named_entries& named() {
-    static const named_entries entries = [] {
-        named_entries n{};
-        for (std::size_t i = 0; i < std::size(numbers_outside_table); ++i) {
-            n.shown_as_number[i] = entry_named(numbers_outside_table[i]);
+const std::array<const catalogue_entry*, std::size(keyboard_number_fields)>&
+keyboard_number_entries() {
+    static const auto entries = [] {
+        std::array<const catalogue_entry*, std::size(keyboard_number_fields)> found{};
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            found[i] = entry_named(keyboard_number_fields[i].name);
         }
-        for (std::size_t i = 0; i < std::size(keyboard_number_fields); ++i) {
-            n.keyboard_numbers[i] = entry_named(keyboard_number_fields[i].name);
-        }
-        return n;
+        return found;
     }();
     return entries;
 }
 
 } // namespace
 
-bool shown_as_number(const catalogue_entry& e) {
-    for (const catalogue_entry* n : named().shown_as_number) {
-        if (n == &e) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const keyboard_number_field* keyboard_number_of(const catalogue_entry& e) {
-    const auto& entries = named().keyboard_numbers;
+    const auto& entries = keyboard_number_entries();
     for (std::size_t i = 0; i < std::size(entries); ++i) {
         if (entries[i] == &e) {
             return &keyboard_number_fields[i];

@@ -41,13 +41,12 @@ inline constexpr keyboard_number_field keyboard_number_fields[] = {
     {"ap_mode", 1},         {"swl_keyb", 0},
 };
 
-// Fields whose values outside the label table are shown as numbers by
-// design, not as unnamed values: the main page's +/- setting names a page
-// only from 3 to 6.
-inline constexpr const char* numbers_outside_table[] = {"main_page_plus_minus"};
-
-// Whether e is one of numbers_outside_table.
-bool shown_as_number(const catalogue_entry& e);
+// Whether e's values outside its label table are shown as numbers by
+// design, not as unnamed values (the main page's +/- setting names a page
+// only from 3 to 6): its table says so.
+constexpr bool shown_as_number(const catalogue_entry& e) {
+    return e.labels != nullptr && e.labels->others_are_numbers;
+}
 
 // The keyboard_number_fields entry of e, or nullptr: e holds a keyboard
 // section number.
