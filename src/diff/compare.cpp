@@ -28,22 +28,6 @@ const char* kind_name(difference_kind kind) {
     return "field";
 }
 
-const char* class_name(voice_class kind) {
-    switch (kind) {
-    case voice_class::empty:
-        return "empty";
-    case voice_class::pm:
-        return "PM";
-    case voice_class::single:
-        return "single";
-    case voice_class::layer:
-        return "layer";
-    case voice_class::split:
-        return "split";
-    }
-    return "empty";
-}
-
 model_names plain_names() {
     model_names names{};
     names.sections = keyboard_names;
@@ -520,7 +504,7 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
         p = put(p, "0x");
         return put_hex_byte(p, static_cast<unsigned>(side.value));
     case difference_kind::class_change:
-        return put_text(p, class_name(static_cast<voice_class>(side.value)));
+        return put_text(p, voice_class_text(static_cast<voice_class>(side.value)));
     case difference_kind::unused:
         // "%02x" per byte, blank-separated.
         for (std::size_t i = 0; i < d.size; ++i) {

@@ -81,9 +81,6 @@ enum class difference_kind : std::uint8_t { field, text, word, scope_bit, class_
 // "scope_bit", "class_change", "unused".
 const char* kind_name(difference_kind kind);
 
-// The name of a voice class: "empty", "PM", "single", "layer", "split".
-const char* class_name(voice_class kind);
-
 // Names of the sections and stops; the map only names, it is never
 // compared. A stop without a name has nullptr.
 struct model_names {

@@ -34,39 +34,6 @@ std::size_t at(int k) {
     return static_cast<std::size_t>(k);
 }
 
-const char* class_hook(voice_class c) {
-    switch (c) {
-    case voice_class::empty:
-        return "empty";
-    case voice_class::pm:
-        return "pm";
-    case voice_class::single:
-        return "single";
-    case voice_class::layer:
-        return "layer";
-    case voice_class::split:
-        return "split";
-    }
-    return "empty";
-}
-
-// The class as the cell and the legend say it in words.
-const char* class_text(voice_class c) {
-    switch (c) {
-    case voice_class::empty:
-        return "empty";
-    case voice_class::pm:
-        return "PM";
-    case voice_class::single:
-        return "single";
-    case voice_class::layer:
-        return "layer";
-    case voice_class::split:
-        return "split";
-    }
-    return "empty";
-}
-
 // One element that the comparison names: the entry, the stop (-1 -1
 // outside the stops) and the element's flat number (for a per-stop entry,
 // the output).
@@ -397,10 +364,10 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     emit(page,
          "<td class=\"c %s%s%s\" tabindex=\"0\" data-section=\"%d\" data-stop=\"%d\" "
          "data-class=\"%s\"%s>",
-         class_hook(d.kind), in_use || d.kind != voice_class::empty ? "" : " unused",
-         problem ? " prob" : "", k, s + 1, class_hook(d.kind),
+         voice_class_key(d.kind), in_use || d.kind != voice_class::empty ? "" : " unused",
+         problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
          differs ? " data-diff=\"stop\"" : "");
-    emit(page, "<span class=\"k\">%s</span><span class=\"n\">", class_text(d.kind));
+    emit(page, "<span class=\"k\">%s</span><span class=\"n\">", voice_class_text(d.kind));
     if (named) {
         emit_text(page, entry->short_name);
         if (borrowed) {
@@ -415,7 +382,7 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     // reading, then its panning.
     emit(page, "<span class=\"f\"><b>");
     emit_text(page, cx.in.section_names[at(k)]);
-    emit(page, " %02d \xE2\x80\x94 %s voice", s + 1, class_text(d.kind));
+    emit(page, " %02d \xE2\x80\x94 %s voice", s + 1, voice_class_text(d.kind));
     if (named) {
         emit(page, " \xE2\x80\x94 \xE2\x80\x9C");
         emit_text(page, entry->short_name);
@@ -454,7 +421,7 @@ void write_grid(page_out& page, const context& cx) {
     emit(page, "<section id=\"stops\">\n<h2>Stops</h2>\n<p class=\"legend\">");
     for (voice_class c : {voice_class::empty, voice_class::pm, voice_class::single,
                           voice_class::layer, voice_class::split}) {
-        emit(page, "<span class=\"%s\">%s</span>", class_hook(c), class_text(c));
+        emit(page, "<span class=\"%s\">%s</span>", voice_class_key(c), voice_class_text(c));
     }
     emit(page, " <span class=\"bor\">(borrowed)</span> a stop that borrows its voice; ! a "
                "problem; \xE2\x89\xA0 differs from model B. Hover, focus or click a stop for its "

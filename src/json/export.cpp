@@ -210,22 +210,6 @@ void per_keyboard(context& c, const model_image& model, std::size_t k, std::size
     c.report_problems = true;
 }
 
-const char* class_name(voice_class kind) {
-    switch (kind) {
-    case voice_class::empty:
-        return "empty";
-    case voice_class::pm:
-        return "pm";
-    case voice_class::single:
-        return "single";
-    case voice_class::layer:
-        return "layer";
-    case voice_class::split:
-        return "split";
-    }
-    return "empty";
-}
-
 void voice(context& c, const model_image& model, const decoded_stop& d, voice_view view, int k,
            int s, path_builder& path) {
     path.push("voice");
@@ -356,7 +340,7 @@ void stop(context& c, const export_input& in, int k, int s, path_builder& path) 
     path.push(static_cast<std::size_t>(s));
     c.w.begin_object();
     member(c.w, "index", s);
-    member(c.w, "voice_class", class_name(d.kind));
+    member(c.w, "voice_class", voice_class_key(d.kind));
     member(c.w, "view", view == voice_view::pm ? "pm" : "orchestra");
     c.w.key("voice");
     voice(c, in.model, d, view, k, s, path);

@@ -37,6 +37,35 @@ struct voice_record {
 
 enum class voice_class { empty, pm, single, layer, split };
 
+// The names of the voice classes, for every output alike: the key that data
+// carries (the export's voice_class, the page's data-class) and the word
+// that people read (the comparison's lines, the page's text).
+struct voice_class_name {
+    voice_class kind;
+    const char* key;
+    const char* text;
+};
+inline constexpr voice_class_name voice_class_names[] = {
+    {voice_class::empty, "empty", "empty"},    {voice_class::pm, "pm", "PM"},
+    {voice_class::single, "single", "single"}, {voice_class::layer, "layer", "layer"},
+    {voice_class::split, "split", "split"},
+};
+
+constexpr const voice_class_name& name_of(voice_class kind) {
+    for (const voice_class_name& n : voice_class_names) {
+        if (n.kind == kind) {
+            return n;
+        }
+    }
+    return voice_class_names[0];
+}
+constexpr const char* voice_class_key(voice_class kind) {
+    return name_of(kind).key;
+}
+constexpr const char* voice_class_text(voice_class kind) {
+    return name_of(kind).text;
+}
+
 // Stop (k, s) lies inside the model's 8 x 32 stops.
 constexpr bool stop_in_range(int k, int s) {
     return k >= 0 && k < static_cast<int>(layout::keyboard_count) && s >= 0 &&
