@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include "output/print.hpp"
 #include "report/report.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
@@ -42,12 +43,12 @@ bool count_in_range(std::int32_t value, std::uint32_t upper) {
     return static_cast<std::uint32_t>(value) <= upper;
 }
 
-// Every way out of a run: the output is flushed, and a report or message
-// that could not be written in full (a full disk, a closed pipe) turns the
-// status into a failure. Nothing more is printed then, as there is nowhere
-// to print it.
+// Every way out of a run: the output is written out, and a report or
+// message that could not be written in full (a full disk, a closed pipe)
+// turns the status into a failure. Nothing more is printed then, as there
+// is nowhere to print it.
 int finish(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!out::end_run()) {
         return exit_failure;
     }
     return status;
@@ -56,18 +57,18 @@ int finish(int status) {
 // The run sequence; returns the status before the output is checked.
 int run_steps(int argc, char** argv, run_state& state) {
     if (argc != 4 && argc != 6) {
-        std::printf("Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
-                    "[<timbres bin directory> <timbre map file>]\n",
-                    argc > 0 && argv[0] != nullptr ? argv[0] : "organdump");
+        out::print<"Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
+                   "[<timbres bin directory> <timbre map file>]\n">(
+            argc > 0 && argv[0] != nullptr ? argv[0] : "organdump");
         return exit_failure;
     }
     const char* model_path = argv[1];
     switch (load_model(model_path, state.organ_model)) {
     case load_result::open_failed:
-        std::printf("Failed opening %s.\n", model_path);
+        out::print<"Failed opening %s.\n">(model_path);
         return exit_failure;
     case load_result::read_failed:
-        std::printf("Failed reading %s.\n", model_path);
+        out::print<"Failed reading %s.\n">(model_path);
         return exit_failure;
     case load_result::ok:
         break;
@@ -77,12 +78,12 @@ int run_steps(int argc, char** argv, run_state& state) {
 
     state.keyb_number = parse_count(argv[2]);
     if (!count_in_range(state.keyb_number, 8)) {
-        std::printf("Wrong keyb number (%d)\n", state.keyb_number);
+        out::print<"Wrong keyb number (%d)\n">(state.keyb_number);
         return exit_failure;
     }
     state.keyb_phys_number = parse_count(argv[3]);
     if (!count_in_range(state.keyb_phys_number, 6)) {
-        std::printf("Wrong phys keyb number (%d)\n", state.keyb_phys_number);
+        out::print<"Wrong phys keyb number (%d)\n">(state.keyb_phys_number);
         return exit_failure;
     }
 
@@ -112,6 +113,7 @@ int run_steps(int argc, char** argv, run_state& state) {
 } // namespace
 
 int run(int argc, char** argv, run_state& state) {
+    out::begin_run();
     return finish(run_steps(argc, argv, state));
 }
 

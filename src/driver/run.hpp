@@ -19,8 +19,10 @@ load_result load_model(const char* path, model_image& model);
 std::int32_t parse_count(const char* text);
 
 // Runs the whole tool on an argument vector; prints everything on standard
-// output and returns the exit status, a failure whenever standard output
-// could not be written in full. Never exits the process.
+// output (out::standard_output: written to a pipe or a file in 64 KiB
+// blocks and at the end, on a terminal at each line end too) and returns
+// the exit status, a failure whenever standard output could not be written
+// in full. Never exits the process.
 int run(int argc, char** argv, run_state& state);
 
 } // namespace organdump
