@@ -89,7 +89,10 @@ template <std::size_t N> struct format_literal {
 // text stops at its first zero byte).
 template <std::size_t N> consteval format_literal<N> literal_of(const char* s) {
     format_literal<N> f;
-    for (std::size_t i = 0; i + 1 < N && s[i] != '\0'; ++i) {
+    for (std::size_t i = 0; s[i] != '\0'; ++i) {
+        if (i + 1 == N) {
+            throw "out::literal_of: the format is longer than the literal's capacity";
+        }
         f.text[i] = s[i];
     }
     return f;

@@ -1,9 +1,11 @@
 // Header line and scope flags.
 #include "model/model.hpp"
+#include "output/print.hpp"
 #include "report/report.hpp"
 
 #include <array>
-#include <cstdio>
+#include <cstddef>
+#include <utility>
 
 namespace organdump {
 namespace {
@@ -61,21 +63,33 @@ constexpr std::array<scope_flag, 43> scope_flags{{
     {5, 2, "%s crescendo_bit\n"},
 }};
 
+// The line of flag I, its format taken from the table when the tool is
+// compiled.
+template <std::size_t I> void print_scope_flag(const model_image& model) {
+    constexpr scope_flag flag = scope_flags[I];
+    constexpr auto format = out::literal_of<48>(flag.format);
+    const bool set = (get(model, layout::scope_bits, flag.byte) >> flag.bit) & 1U;
+    out::print<format>(set ? "*** " : "    ");
+}
+
+template <std::size_t... I>
+void print_scope_flags(const model_image& model, std::index_sequence<I...>) {
+    (print_scope_flag<I>(model), ...);
+}
+
 } // namespace
 
 void print_header_and_scope(const model_image& model) {
     const auto name = model_text(model, layout::model_name);
     const auto subname = model_text(model, layout::model_subname);
     const unsigned version = get(model, layout::version_word) >> 8;
-    std::printf("%.*s\t%.*s\t(version %d)\n\n", static_cast<int>(name.size()), name.data(),
-                static_cast<int>(subname.size()), subname.data(), static_cast<int>(version));
+    out::print<"%.*s\t%.*s\t(version %d)\n\n">(static_cast<int>(name.size()), name.data(),
+                                               static_cast<int>(subname.size()), subname.data(),
+                                               static_cast<int>(version));
 
-    std::printf("--- SCOPE ---\n");
-    for (const scope_flag& flag : scope_flags) {
-        const bool set = (get(model, layout::scope_bits, flag.byte) >> flag.bit) & 1U;
-        std::printf(flag.format, set ? "*** " : "    ");
-    }
-    std::printf("-------------\n\n");
+    out::print<"--- SCOPE ---\n">();
+    print_scope_flags(model, std::make_index_sequence<scope_flags.size()>{});
+    out::print<"-------------\n\n">();
 }
 
 } // namespace organdump

@@ -1,17 +1,16 @@
 // The stops report: one section per requested keyboard, listing the stop
 // table when a timbre map was read, dumping the voice records otherwise.
+#include "output/print.hpp"
 #include "report/report.hpp"
-
-#include <cstdio>
 
 namespace organdump {
 namespace {
 
 void print_stop_list_entry(const stop_entry& e, int n) {
     if (e.alt_count != 0) {
-        std::printf("%02d- \"%s\" has %d alternative voices\n", n, e.short_name, e.alt_count);
+        out::print<"%02d- \"%s\" has %d alternative voices\n">(n, e.short_name, e.alt_count);
     } else if (e.editor_idx != 0) {
-        std::printf("%02d- \"%s\" is a BORROWED voice\n", n, e.short_name);
+        out::print<"%02d- \"%s\" is a BORROWED voice\n">(n, e.short_name);
     }
 }
 
@@ -19,7 +18,7 @@ void print_stop_list_entry(const stop_entry& e, int n) {
 
 void print_stops_report(const report_input& in) {
     for (int k = 0; k < in.keyb_number && k < stop_table_sections; ++k) {
-        std::printf("\n----- DUMPING %s STOPS -----\n", in.section_names[k]);
+        out::print<"\n----- DUMPING %s STOPS -----\n">(in.section_names[k]);
         for (int s = 0; s < stop_table_stops; ++s) {
             if (in.map_open) {
                 print_stop_list_entry(in.stops[k][s], s + 1);

@@ -1,5 +1,6 @@
 #include "timbre_map/alternative.hpp"
 
+#include "output/print.hpp"
 #include "timbre_map/timbre_map.hpp"
 
 #include <cstdio>
@@ -55,7 +56,7 @@ void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt) {
     }
     timbre_header header{};
     if (!read_header(path, header)) {
-        std::printf("Warning! unable to read %s timbre header.\n", path.c_str());
+        out::print<"Warning! unable to read %s timbre header.\n">(path.c_str());
         alt.header_missing = 1;
         return;
     }

@@ -1,5 +1,6 @@
 #include "timbre_map/timbre_map.hpp"
 
+#include "output/print.hpp"
 #include "timbre_map/alternative.hpp"
 
 #include <cstdlib>
@@ -45,47 +46,47 @@ bool read_sections(std::FILE* map, const char* timbres_dir, int sections,
                    section_name_table& section_names, stop_table& table, timbre_map_reader& reader,
                    line_buffer& line) {
     if (!next_line(map, line)) {
-        std::printf("Error reading TIMBRE_MAP_VERSION line\n");
+        out::print<"Error reading TIMBRE_MAP_VERSION line\n">();
         return false;
     }
     for (int s = 0; s < sections; ++s) {
         const auto si = static_cast<std::size_t>(s);
         if (!next_line(map, line)) {
-            std::printf("Error reading SECTION_INFO line\n");
+            out::print<"Error reading SECTION_INFO line\n">();
             return false;
         }
         scan_section_info(line.text, s, reader);
         section_names[si] = reader.section_name_text[s];
         reader.borrowed_seen = false;
         if (reader.stop_count[si] > static_cast<std::uint32_t>(stop_table_stops)) {
-            std::printf("Too many stops in SECTION_INFO line (%u, at most %d)\n",
-                        reader.stop_count[si], stop_table_stops);
+            out::print<"Too many stops in SECTION_INFO line (%u, at most %d)\n">(
+                reader.stop_count[si], stop_table_stops);
             return false;
         }
         for (std::uint32_t i = 0; i < reader.stop_count[si]; ++i) {
             stop_entry& e = table[si][i];
             if (!next_line(map, line)) {
-                std::printf("Error reading STOP line\n");
+                out::print<"Error reading STOP line\n">();
                 return false;
             }
             scan_stop_line(line.text, e);
             if (e.editor_idx == 0) {
-                std::printf("---------------- Illegal stop editor_idx in stop %d.%d!\n", s,
-                            static_cast<int>(i));
+                out::print<"---------------- Illegal stop editor_idx in stop %d.%d!\n">(
+                    s, static_cast<int>(i));
             }
             if (e.alt_count == 0) {
                 reader.borrowed_seen = true;
                 continue;
             }
             if (reader.borrowed_seen) {
-                std::printf(
-                    "---------------- Illegal non-borrowed stop following borrowed stop!\n");
+                out::print<
+                    "---------------- Illegal non-borrowed stop following borrowed stop!\n">();
             }
             // Value-initialised: every record starts with all bytes zero.
             e.alternatives = std::make_unique<alternative_voice[]>(e.alt_count);
             for (std::size_t j = 0; j < e.alt_count; ++j) {
                 if (!next_line(map, line)) {
-                    std::printf("Timbre filename read failed!\n");
+                    out::print<"Timbre filename read failed!\n">();
                     return false;
                 }
                 read_alternative(line.text, timbres_dir, e.alternatives[j], e);
@@ -143,7 +144,7 @@ bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
     try {
         ok = read_sections(map, timbres_dir, sections, section_names, table, reader, line);
     } catch (const std::bad_alloc&) {
-        std::printf("Out of memory reading the timbre map\n");
+        out::print<"Out of memory reading the timbre map\n">();
         ok = false;
     }
     std::free(line.text);
