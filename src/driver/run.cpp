@@ -91,6 +91,10 @@ int run_steps(int argc, char** argv, run_state& state) {
         // A map that cannot be opened is ignored, and the timbres directory
         // with it. One that opens stays open until the clean-up.
         state.timbre_map = std::fopen(argv[5], "r");
+        if (state.timbre_map != nullptr) {
+            std::setvbuf(state.timbre_map, state.timbre_map_buffer, _IOFBF,
+                         sizeof state.timbre_map_buffer);
+        }
         if (state.timbre_map != nullptr &&
             !read_timbre_map(state.timbre_map, argv[4], state.keyb_number, state.section_names,
                              state.stops, state.map_reader)) {

@@ -1,4 +1,5 @@
-// The state of one run, owned by main and handed to each step.
+// The state of one run, owned by main and handed to each step. Every member
+// starts at zero: main keeps it in zero-initialised static storage.
 #pragma once
 
 #include "model/image.hpp"
@@ -19,6 +20,8 @@ struct run_state {
     stop_table stops{};
     timbre_map_reader map_reader{};  // section names of a map point into it
     std::FILE* timbre_map = nullptr; // open from its reading to the clean-up
+    // The map's stream buffer: the map is read in blocks of this size.
+    char timbre_map_buffer[64 * 1024]{};
 };
 
 } // namespace organdump

@@ -136,6 +136,7 @@ bool read_timbre_map(std::FILE* map, const char* timbres_dir, int keyb_number,
                      section_name_table& section_names, stop_table& table,
                      timbre_map_reader& reader) {
     reader = timbre_map_reader{};
+    reader.next_orch_slot = first_orch_slot;
     const int sections = keyb_number < 0                     ? 0
                          : keyb_number > stop_table_sections ? stop_table_sections
                                                              : keyb_number;
