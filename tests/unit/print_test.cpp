@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <limits>
 #include <random>
@@ -290,6 +291,51 @@ TEST(PrintBuffer, FullDeviceSetsFailedAndDropsTheRest) {
     EXPECT_TRUE(b.failed);
     EXPECT_EQ(b.used, 0U);
     ::close(fd);
+}
+
+// A run holds its output until its end when standard output is a file or
+// a pipe, and lets every line end out at once on a terminal; outside a run
+// each print goes out at once.
+TEST(PrintBuffer, RunsHoldTheOutputOrLetLineEndsOut) {
+    const int saved_fd = out::standard_output.fd;
+    testkit::temp_dir dir;
+    const std::string path = dir.file("out.txt");
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    out::standard_output.fd = file;
+    out::print<"before %d\n">(1);
+    EXPECT_EQ(out::standard_output.used, 0U);
+    out::begin_run();
+    EXPECT_EQ(out::standard_output.when, out::flushing::held);
+    out::print<"held %s\n">("line");
+    EXPECT_EQ(out::standard_output.used, 10U);
+    EXPECT_EQ(testkit::read_file(path), "before 1\n");
+    EXPECT_TRUE(out::end_run());
+    EXPECT_EQ(out::standard_output.when, out::flushing::each_print);
+    EXPECT_EQ(testkit::read_file(path), "before 1\nheld line\n");
+    ::close(file);
+
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0) {
+        const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+        ASSERT_GE(side, 0);
+        out::standard_output.fd = side;
+        out::begin_run();
+        EXPECT_EQ(out::standard_output.when, out::flushing::line_ends);
+        out::print<"no line end %d">(1);
+        EXPECT_EQ(out::standard_output.used, 13U);
+        out::print<", %s\nnext">("ended");
+        EXPECT_EQ(out::standard_output.used, 0U);
+        out::print<"%s">("open");
+        EXPECT_EQ(out::standard_output.used, 4U);
+        EXPECT_TRUE(out::end_run());
+        EXPECT_EQ(out::standard_output.used, 0U);
+        ::close(side);
+    }
+    if (terminal >= 0) {
+        ::close(terminal);
+    }
+    out::standard_output.fd = saved_fd;
 }
 
 } // namespace
