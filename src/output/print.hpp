@@ -87,7 +87,7 @@ template <std::size_t N> struct format_literal {
 
 // The format given by a constant C string, in a literal of capacity N (the
 // text stops at its first zero byte).
-template <std::size_t N> consteval format_literal<N> literal_of(const char* s) {
+template <std::size_t N> constexpr format_literal<N> literal_of(const char* s) {
     format_literal<N> f;
     for (std::size_t i = 0; s[i] != '\0'; ++i) {
         if (i + 1 == N) {

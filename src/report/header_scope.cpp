@@ -67,7 +67,7 @@ constexpr std::array<scope_flag, 43> scope_flags{{
 // compiled.
 template <std::size_t I> void print_scope_flag(const model_image& model) {
     constexpr scope_flag flag = scope_flags[I];
-    constexpr auto format = out::literal_of<48>(flag.format);
+    constexpr auto format = out::literal_of<48>(scope_flags[I].format);
     const bool set = (get(model, layout::scope_bits, flag.byte) >> flag.bit) & 1U;
     out::print<format>(set ? "*** " : "    ");
 }
