@@ -37,9 +37,13 @@ test_packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev pytho
 armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)
 armhf_test_packages=("${armhf_build_packages[@]}" qemu-user googletest nlohmann-json3-dev
     python3-jsonschema)
+# The browser tests of organdump-html (scripts/browser-test).
+browser_test_packages=(chromium chromium-driver python3-selenium python3-html5lib)
 # Debian packages: dpkg-shlibdeps (dpkg-dev) works out the C library
 # dependency of the native package.
 package_packages=(cmake g++ make dpkg-dev)
+# The companion programs' JSON output (header-only, for every architecture).
+build_packages+=(nlohmann-json3-dev) test_packages+=(nlohmann-json3-dev) armhf_build_packages+=(nlohmann-json3-dev) armhf_test_packages+=(nlohmann-json3-dev) package_packages+=(nlohmann-json3-dev)
 
 # configure BUILD_DIR CMAKE_ARGS...: configures once, or again when the
 # arguments change.

@@ -4,6 +4,9 @@
 //   bench_workloads OUTDIR   writes, under OUTDIR:
 //     w1/organ.bin           every stop of the 8 sections a PM voice whose
 //                            values print the widest voice lines
+//     w1/organ_inverted.bin  the same model with every byte inverted, for
+//                            organdump-diff: two models that differ in
+//                            every byte
 //     empty.bin              an all-zero model, for the map workloads
 //     w3/alts_N/map.txt      8 sections x 32 stops, N alternatives each
 //     w3/alts_N/timbres/     one 256-byte timbre file per alternative
@@ -127,7 +130,12 @@ bool write_w1(const std::string& dir) {
             widest_pm_voice(model, k, s);
         }
     }
-    return make_dir(dir) && write_file(dir + "/organ.bin", model.data(), model.size());
+    model_image inverted{};
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        inverted[i] = static_cast<std::uint8_t>(~model[i]);
+    }
+    return make_dir(dir) && write_file(dir + "/organ.bin", model.data(), model.size()) &&
+           write_file(dir + "/organ_inverted.bin", inverted.data(), inverted.size());
 }
 
 // ---- Timbre maps ------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "model/voice.hpp"
 #include "output_files.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -50,7 +51,7 @@ void tuning_and_keyboards(model_image& m) {
     put(m, L::airpressure, std::int8_t{72});
     for (std::size_t k = 0; k < 8; ++k) {
         put(m, L::keyb_windmodel, k, static_cast<std::int8_t>(k < 4 ? k % 3 : 0));
-        put(m, L::enc_map, k, static_cast<std::int8_t>(k == 0 ? -1 : k));
+        put(m, L::enc_map, k, static_cast<std::int8_t>(k == 0 ? -1 : std::min<std::size_t>(k, 6)));
         put(m, L::sws_map, k, static_cast<std::int8_t>(k == 2 ? 1 : -1));
         put(m, L::swellbox_steps_idx, k, static_cast<std::int8_t>(k == 2 ? 3 : 1));
         put(m, L::swellbox_range_table_idx, k, static_cast<std::int8_t>(k == 2 ? 4 : 0));

@@ -3,6 +3,7 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/model.hpp"
+#include "model/problems.hpp"
 #include "model/voice.hpp"
 #include "timbre_map/alternative.hpp"
 #include "json/writer.hpp"
@@ -16,11 +17,11 @@ namespace {
 
 namespace L = layout;
 
-// A value outside its label table, found on the way.
+// A value that the model's readers cannot name, found on the way.
 struct problem {
     std::string path;
     std::int64_t value;
-    const char* table;
+    std::string reason;
 };
 
 struct context {
@@ -54,11 +55,33 @@ struct path_builder {
     }
 };
 
+// Records the problem of value v of e at the path, if it has one: a value
+// outside its label table (unless the table's other values are plain
+// numbers), or a keyboard number that names no section.
+void note_problem(context& c, const catalogue_entry& e, std::int64_t v, const path_builder& path,
+                  std::size_t index_a, std::size_t index_b) {
+    problem_kind kind{};
+    if (!c.report_problems || !element_problem(e, v, kind)) {
+        return;
+    }
+    std::string at = path.text();
+    if (index_a != SIZE_MAX) {
+        at += "/" + std::to_string(index_a);
+    }
+    if (index_b != SIZE_MAX) {
+        at += "/" + std::to_string(index_b);
+    }
+    c.problems.push_back(problem{std::move(at), v,
+                                 kind == problem_kind::outside_table
+                                     ? std::string("value outside ") + e.labels->name
+                                     : std::string("keyboard number naming no section")});
+}
+
 // One element: its number, or, for a field with a label table, its number
-// and its label: null for a value outside the table, which is a problem
-// unless the table's other values are plain numbers.
+// and its label: null for a value outside the table.
 void element(context& c, const catalogue_entry& e, std::int64_t v, path_builder& path,
              std::size_t index_a = SIZE_MAX, std::size_t index_b = SIZE_MAX) {
+    note_problem(c, e, v, path, index_a, index_b);
     if (e.labels == nullptr) {
         c.w.number(v);
         return;
@@ -72,16 +95,6 @@ void element(context& c, const catalogue_entry& e, std::int64_t v, path_builder&
         c.w.string(text);
     } else {
         c.w.null();
-        if (c.report_problems && !e.labels->others_are_numbers) {
-            std::string at = path.text();
-            if (index_a != SIZE_MAX) {
-                at += "/" + std::to_string(index_a);
-            }
-            if (index_b != SIZE_MAX) {
-                at += "/" + std::to_string(index_b);
-            }
-            c.problems.push_back(problem{std::move(at), v, e.labels->name});
-        }
     }
     c.w.end_object();
 }
@@ -504,7 +517,7 @@ std::string export_document(const export_input& in, bool pretty) {
         w.begin_object();
         member(w, "path", p.path);
         member(w, "value", p.value);
-        member(w, "reason", std::string("value outside ") + p.table);
+        member(w, "reason", p.reason);
         w.end_object();
     }
     w.end_array();

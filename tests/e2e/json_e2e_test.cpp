@@ -142,21 +142,28 @@ TEST(JsonExport, HandSetFieldsReadBackByPath) {
 
 // A value outside its table: its number, a null label, and a problem with
 // the value's path; main_page_plus_minus shows other values as numbers and
-// is no problem.
+// is no problem. A keyboard number that names no section (ap_mode holds the
+// section minus 1) is a problem too, its value a plain number.
 TEST(JsonExport, OutOfTableValuesAreProblems) {
     temp_dir dir;
     model_builder m;
     m.set(L::temperament_idx, 23);
     m.set(L::enc_map, 7, -3);
     m.set(L::main_page_plus_minus, 9);
+    m.set(L::ap_mode, 7);
+    m.set(L::organ_solo_to, 8);
     m.set_voice(0, 2, V::cp_pol, 5);
+    m.set_voice(1, 4, V::swl_keyb, -1);
     m.set(L::int_pan, stop_index(3, 31), 12);
     m.set(L::ext_pan, 1, stop_index(7, 0), -1);
     const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
     const json expected = json::parse(R"([
         {"path": "/globals/temperament_idx", "value": 23, "reason": "value outside temperament_names"},
         {"path": "/globals/enc_map/7", "value": -3, "reason": "value outside keyb_map_names"},
+        {"path": "/globals/ap_mode", "value": 7, "reason": "keyboard number naming no section"},
+        {"path": "/globals/organ_solo_to", "value": 8, "reason": "keyboard number naming no section"},
         {"path": "/sections/0/stops/2/voice/cp_pol", "value": 5, "reason": "value outside cp_pol_names"},
+        {"path": "/sections/1/stops/4/voice/swl_keyb", "value": -1, "reason": "keyboard number naming no section"},
         {"path": "/sections/3/stops/31/panning/int_pan", "value": 12, "reason": "value outside int_pan_names"},
         {"path": "/sections/7/stops/0/panning/ext_pan/1", "value": -1, "reason": "value outside ext_pan_names"}
     ])");

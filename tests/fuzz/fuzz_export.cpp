@@ -1,4 +1,5 @@
 #include "fuzz/fuzz_export.hpp"
+#include "fuzz/fuzz_workspace.hpp"
 
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
@@ -30,10 +31,7 @@ void check_export(const model_image& model, const char* timbres_dir, const char*
     section_name_table names = keyboard_names;
     bool map_read = false;
     if (map_path != nullptr) {
-        // An empty buffer is no stream to fmemopen; /dev/null is an empty map.
-        std::FILE* map = map_text.empty()
-                             ? std::fopen("/dev/null", "r")
-                             : ::fmemopen(const_cast<char*>(map_text.data()), map_text.size(), "r");
+        std::FILE* map = open_map_text(map_text);
         if (map != nullptr) {
             map_read = read_whole_timbre_map(map, map_path, timbres_dir, names, *stops, *reader);
             if (map_read) {

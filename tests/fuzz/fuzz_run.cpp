@@ -7,8 +7,8 @@
 // what a run prints: a failure ends in its one message line, after nothing
 // but warnings; and the same input, run again, prints the same bytes.
 #include "driver/run.hpp"
-#include "fuzz/fuzz_export.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_workspace.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,86 +25,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using organdump::model_size;
-
-constexpr std::size_t max_timbre_files = 8;
-
-// A folder on tmpfs when the system has one, so that the timbre files never
-// reach a disk.
-fs::path work_root() {
-    const char* const candidates[] = {std::getenv("XDG_RUNTIME_DIR"), "/dev/shm"};
-    for (const char* dir : candidates) {
-        std::error_code ec;
-        if (dir != nullptr && *dir != '\0' && fs::is_directory(dir, ec) &&
-            ::access(dir, W_OK) == 0) {
-            return dir;
-        }
-    }
-    return fs::temp_directory_path();
-}
-
-struct workspace {
-    std::string dir;
-    std::string model; // named in the arguments; its bytes come from memory
-    std::string map;   // likewise
-    std::string timbres;
-    // What each timbre file t<i>.bin holds now, when it exists.
-    std::array<std::string, max_timbre_files> timbre_bytes;
-    std::array<bool, max_timbre_files> timbre_present{};
-};
-
-const char* workspace_dir = nullptr;
-
-workspace& the_workspace() {
-    static workspace ws = [] {
-        std::string pattern = (work_root() / "organdump-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        workspace w{pattern, pattern + "/model.bin", pattern + "/map.txt", pattern + "/timbres", {},
-                    {}};
-        fs::create_directories(w.timbres);
-        // Removed when the fuzzer exits normally; the path is kept apart from
-        // the workspace, which is gone by then.
-        workspace_dir = ::strdup(pattern.c_str());
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(workspace_dir, ec);
-        });
-        return w;
-    }();
-    return ws;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        std::abort();
-    }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        std::abort();
-    }
-    std::fclose(f);
-}
-
-// Brings the timbres folder to the input's files, touching only those that
-// differ from the previous input's.
-void place_timbre_files(workspace& ws, const std::vector<std::string>& files) {
-    for (std::size_t i = 0; i < max_timbre_files; ++i) {
-        const std::string path = ws.timbres + "/t" + std::to_string(i) + ".bin";
-        if (i < files.size()) {
-            if (!ws.timbre_present[i] || ws.timbre_bytes[i] != files[i]) {
-                write_file(path, files[i]);
-                ws.timbre_bytes[i] = files[i];
-                ws.timbre_present[i] = true;
-            }
-        } else if (ws.timbre_present[i]) {
-            ::unlink(path.c_str());
-            ws.timbre_present[i] = false;
-        }
-    }
-}
+using organdump::fuzz::workspace;
 
 struct run_outcome {
     int status;
@@ -204,21 +127,15 @@ void check_failure_output(std::string_view out) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    workspace& ws = the_workspace();
+    workspace& ws = organdump::fuzz::the_workspace();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto in = organdump::fuzz::decode(bytes);
 
     organdump::model_image image{};
-    std::size_t reach = 0;
-    for (const auto& patch : in.patches) {
-        for (std::size_t i = 0; i < patch.bytes.size() && patch.offset + i < model_size; ++i) {
-            image[patch.offset + i] = static_cast<std::uint8_t>(patch.bytes[i]);
-            reach = std::max(reach, patch.offset + i + 1);
-        }
-    }
+    const std::size_t reach = organdump::fuzz::apply_patches(in, image);
     const bool short_model = (in.flags & organdump::fuzz::flag_short_model) != 0;
     const std::size_t model_length = short_model ? reach : model_size;
-    place_timbre_files(ws, in.timbre_files);
+    organdump::fuzz::place_timbre_files(ws, in.timbre_files);
 
     const run_outcome first = run_once(in, ws, image, model_length);
     // A run ends in a report or a failure, nothing else.
@@ -235,13 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again.status != first.status || again.out != first_out) {
             std::abort();
         }
-    }
-    // One input in eight is exported as well: a whole export and its parse
-    // cost about as much as a hundred runs of the report.
-    if (!short_model && size % 8 == 0) {
-        const bool with_map = (in.flags & organdump::fuzz::flag_map) != 0;
-        organdump::fuzz::check_export(image, with_map ? ws.timbres.c_str() : nullptr,
-                                      with_map ? ws.map.c_str() : nullptr, in.map_text);
     }
     return 0;
 }

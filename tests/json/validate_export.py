@@ -47,7 +47,13 @@ def check(name, result, validator, failures):
         except (KeyError, IndexError, ValueError):
             failures.append(f"{name}: problem path {p['path']} names nothing")
             continue
-        if not isinstance(node, dict) or node.get("label", "") is not None or node["value"] != p["value"]:
+        # A value outside its table is a labelled value with a null label; a
+        # keyboard number naming no section is a plain number.
+        if p["reason"].startswith("value outside "):
+            matches = isinstance(node, dict) and node.get("label", "") is None and node["value"] == p["value"]
+        else:
+            matches = p["reason"] == "keyboard number naming no section" and node == p["value"]
+        if not matches:
             failures.append(f"{name}: problem {p} does not match {node}")
     return doc
 

@@ -326,4 +326,32 @@ run_result run_json_tool(const std::vector<std::string>& args, const run_options
     return run_program(argv, options);
 }
 
+const std::string& diff_tool_path() {
+    static const std::string path = ORGANDUMP_DIFF_TOOL_PATH;
+    return path;
+}
+
+run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options) {
+    std::vector<std::string> argv = tool_prefix();
+    argv.push_back(diff_tool_path());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, options);
+}
+
+} // namespace organdump::testkit
+
+namespace organdump::testkit {
+
+const std::string& html_tool_path() {
+    static const std::string path = ORGANDUMP_HTML_TOOL_PATH;
+    return path;
+}
+
+run_result run_html_tool(const std::vector<std::string>& args, const run_options& options) {
+    std::vector<std::string> argv = tool_prefix();
+    argv.push_back(html_tool_path());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, options);
+}
+
 } // namespace organdump::testkit

@@ -114,9 +114,28 @@ const std::string& json_tool_path();
 // test, not a failure.
 run_result run_json_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Path of the organdump-diff binary under test.
+const std::string& diff_tool_path();
+
+// Runs organdump-diff as run_tool runs organdump (emulator and checker in
+// front). Its standard error is collected for the caller to judge: the
+// program writes its messages there.
+run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options = {});
+
 // Runs any program with an explicit argument vector (argv[0] included).
 run_result run_program(const std::vector<std::string>& argv, const run_options& options = {});
 
 std::string read_file(const std::string& path);
+
+} // namespace organdump::testkit
+
+namespace organdump::testkit {
+
+// Path of the organdump-html binary under test.
+const std::string& html_tool_path();
+
+// Runs organdump-html like run_tool (emulator and checker in front), with
+// standard error captured for the caller to compare.
+run_result run_html_tool(const std::vector<std::string>& args, const run_options& options = {});
 
 } // namespace organdump::testkit

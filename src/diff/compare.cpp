@@ -1,0 +1,777 @@
+#include "diff/compare.hpp"
+
+#include "model/decode.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace organdump::diff {
+
+const char* kind_name(difference_kind kind) {
+    switch (kind) {
+    case difference_kind::field:
+        return "field";
+    case difference_kind::text:
+        return "text";
+    case difference_kind::word:
+        return "word";
+    case difference_kind::scope_bit:
+        return "scope_bit";
+    case difference_kind::class_change:
+        return "class_change";
+    case difference_kind::unused:
+        return "unused";
+    }
+    return "field";
+}
+
+const char* class_name(voice_class kind) {
+    switch (kind) {
+    case voice_class::empty:
+        return "empty";
+    case voice_class::pm:
+        return "PM";
+    case voice_class::single:
+        return "single";
+    case voice_class::layer:
+        return "layer";
+    case voice_class::split:
+        return "split";
+    }
+    return "empty";
+}
+
+model_names plain_names() {
+    model_names names{};
+    names.sections = keyboard_names;
+    return names;
+}
+
+model_names names_from_map(const section_name_table& sections, const stop_table& table) {
+    model_names names = plain_names();
+    names.sections = sections;
+    for (std::size_t k = 0; k < names.stops.size(); ++k) {
+        for (std::size_t s = 0; s < names.stops[k].size(); ++s) {
+            const stop_entry& e = table[k][s];
+            // An entry that no STOP line filled has every field zero.
+            const bool filled = e.short_name[0] != '\0' || e.long_name[0] != '\0' ||
+                                e.alt_count != 0 || e.editor_idx != 0;
+            names.stops[k][s] = filled ? e.short_name : nullptr;
+        }
+    }
+    return names;
+}
+
+namespace {
+
+constexpr int header_part = 0;
+constexpr int global_part = 9;
+
+bool bytes_differ(const model_image& a, const model_image& b, std::size_t offset, std::size_t n) {
+    return std::memcmp(a.data() + offset, b.data() + offset, n) != 0;
+}
+
+bool is_scope_bits(const catalogue_entry& e) {
+    return e.region == entry_region::header && e.offset == layout::scope_bits.offset;
+}
+
+difference_kind value_kind(const catalogue_entry& e) {
+    return e.element_size == 4 && e.labels == nullptr ? difference_kind::word
+                                                      : difference_kind::field;
+}
+
+struct walker {
+    const model_image& a;
+    const model_image& b;
+    const model_names& names;
+    const compare_options& options;
+    comparison& result;
+    std::size_t first; // the area's first difference
+    std::vector<std::uint8_t> counted = std::vector<std::uint8_t>(model_size, 0);
+
+    difference blank(difference_kind kind, const catalogue_entry* e, std::size_t offset,
+                     std::size_t size) const {
+        difference d{};
+        d.kind = kind;
+        d.section = -1;
+        d.stop = -1;
+        d.entry = e;
+        d.field = e != nullptr ? e->name : nullptr;
+        d.offset = offset;
+        d.size = size;
+        d.local_offset = offset;
+        d.a = {true, 0, nullptr, a.data() + offset};
+        d.b = {true, 0, nullptr, b.data() + offset};
+        return d;
+    }
+
+    void in_stop(difference& d, int k, int s) const {
+        d.section = k;
+        d.stop = s;
+        d.section_name = names.sections[static_cast<std::size_t>(k)];
+        d.stop_name = names.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
+    }
+
+    void add(difference& d, int part) {
+        result.sections_seen[static_cast<std::size_t>(part)] = true;
+        result.differences.push_back(d);
+    }
+
+    // Counts each difference's bytes, in order: the differing bytes it
+    // names that no earlier difference named.
+    void count_bytes() {
+        for (std::size_t i = first; i < result.differences.size(); ++i) {
+            difference& d = result.differences[i];
+            std::size_t n = 0;
+            if (d.kind != difference_kind::class_change) {
+                for (std::size_t at = d.offset; at < d.offset + d.size; ++at) {
+                    if (a[at] != b[at] && counted[at] == 0) {
+                        counted[at] = 1;
+                        ++n;
+                    }
+                }
+            }
+            d.bytes = n;
+            result.differing_bytes += n;
+            if (d.kind == difference_kind::unused) {
+                result.unnamed_bytes += n;
+            } else if (d.kind != difference_kind::class_change) {
+                ++result.fields;
+            }
+        }
+    }
+
+    void set_values(difference& d, const catalogue_entry& e) const {
+        if (d.a.present) {
+            d.a.value = read_element(a, e, d.offset);
+            d.a.label = entry_label(e, d.a.value);
+        }
+        if (d.b.present) {
+            d.b.value = read_element(b, e, d.offset);
+            d.b.label = entry_label(e, d.b.value);
+        }
+    }
+
+    // The runs of differing bytes in [begin, begin + n), each one
+    // difference; base is where local offsets start (a record, or 0).
+    void unused_runs(const catalogue_entry& e, std::size_t begin, std::size_t n, std::size_t base,
+                     int part, int k, int s, bool in_a, bool in_b) {
+        if (options.ignore_unused) {
+            return;
+        }
+        std::size_t at = begin;
+        const std::size_t end = begin + n;
+        while (at < end) {
+            if (a[at] == b[at]) {
+                ++at;
+                continue;
+            }
+            std::size_t stop = at + 1;
+            while (stop < end && a[stop] != b[stop]) {
+                ++stop;
+            }
+            difference d = blank(difference_kind::unused, &e, at, stop - at);
+            d.local_offset = at - base;
+            d.a.present = in_a;
+            d.b.present = in_b;
+            if (k >= 0) {
+                in_stop(d, k, s);
+            }
+            add(d, part);
+            at = stop;
+        }
+    }
+
+    void scope_byte(const catalogue_entry& e, std::size_t i) {
+        const std::size_t offset = e.element_offset(i);
+        const unsigned changed = static_cast<unsigned>(a[offset] ^ b[offset]);
+        unsigned named = 0;
+        for (const scope_flag& flag : scope_flags) {
+            if (flag.byte != i) {
+                continue;
+            }
+            const unsigned mask = 1U << flag.bit;
+            named |= mask;
+            if ((changed & mask) == 0) {
+                continue;
+            }
+            difference d = blank(difference_kind::scope_bit, &e, offset, 1);
+            d.field = flag.name;
+            d.index_count = 1;
+            d.index[0] = i;
+            d.bit_mask = static_cast<std::uint8_t>(mask);
+            d.a.value = (a[offset] & mask) != 0 ? 1 : 0;
+            d.b.value = (b[offset] & mask) != 0 ? 1 : 0;
+            add(d, header_part);
+        }
+        const unsigned rest = changed & ~named & 0xffU;
+        if (rest != 0) {
+            difference d = blank(difference_kind::scope_bit, &e, offset, 1);
+            d.field = nullptr;
+            d.index_count = 1;
+            d.index[0] = i;
+            d.bit_mask = static_cast<std::uint8_t>(~named & 0xffU);
+            d.a.value = a[offset] & d.bit_mask;
+            d.b.value = b[offset] & d.bit_mask;
+            add(d, header_part);
+        }
+    }
+
+    void area_entry(const catalogue_entry& e, int part) {
+        if (e.kind == entry_kind::unused) {
+            unused_runs(e, e.offset, e.element_count(), 0, part, -1, -1, true, true);
+            return;
+        }
+        if (e.kind == entry_kind::text) {
+            if (bytes_differ(a, b, e.offset, e.rows)) {
+                difference d = blank(difference_kind::text, &e, e.offset, e.rows);
+                add(d, part);
+            }
+            return;
+        }
+        const bool per_stop = e.region == entry_region::per_stop;
+        for (std::size_t i = 0; i < e.rows; ++i) {
+            for (std::size_t j = 0; j < e.cols; ++j) {
+                const std::size_t offset = e.element_offset(i, j);
+                if (!bytes_differ(a, b, offset, e.element_size)) {
+                    continue;
+                }
+                if (is_scope_bits(e)) {
+                    scope_byte(e, i);
+                    continue;
+                }
+                difference d = blank(value_kind(e), &e, offset, e.element_size);
+                int element_part = part;
+                if (per_stop) {
+                    // One row of 256 stops (int_pan), or one per output.
+                    const std::size_t stop = e.cols == 1 ? i : j;
+                    const int k = static_cast<int>(stop / layout::stops_per_keyboard);
+                    in_stop(d, k, static_cast<int>(stop % layout::stops_per_keyboard));
+                    element_part = 1 + k;
+                    d.index_count = e.cols == 1 ? 0 : 1;
+                    d.index = {i, j};
+                } else if (e.cols > 1) {
+                    d.index_count = 2;
+                    d.index = {i, j};
+                } else if (e.rows > 1) {
+                    d.index_count = 1;
+                    d.index = {i, 0};
+                }
+                set_values(d, e);
+                add(d, element_part);
+            }
+        }
+    }
+
+    // The entries of one view of record (k, s) at base: in_a, in_b say
+    // which sides read them.
+    void voice_entries(int k, int s, std::size_t base,
+                       bool (*wanted)(const catalogue_entry&, voice_view, voice_view),
+                       voice_view va, voice_view vb) {
+        const int part = 1 + k;
+        for (const catalogue_entry& e : layout::voice_entries) {
+            if (!wanted(e, va, vb)) {
+                continue;
+            }
+            const bool in_a = in_view(e, va);
+            const bool in_b = in_view(e, vb);
+            if (e.kind == entry_kind::unused) {
+                unused_runs(e, base + e.offset, e.element_count(), base, part, k, s, in_a, in_b);
+                continue;
+            }
+            for (std::size_t i = 0; i < e.element_count(); ++i) {
+                const std::size_t offset = base + e.element_offset(i);
+                if (!bytes_differ(a, b, offset, e.element_size)) {
+                    continue;
+                }
+                difference d = blank(value_kind(e), &e, offset, e.element_size);
+                d.local_offset = offset - base;
+                in_stop(d, k, s);
+                if (e.element_count() > 1) {
+                    d.index_count = 1;
+                    d.index[0] = i;
+                }
+                d.a.present = in_a;
+                d.b.present = in_b;
+                set_values(d, e);
+                add(d, part);
+            }
+        }
+    }
+
+    // The class of a record from its two bytes that decide it.
+    static voice_record class_bytes(const model_image& m, std::size_t base) {
+        voice_record r{};
+        r.voice_kind = m[base + layout::voice::voice_kind.offset];
+        r.id_num = static_cast<std::int8_t>(m[base + layout::voice::id_num.offset]);
+        return r;
+    }
+
+    void voice(int k, int s) {
+        const std::size_t base =
+            layout::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(s));
+        if (!bytes_differ(a, b, base, layout::voice_record_size)) {
+            return;
+        }
+        const voice_record ra = class_bytes(a, base);
+        const voice_record rb = class_bytes(b, base);
+        const voice_class ca = classify(ra);
+        const voice_class cb = classify(rb);
+        const voice_view va = view_of(ra);
+        const voice_view vb = view_of(rb);
+        if (ca != cb) {
+            difference d =
+                blank(difference_kind::class_change, nullptr, base, layout::voice_record_size);
+            d.local_offset = 0;
+            in_stop(d, k, s);
+            d.a.value = static_cast<std::int64_t>(ca);
+            d.b.value = static_cast<std::int64_t>(cb);
+            add(d, 1 + k);
+        }
+        // A's reading (the common entries with it), in record order.
+        const std::size_t first_a = result.differences.size();
+        voice_entries(
+            k, s, base,
+            [](const catalogue_entry& e, voice_view view_a, voice_view) {
+                return in_view(e, view_a);
+            },
+            va, vb);
+        if (va == vb) {
+            return;
+        }
+        // B's own reading, in record order, merged in: at the same offset
+        // A's reading comes first.
+        const std::size_t first_b = result.differences.size();
+        voice_entries(
+            k, s, base,
+            [](const catalogue_entry& e, voice_view view_a, voice_view view_b) {
+                return !in_view(e, view_a) && in_view(e, view_b);
+            },
+            va, vb);
+        const auto begin = result.differences.begin();
+        std::inplace_merge(
+            begin + static_cast<std::ptrdiff_t>(first_a),
+            begin + static_cast<std::ptrdiff_t>(first_b), result.differences.end(),
+            [](const difference& x, const difference& y) { return x.offset < y.offset; });
+    }
+};
+
+std::size_t text_length(const std::uint8_t* bytes, std::size_t width) {
+    std::size_t n = 0;
+    while (n < width && bytes[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+std::size_t last_non_zero_end(const std::uint8_t* bytes, std::size_t width) {
+    std::size_t n = width;
+    while (n > 0 && bytes[n - 1] == 0) {
+        --n;
+    }
+    return n;
+}
+
+void append_number(std::string& out, std::int64_t v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+void append_size(std::string& out, std::size_t v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+// The lines are written into a buffer that line_bound sized, at a
+// cursor: each piece of a line's format is copied or converted in place.
+template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
+}
+
+char* put_text(char* p, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+char* put_number(char* p, std::int64_t v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+char* put_hex_byte(char* p, unsigned v) {
+    p[0] = hex_digits[(v >> 4) & 0xfU];
+    p[1] = hex_digits[v & 0xfU];
+    return p + 2;
+}
+
+// At most 4 characters per byte.
+char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned c = bytes[i];
+        if (c == '\\' || c == '"') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            *p++ = static_cast<char>(c);
+        } else {
+            p = put(p, "\\x");
+            p = put_hex_byte(p, c);
+        }
+    }
+    return p;
+}
+
+char* put_escaped_text(char* p, const char* text) {
+    return put_escaped(p, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+}
+
+bool is_version_word(const difference& d) {
+    return d.kind == difference_kind::word && d.entry != nullptr &&
+           d.entry->region == entry_region::header &&
+           d.entry->offset == layout::version_word.offset;
+}
+
+constexpr std::size_t length_of(const char* text) {
+    std::size_t n = 0;
+    while (text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+template <std::size_t N> constexpr bool names_short(const std::array<catalogue_entry, N>& list) {
+    for (const catalogue_entry& e : list) {
+        if (length_of(e.name) >= 64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool flag_names_short() {
+    for (const scope_flag& flag : scope_flags) {
+        if (length_of(flag.name) >= 64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
+              names_short(layout::voice_entries) && flag_names_short());
+
+// The bytes a line of d can take: its fixed words and numbers, the names
+// escaped, the labels, and the values (text escaped, bytes in hex).
+std::size_t line_bound(const difference& d) {
+    // The catalogue's field and flag names are shorter than 64 characters.
+    std::size_t n = 320 + 64 + 8 * d.size;
+    for (const char* text : {d.section_name, d.stop_name}) {
+        n += text != nullptr ? 4 * std::strlen(text) : 0;
+    }
+    for (const char* text : {d.a.label, d.b.label}) {
+        n += text != nullptr ? std::strlen(text) : 0;
+    }
+    return n;
+}
+
+char* put_value(char* p, const difference& d, const diff_side& side) {
+    if (!side.present) {
+        return d.entry != nullptr && d.entry->view == voice_view::pm
+                   ? put(p, "(not a PM voice)")
+                   : put(p, "(not an orchestra voice)");
+    }
+    switch (d.kind) {
+    case difference_kind::field:
+        return put_number(p, side.value);
+    case difference_kind::word: {
+        // "0x%08x"
+        const auto w = static_cast<std::uint32_t>(side.value);
+        p = put(p, "0x");
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            p = put_hex_byte(p, (w >> shift) & 0xffU);
+        }
+        return p;
+    }
+    case difference_kind::text: {
+        // Texts that differ show up to their first zero byte; texts that
+        // only differ behind it show up to their last non-zero byte.
+        const std::size_t la = text_length(d.a.bytes, d.size);
+        const std::size_t lb = text_length(d.b.bytes, d.size);
+        const bool same_text = la == lb && std::memcmp(d.a.bytes, d.b.bytes, la) == 0;
+        const std::size_t n =
+            same_text ? last_non_zero_end(side.bytes, d.size) : text_length(side.bytes, d.size);
+        *p++ = '"';
+        p = put_escaped(p, side.bytes, n);
+        *p++ = '"';
+        return p;
+    }
+    case difference_kind::scope_bit:
+        if (d.field != nullptr) {
+            return side.value != 0 ? put(p, "set") : put(p, "clear");
+        }
+        p = put(p, "0x");
+        return put_hex_byte(p, static_cast<unsigned>(side.value));
+    case difference_kind::class_change:
+        return put_text(p, class_name(static_cast<voice_class>(side.value)));
+    case difference_kind::unused:
+        // "%02x" per byte, blank-separated.
+        for (std::size_t i = 0; i < d.size; ++i) {
+            if (i > 0) {
+                *p++ = ' ';
+            }
+            p = put_hex_byte(p, side.bytes[i]);
+        }
+        return p;
+    }
+    return p;
+}
+
+// The label alone; nothing when the side has none.
+char* put_label(char* p, const difference& d, const diff_side& side) {
+    if (!side.present) {
+        return p;
+    }
+    if (is_version_word(d)) {
+        // "version %u"
+        p = put(p, "version ");
+        return put_number(p, static_cast<std::uint32_t>(side.value) >> 8);
+    }
+    if (d.kind == difference_kind::field && side.label != nullptr) {
+        return put_text(p, side.label);
+    }
+    return p;
+}
+
+// The value, then " (%s)" with its label when it has one.
+char* put_side(char* p, const difference& d, const diff_side& side) {
+    p = put_value(p, d, side);
+    if (side.present &&
+        (is_version_word(d) || (d.kind == difference_kind::field && side.label != nullptr))) {
+        p = put(p, " (");
+        p = put_label(p, d, side);
+        *p++ = ')';
+    }
+    return p;
+}
+
+char* put_line(char* p, const difference& d) {
+    // The stop's name: "%s %02d " or "%s %02d \"%s\" " (section, stop
+    // number, stop name), then the field; a class change ends after the
+    // stop: "%s %02d: voice class %s -> %s\n".
+    if (d.section >= 0) {
+        p = put_escaped_text(p, d.section_name);
+        *p++ = ' ';
+        const int number = d.stop + 1;
+        *p++ = static_cast<char>('0' + number / 10);
+        *p++ = static_cast<char>('0' + number % 10);
+        if (d.stop_name != nullptr) {
+            p = put(p, " \"");
+            p = put_escaped_text(p, d.stop_name);
+            *p++ = '"';
+        }
+        if (d.kind == difference_kind::class_change) {
+            p = put(p, ": voice class ");
+            p = put_side(p, d, d.a);
+            p = put(p, " -> ");
+            p = put_side(p, d, d.b);
+            *p++ = '\n';
+            return p;
+        }
+        *p++ = ' ';
+    }
+    switch (d.kind) {
+    case difference_kind::scope_bit:
+        if (d.field != nullptr) {
+            // "scope: %s %s -> %s\n"
+            p = put(p, "scope: ");
+            p = put_text(p, d.field);
+            *p++ = ' ';
+        } else {
+            // "scope_bits[%zu] unnamed bits: 0x%02x -> 0x%02x\n"
+            p = put(p, "scope_bits[");
+            p = put_number(p, static_cast<std::int64_t>(d.index[0]));
+            p = put(p, "] unnamed bits: ");
+        }
+        break;
+    case difference_kind::unused:
+        // "%s byte %zu: %s -> %s\n" or "%s bytes %zu-%zu: %s -> %s\n"
+        p = put_text(p, d.field);
+        p = d.size == 1 ? put(p, " byte ") : put(p, " bytes ");
+        p = put_number(p, static_cast<std::int64_t>(d.local_offset));
+        if (d.size > 1) {
+            *p++ = '-';
+            p = put_number(p, static_cast<std::int64_t>(d.local_offset + d.size - 1));
+        }
+        p = put(p, ": ");
+        break;
+    default:
+        // "%s: %s -> %s\n", "%s[%zu]: ..." or "%s[%zu][%zu]: ...", each
+        // value followed by " (%s)" when it has a label.
+        p = put_text(p, d.field);
+        for (int i = 0; i < d.index_count; ++i) {
+            *p++ = '[';
+            p = put_number(p, static_cast<std::int64_t>(d.index[static_cast<std::size_t>(i)]));
+            *p++ = ']';
+        }
+        p = put(p, ": ");
+        break;
+    }
+    p = put_side(p, d, d.a);
+    p = put(p, " -> ");
+    p = put_side(p, d, d.b);
+    *p++ = '\n';
+    return p;
+}
+
+} // namespace
+
+void compare_area(const model_image& a, const model_image& b, const model_names& names,
+                  const compare_options& options, int area, comparison& c) {
+    c.unused_ignored = options.ignore_unused;
+    walker w{a, b, names, options, c, c.differences.size()};
+    if (area == header_part) {
+        for (const catalogue_entry& e : layout::header_entries) {
+            w.area_entry(e, header_part);
+        }
+    } else if (area == global_part) {
+        for (const catalogue_entry& e : layout::global_entries) {
+            w.area_entry(e, global_part);
+        }
+    } else if (area > header_part && area < global_part) {
+        for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
+            w.voice(area - 1, s);
+        }
+    }
+    w.count_bytes();
+    c.sections = 0;
+    for (bool seen : c.sections_seen) {
+        c.sections += seen ? 1 : 0;
+    }
+}
+
+comparison compare_models(const model_image& a, const model_image& b, const model_names& names,
+                          const compare_options& options) {
+    comparison result;
+    result.unused_ignored = options.ignore_unused;
+    if (std::memcmp(a.data(), b.data(), model_size) == 0) {
+        return result;
+    }
+    for (int area = 0; area < area_count; ++area) {
+        compare_area(a, b, names, options, area, result);
+    }
+    return result;
+}
+
+std::string difference_path(const difference& d) {
+    std::string out;
+    if (d.entry == nullptr || d.entry->region == entry_region::voice) {
+        out.append("voices[");
+        append_number(out, d.section);
+        out.append("][");
+        append_number(out, d.stop);
+        out.push_back(']');
+        if (d.entry == nullptr) {
+            return out;
+        }
+        out.push_back('.');
+    }
+    out.append(d.entry->name);
+    if (d.kind == difference_kind::unused) {
+        const std::size_t first = d.local_offset - d.entry->offset;
+        out.push_back('[');
+        append_size(out, first);
+        if (d.size > 1) {
+            out.append("..");
+            append_size(out, first + d.size - 1);
+        }
+        out.push_back(']');
+        return out;
+    }
+    if (d.entry->region == entry_region::per_stop) {
+        const std::size_t stop = static_cast<std::size_t>(d.section) * layout::stops_per_keyboard +
+                                 static_cast<std::size_t>(d.stop);
+        out.push_back('[');
+        if (d.index_count == 1) {
+            append_size(out, d.index[0]);
+            out.append("][");
+        }
+        append_size(out, stop);
+        out.push_back(']');
+        return out;
+    }
+    for (int i = 0; i < d.index_count; ++i) {
+        out.push_back('[');
+        append_size(out, d.index[static_cast<std::size_t>(i)]);
+        out.push_back(']');
+    }
+    if (d.kind == difference_kind::scope_bit && d.field != nullptr) {
+        out.push_back('.');
+        out.append(d.field);
+    }
+    return out;
+}
+
+std::string value_text(const difference& d, const diff_side& side) {
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_value(out.data(), d, side) - out.data()));
+    return out;
+}
+
+std::string label_text(const difference& d, const diff_side& side) {
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_label(out.data(), d, side) - out.data()));
+    return out;
+}
+
+void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n) {
+    const std::size_t at = out.size();
+    out.resize(at + 4 * n);
+    char* end = put_escaped(out.data() + at, bytes, n);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::size_t difference_line_bound(const difference& d) {
+    return line_bound(d);
+}
+
+char* write_difference_line(char* p, const difference& d) {
+    return put_line(p, d);
+}
+
+void append_difference_line(std::string& out, const difference& d) {
+    const std::size_t at = out.size();
+    out.resize(at + line_bound(d));
+    char* end = put_line(out.data() + at, d);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::string difference_line(const difference& d) {
+    std::string out;
+    append_difference_line(out, d);
+    return out;
+}
+
+std::string summary_line(const comparison& c) {
+    char line[160];
+    if (c.unused_ignored) {
+        std::snprintf(line, sizeof line,
+                      "Summary: fields %zu, sections %zu, unnamed bytes ignored, differing "
+                      "bytes %zu\n",
+                      c.fields, c.sections, c.differing_bytes);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "Summary: fields %zu, sections %zu, unnamed bytes %zu, differing bytes %zu\n",
+                      c.fields, c.sections, c.unnamed_bytes, c.differing_bytes);
+    }
+    return line;
+}
+
+} // namespace organdump::diff

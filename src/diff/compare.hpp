@@ -1,0 +1,195 @@
+// The comparison of two organ model images, field by field, through the
+// field catalogue: what organdump-diff prints, and what any other program
+// (a viewer that highlights changes) can list with the same code.
+//
+// Use:
+//
+//   diff::model_names names = diff::plain_names();          // no map
+//   // or diff::names_from_map(state.section_names, state.stops) after a
+//   // timbre map has been read: section names and stop names from it
+//   diff::comparison c = diff::compare_models(a, b, names, {});
+//   for (const diff::difference& d : c.differences) {
+//       std::string line = diff::difference_line(d);      // "... -> ...\n"
+//       ...
+//   }
+//   std::string summary = diff::summary_line(c);
+//
+// The images and the names must outlive the comparison: a difference points
+// at its bytes in both images and at the names.
+//
+// A program that prints as it goes (organdump-diff) compares area by area
+// with compare_area, writes each line with write_difference_line into its
+// own buffer, and clears the differences between areas; the counts of the
+// comparison add up over the areas all the same.
+//
+// Order: file order. The header entries, then the voice records (keyboard
+// section 0 stop 0 first), then the global settings area with the per-stop
+// arrays in it. In a voice record the entries come in record order; a
+// record whose voice class differs gives its class_change difference first.
+//
+// One difference per differing field element:
+//   field         a value field element (the catalogue's reading of its
+//                 bytes, with its label when the field's table has one)
+//   text          a text field, compared as text (the bytes up to its first
+//                 zero; when only the bytes behind it differ, each side up to
+//                 its last non-zero byte)
+//   word          a 32-bit word without labels (version_word, signature),
+//                 shown in hex; version_word with its version number as label
+//   scope_bit     one named scope flag of scope_bits (value 1 set, 0 clear);
+//                 or, with field nullptr, the bits of a scope byte that carry
+//                 no flag (value: the byte with only those bits)
+//   class_change  a voice record whose voice class differs (value: the
+//                 voice_class of each side); counts no byte
+//   unused        a run of adjacent differing bytes in a range that no field
+//                 interprets (value: the bytes)
+//
+// Class changes: when the two voices are read in different views (a PM
+// voice against an orchestra voice), the common entries are compared as
+// usual, and each view's own entries appear with the value on their own
+// side only: the other side is not present (diff_side::present false) and
+// shows "(not a PM voice)" or "(not an orchestra voice)". Such an entry is
+// listed when its bytes differ. No difference pairs a PM field with an
+// orchestra field.
+//
+// Bytes: difference::bytes is the number of differing bytes that the
+// difference names and that no earlier difference named (a byte named by
+// two views, or by two scope flags, counts once, with the first). Without
+// ignore_unused the bytes of all differences add up to the number of
+// differing bytes of the two images (what cmp -l counts).
+//
+// Element indices count from 0, as in the catalogue; stop numbers count
+// from 1, as the report and the console show them.
+#pragma once
+
+#include "model/catalogue.hpp"
+#include "model/image.hpp"
+#include "model/keyboards.hpp"
+#include "model/voice.hpp"
+#include "timbre_map/stop_table.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace organdump::diff {
+
+enum class difference_kind : std::uint8_t { field, text, word, scope_bit, class_change, unused };
+
+// The name of a kind as the JSON output gives it: "field", "text", "word",
+// "scope_bit", "class_change", "unused".
+const char* kind_name(difference_kind kind);
+
+// The name of a voice class: "empty", "PM", "single", "layer", "split".
+const char* class_name(voice_class kind);
+
+// Names of the sections and stops; the map only names, it is never
+// compared. A stop without a name has nullptr.
+struct model_names {
+    section_name_table sections;
+    std::array<std::array<const char*, stop_table_stops>, stop_table_sections> stops;
+};
+
+// The keyboard names and no stop names.
+model_names plain_names();
+
+// The section names as a timbre map set them, and the short name of every
+// stop that a STOP line filled.
+model_names names_from_map(const section_name_table& sections, const stop_table& table);
+
+struct compare_options {
+    bool ignore_unused = false; // leave the unused ranges out
+};
+
+// One side of a difference.
+struct diff_side {
+    bool present;              // false: this side's voice has no such field
+    std::int64_t value;        // see the kinds above
+    const char* label;         // the label table's text for value, or nullptr
+    const std::uint8_t* bytes; // this side's bytes at offset, size of them
+};
+
+struct difference {
+    difference_kind kind;
+    int section;                  // keyboard section 0 to 7 of a voice or per-stop value; -1 none
+    int stop;                     // stop index 0 to 31; -1 none
+    const char* section_name;     // nullptr outside the keyboard sections
+    const char* stop_name;        // nullptr: the stop has no name
+    const catalogue_entry* entry; // the catalogue entry; nullptr for a class change
+    const char* field;            // the entry's name, a scope flag's name, nullptr otherwise
+    int index_count;              // 0, 1 or 2 element indices shown after the name
+    std::array<std::size_t, 2> index;
+    std::size_t offset;       // absolute offset of the first byte
+    std::size_t size;         // bytes it spans (a class change: the record)
+    std::size_t local_offset; // the offset in the record (voice) or image (elsewhere)
+    std::uint8_t bit_mask;    // scope_bit: the bits of the byte it names
+    std::size_t bytes;        // differing bytes it counts (see above)
+    diff_side a;
+    diff_side b;
+};
+
+struct comparison {
+    std::vector<difference> differences;
+    std::size_t fields = 0;          // differences of kind field, text, word, scope_bit
+    std::size_t sections = 0;        // parts with a difference: header, 8 sections, global
+    std::size_t unnamed_bytes = 0;   // bytes counted by unused differences
+    std::size_t differing_bytes = 0; // bytes counted by all differences
+    bool unused_ignored = false;
+    std::array<bool, 10> sections_seen{}; // by area number (see compare_area)
+};
+
+// The differences of b against a, in file order.
+comparison compare_models(const model_image& a, const model_image& b, const model_names& names,
+                          const compare_options& options);
+
+// The areas of the image that compare_area compares one at a time, in file
+// order: 0 the header, 1 + k the voice records of keyboard section k, 9 the
+// global settings area (its per-stop values count for their section).
+inline constexpr int area_count = 10;
+
+// Compares one area: appends its differences to c.differences and adds to
+// c's counts. compare_models is every area in turn into one comparison. A
+// program that prints as it goes may clear c.differences between areas (no
+// byte is named in two areas); the counts stay.
+void compare_area(const model_image& a, const model_image& b, const model_names& names,
+                  const compare_options& options, int area, comparison& c);
+
+// The path of a difference in the catalogue: "temperament_idx",
+// "trem_depth[2][1]", "scope_bits[0].pitch_bit", "int_pan[37]",
+// "voices[1][4].volumes[1]", "voices[1][4]" (a class change),
+// "unused_52641_56615[59..62]" (a run's first and last element).
+std::string difference_path(const difference& d);
+
+// A side's value as the line shows it: "40", "0x00012a05", "\"St. Cecilia\"",
+// "set", "00 1f", "PM", or "(not a PM voice)" for an absent side.
+std::string value_text(const difference& d, const diff_side& side);
+
+// A side's label as the line shows it in parentheses ("VALLOTTI",
+// "version 298"), or "" when it has none.
+std::string label_text(const difference& d, const diff_side& side);
+
+// Appends the difference's line, its newline included:
+//   GREAT 05 "Principal 8" volumes[1]: 40 -> 52
+//   temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)
+//   scope: pitch_bit set -> clear
+//   GREAT 05: voice class PM -> layer
+//   unused_52641_56615 bytes 52700-52703: 00 00 00 00 -> 01 02 03 04
+void append_difference_line(std::string& out, const difference& d);
+std::string difference_line(const difference& d);
+
+// The same line written at p, for a program that fills its own output
+// buffer: at most difference_line_bound(d) bytes; returns the end.
+std::size_t difference_line_bound(const difference& d);
+char* write_difference_line(char* p, const difference& d);
+
+// The closing line, newline included:
+//   Summary: fields 12, sections 3, unnamed bytes 4, differing bytes 23
+// or, with ignore_unused, "unnamed bytes ignored" in the third place.
+std::string summary_line(const comparison& c);
+
+// Text shown visibly: printable ASCII as is, backslash and double quote
+// escaped with a backslash, every other byte as \xhh.
+void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n);
+
+} // namespace organdump::diff

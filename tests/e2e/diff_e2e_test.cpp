@@ -1,0 +1,396 @@
+// organdump-diff as a program: one line per differing field element and the
+// summary, the class change of a stop, names from a timbre map, --brief,
+// --json, --ignore-unused, and the exit statuses of cmp and diff.
+#include "kit/map_text.hpp"
+#include "kit/testkit.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace organdump {
+namespace {
+
+using testkit::model_builder;
+using testkit::run_diff_tool;
+using testkit::stop_line;
+using testkit::temp_dir;
+namespace L = layout;
+namespace V = layout::voice;
+
+const std::string usage =
+    "Usage: organdump-diff [options] <model A> <model B> [<timbres bin directory> <timbre map "
+    "file>]\n";
+
+std::string summary(int fields, int sections, int unnamed, int bytes) {
+    return "Summary: fields " + std::to_string(fields) + ", sections " + std::to_string(sections) +
+           ", unnamed bytes " + std::to_string(unnamed) + ", differing bytes " +
+           std::to_string(bytes) + "\n";
+}
+
+struct single_change {
+    const char* what;
+    std::function<void(model_builder&)> base; // both models
+    std::function<void(model_builder&)> edit; // model B
+    std::string out;
+};
+
+// One change of each kind: exactly its line, then the summary.
+const std::vector<single_change>& single_changes() {
+    static const std::vector<single_change> cases = {
+        {"global scalar", [](model_builder& m) { m.set(L::temperament_idx, 2); },
+         [](model_builder& m) { m.set(L::temperament_idx, 5); },
+         "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        {"element of a per-keyboard array", [](model_builder&) {},
+         [](model_builder& m) { m.set(L::swellbox_steps_idx, 6, 3); },
+         "swellbox_steps_idx[6]: 0 (4) -> 3 (FULL)\n" + summary(1, 1, 0, 1)},
+        {"interleaved tremulant byte", [](model_builder& m) { m.set(L::trem_speed, 7, 3, 1); },
+         [](model_builder& m) { m.set(L::trem_ampli, 7, 3, -1); },
+         "trem_ampli[7][3]: 0 -> -1\n" + summary(1, 1, 0, 1)},
+        {"text field", [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia"); },
+         [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia 2"); },
+         "model_name: \"St. Cecilia\" -> \"St. Cecilia 2\"\n" + summary(1, 1, 0, 2)},
+        {"scope bit", [](model_builder& m) { m.set(L::scope_bits, 0, 0x0f); },
+         [](model_builder& m) { m.set(L::scope_bits, 0, 0x07); },
+         "scope: pitch_bit set -> clear\n" + summary(1, 1, 0, 1)},
+        {"PM voice field", [](model_builder& m) { m.set_voice<1>(1, 4, V::volumes, 40); },
+         [](model_builder& m) { m.set_voice<1>(1, 4, V::volumes, 52); },
+         "GREAT 05 volumes[1]: 40 -> 52\n" + summary(1, 1, 0, 1)},
+        {"orchestra field", [](model_builder& m) { m.set_voice(4, 9, V::voice_kind, 3); },
+         [](model_builder& m) { m.set_voice(4, 9, V::bri_1, 100); },
+         "SOLO 10 bri_1: 0 -> 100\n" + summary(1, 1, 0, 1)},
+        {"per-stop panning value", [](model_builder&) {},
+         [](model_builder& m) { m.set(L::ext_pan_to, 0, 255, 12); },
+         "EXTRA2 32 ext_pan_to[0]: 0 -> 12\n" + summary(1, 1, 0, 1)},
+        {"unused byte", [](model_builder&) {}, [](model_builder& m) { m.set_byte(51895, 0x7f); },
+         "unused_51895 byte 51895: 00 -> 7f\n" + summary(0, 1, 1, 1)},
+        {"version word", [](model_builder& m) { m.set(L::version_word, 0x00012A05); },
+         [](model_builder& m) { m.set(L::version_word, 0xFFFFFFFF); },
+         "version_word: 0x00012a05 (version 298) -> 0xffffffff (version 16777215)\n" +
+             summary(1, 1, 0, 4)},
+    };
+    return cases;
+}
+
+TEST(DiffProgram, EachSingleChangeGivesItsLineAndTheSummary) {
+    for (const single_change& c : single_changes()) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir;
+        model_builder a;
+        c.base(a);
+        model_builder b = a;
+        c.edit(b);
+        const auto r =
+            run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image)});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(DiffProgram, IdenticalModelsPrintNothing) {
+    temp_dir dir;
+    model_builder a;
+    a.set_text(L::model_name, "Same").set_voice(3, 3, V::voice_kind, 1).set_byte(56615, 9);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", a.image);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {pa, pb}, {"-q", pa, pb}, {"--ignore-unused", pa, pb}}) {
+        const auto r = run_diff_tool(args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// A map with two sections: the second names stop 5 "Principal 8"; its
+// first stop has editor index 0, which the map reader warns about.
+std::string two_section_map() {
+    std::string map = "TIMBRE_MAP_VERSION 1\nSECTION_INFO Pedal 1\n" + stop_line("Subbass", 1, 0) +
+                      "SECTION_INFO Hauptwerk 5\n" + stop_line("Bourdon", 0, 0);
+    for (const char* name : {"Octave 4", "Quinte", "Mixtur", "Principal 8"}) {
+        map += stop_line(name, 2, 0);
+    }
+    return map;
+}
+
+TEST(DiffProgram, ClassChangeReadsOnceThenEachViewOnItsSide) {
+    temp_dir dir;
+    model_builder a;
+    a.set_voice<1>(1, 4, V::volumes, 40);
+    model_builder b;
+    b.set_voice(1, 4, V::voice_kind, 3).set_byte(L::voice_record_offset(1, 4) + 171, 52);
+    const std::string map = dir.write("map.txt", two_section_map());
+    const auto r = run_diff_tool({dir.write_model("a.bin", a.image),
+                                  dir.write_model("b.bin", b.image), dir.make_dir("timbres"), map});
+    const std::string stop = "Hauptwerk 05 \"Principal 8\"";
+    EXPECT_EQ(r.out, stop + ": voice class PM -> layer\n" + stop +
+                         " signature: 0x00000000 -> (not a PM voice)\n" + stop +
+                         " voice_kind: (not an orchestra voice) -> 3\n" + stop +
+                         " volumes[1]: 40 -> (not a PM voice)\n" + stop +
+                         " orch_unused_27_191 byte 171: (not an orchestra voice) -> 34\n" +
+                         summary(3, 1, 0, 2));
+    // The map's warning goes to standard error; the map is read for the
+    // two sections it holds.
+    EXPECT_EQ(r.err, "organdump-diff: " + map +
+                         ": ---------------- Illegal stop editor_idx in stop 1.0!\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(DiffProgram, MapNamesTheSectionsItHoldsAndTheOthersKeepTheirNames) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::int_pan, 0, 9).set(L::int_pan, 40, 1).set_voice(2, 0, V::rev_type, 2);
+    const auto r =
+        run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image),
+                       dir.make_dir("timbres"), dir.write("map.txt", two_section_map())});
+    EXPECT_EQ(r.out, "SWELL 01 rev_type: 0 (NORMAL) -> 2 (REED 32)\n"
+                     "Pedal 01 \"Subbass\" int_pan: 0 (CC) -> 9 (CENTER)\n"
+                     "Hauptwerk 09 int_pan: 0 (CC) -> 1 (CC_REV)\n" +
+                         summary(3, 3, 0, 3));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(DiffProgram, BriefSaysOnlyWhetherTheyDiffer) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::master_volume, 1).set_byte(52700, 1);
+    model_builder c;
+    c.set_byte(52700, 1);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", b.image);
+    const std::string pc = dir.write_model("c.bin", c.image);
+    for (const char* option : {"-q", "--brief"}) {
+        const auto r = run_diff_tool({option, pa, pb});
+        EXPECT_EQ(r.out, "Models " + pa + " and " + pb + " differ\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 1);
+    }
+    const auto unused_only = run_diff_tool({"--brief", pa, pc});
+    EXPECT_EQ(unused_only.out, "Models " + pa + " and " + pc + " differ\n");
+    EXPECT_EQ(unused_only.status, 1);
+    const auto ignored = run_diff_tool({"--brief", "--ignore-unused", pa, pc});
+    EXPECT_EQ(ignored.out, "");
+    EXPECT_EQ(ignored.status, 0);
+}
+
+TEST(DiffProgram, IgnoreUnusedLeavesTheRangesOutAndSaysSo) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::master_volume, -3).set_byte(7, 1).set_byte(52700, 1).set_byte(24 + 100, 5);
+    model_builder c;
+    c.set_byte(7, 1);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const auto r = run_diff_tool({"--ignore-unused", pa, dir.write_model("b.bin", b.image)});
+    EXPECT_EQ(r.out, "master_volume: 0 -> -3\n"
+                     "Summary: fields 1, sections 1, unnamed bytes ignored, differing bytes 1\n");
+    EXPECT_EQ(r.status, 1);
+    const auto all = run_diff_tool({pa, dir.file("b.bin")});
+    EXPECT_EQ(all.out, "unused_4_7 byte 7: 00 -> 01\n"
+                       "PEDAL 01 pm_unused_20_163 byte 100: 00 -> 05\n"
+                       "master_volume: 0 -> -3\n"
+                       "unused_52641_56615 byte 52700: 00 -> 01\n" +
+                           summary(1, 3, 3, 4));
+    const auto none = run_diff_tool({"--ignore-unused", pa, dir.write_model("c.bin", c.image)});
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.status, 0);
+}
+
+TEST(DiffProgram, JsonIsOneDocumentWithEveryDifference) {
+    temp_dir dir;
+    model_builder a;
+    a.set(L::temperament_idx, 2).set_text(L::model_name, "Old");
+    model_builder b;
+    b.set(L::temperament_idx, 5)
+        .set_text(L::model_name, "N\xe9w")
+        .set_voice(1, 4, V::voice_kind, 1);
+    b.set_byte(5, 0xff);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", b.image);
+    const auto r = run_diff_tool({"--json", pa, pb});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["model_a"], pa);
+    EXPECT_EQ(doc["model_b"], pb);
+    EXPECT_EQ(doc["identical"], false);
+    const nlohmann::json& d = doc["differences"];
+    ASSERT_EQ(d.size(), 6U);
+    EXPECT_EQ(d[0]["kind"], "unused");
+    EXPECT_EQ(d[0]["path"], "unused_4_7[1]");
+    EXPECT_EQ(d[0]["a"]["value"], "00");
+    EXPECT_EQ(d[0]["b"]["value"], "ff");
+    EXPECT_EQ(d[1]["kind"], "class_change");
+    EXPECT_EQ(d[1]["path"], "voices[1][4]");
+    EXPECT_EQ(d[1]["section"], "GREAT");
+    EXPECT_EQ(d[1]["stop"], 5);
+    EXPECT_EQ(d[1]["a"]["value"], "PM");
+    EXPECT_EQ(d[1]["b"]["value"], "single");
+    EXPECT_EQ(d[2]["field"], "signature");
+    EXPECT_TRUE(d[2]["b"].is_null());
+    EXPECT_EQ(d[2]["a"]["value"], 0);
+    EXPECT_EQ(d[3]["field"], "voice_kind");
+    EXPECT_TRUE(d[3]["a"].is_null());
+    EXPECT_EQ(d[3]["b"]["value"], 1);
+    EXPECT_EQ(d[4]["kind"], "field");
+    EXPECT_EQ(d[4]["path"], "temperament_idx");
+    EXPECT_EQ(d[4]["offset"], 49946);
+    EXPECT_EQ(d[4]["size"], 1);
+    EXPECT_EQ(d[4]["a"]["value"], 2);
+    EXPECT_EQ(d[4]["a"]["label"], "WERCKMEISTER III");
+    EXPECT_EQ(d[4]["b"]["value"], 5);
+    EXPECT_EQ(d[4]["b"]["label"], "VALLOTTI");
+    EXPECT_EQ(d[5]["kind"], "text");
+    EXPECT_EQ(d[5]["a"]["value"], "Old");
+    EXPECT_EQ(d[5]["b"]["value"], "N\\xe9w");
+    EXPECT_TRUE(d[5]["b"]["label"].is_null());
+    EXPECT_EQ(doc["summary"]["fields"], 4);
+    EXPECT_EQ(doc["summary"]["unnamed_bytes"], 1);
+    EXPECT_EQ(doc["summary"]["differing_bytes"], 1 + 1 + 1 + 3);
+    EXPECT_EQ(doc["summary"]["unused_ignored"], false);
+
+    const auto same = run_diff_tool({"--json", "--ignore-unused", pa, pa});
+    EXPECT_EQ(same.status, 0);
+    const nlohmann::json empty = nlohmann::json::parse(same.out);
+    EXPECT_EQ(empty["identical"], true);
+    EXPECT_TRUE(empty["differences"].empty());
+    EXPECT_EQ(empty["summary"]["unused_ignored"], true);
+    EXPECT_TRUE(empty["summary"]["unnamed_bytes"].is_null());
+}
+
+// For random pairs of models the differing bytes that the output names add
+// up to what cmp -l counts: in the summary, and in the JSON's bytes.
+TEST(DiffProgram, DifferingBytesOfTheOutputAreTheCmpCount) {
+    std::mt19937 random(1312);
+    temp_dir dir;
+    for (int round = 0; round < 4; ++round) {
+        model_image a{};
+        for (auto& byte : a) {
+            byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0);
+        }
+        model_image b = a;
+        const unsigned changes = round == 0 ? 56616 : 30 + random() % (round * 3000);
+        for (unsigned n = 0; n < changes; ++n) {
+            b[round == 0 ? n : random() % model_size] ^=
+                static_cast<std::uint8_t>(1 + random() % 255);
+        }
+        std::size_t cmp = 0;
+        for (std::size_t i = 0; i < model_size; ++i) {
+            cmp += a[i] != b[i] ? 1 : 0;
+        }
+        const std::string pa = dir.write_model("a.bin", a);
+        const std::string pb = dir.write_model("b.bin", b);
+        const auto text = run_diff_tool({pa, pb});
+        ASSERT_EQ(text.status, 1);
+        const std::string tail = ", differing bytes " + std::to_string(cmp) + "\n";
+        ASSERT_GE(text.out.size(), tail.size());
+        EXPECT_EQ(text.out.substr(text.out.size() - tail.size()), tail);
+        const auto json = run_diff_tool({"--json", pa, pb});
+        const nlohmann::json doc = nlohmann::json::parse(json.out);
+        std::size_t sum = 0;
+        std::size_t lines = 0;
+        for (const auto& d : doc["differences"]) {
+            sum += d["bytes"].get<std::size_t>();
+            ++lines;
+        }
+        EXPECT_EQ(sum, cmp);
+        EXPECT_EQ(doc["summary"]["differing_bytes"], cmp);
+        // One line per difference, and the summary.
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.out.begin(), text.out.end(), '\n')),
+                  lines + 1);
+    }
+}
+
+TEST(DiffProgram, HelpAndVersionExitZero) {
+    for (const char* option : {"-h", "--help"}) {
+        const auto r = run_diff_tool({option});
+        EXPECT_EQ(r.out.substr(0, usage.size()), usage);
+        EXPECT_NE(r.out.find("--ignore-unused"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+    const auto v = run_diff_tool({"--version"});
+    EXPECT_EQ(v.out.rfind("organdump-diff ", 0), 0U);
+    EXPECT_EQ(v.out.back(), '\n');
+    EXPECT_EQ(v.status, 0);
+}
+
+TEST(DiffProgram, TroubleExitsTwoWithAMessageAndNoOutput) {
+    temp_dir dir;
+    const std::string good = dir.write_model("good.bin", model_builder{}.image);
+    const std::string other =
+        dir.write_model("other.bin", model_builder{}.set(L::master_volume, 1).image);
+    std::vector<std::uint8_t> short_bytes(model_size - 1, 0);
+    const std::string short_model = dir.write("short.bin", short_bytes);
+    const std::string empty = dir.write("empty.bin", std::string());
+    const std::string folder = dir.make_dir("folder");
+    const std::string missing = dir.file("missing.bin");
+    const std::string empty_map = dir.write("empty_map.txt", std::string());
+    const std::string cut_map = dir.write(
+        "cut_map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO Pedal 3\n" + stop_line("Subbass", 1, 0));
+    const std::string try_help = usage + "Try 'organdump-diff --help' for more information.\n";
+    struct trouble {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<trouble> cases = {
+        {{missing, good},
+         "organdump-diff: cannot open " + missing + ": No such file or directory\n"},
+        {{good, missing},
+         "organdump-diff: cannot open " + missing + ": No such file or directory\n"},
+        {{short_model, good},
+         "organdump-diff: " + short_model + " holds 56615 bytes, fewer than a model's 56616\n"},
+        {{good, empty},
+         "organdump-diff: " + empty + " holds 0 bytes, fewer than a model's 56616\n"},
+        {{good, folder}, "organdump-diff: cannot read " + folder + ": Is a directory\n"},
+        {{good, other, folder, dir.file("no_map.txt")},
+         "organdump-diff: cannot open " + dir.file("no_map.txt") + ": No such file or directory\n"},
+        {{good, other, folder, empty_map},
+         "organdump-diff: " + empty_map + ": Error reading TIMBRE_MAP_VERSION line\n"},
+        {{good, good, folder, empty_map},
+         "organdump-diff: " + empty_map + ": Error reading TIMBRE_MAP_VERSION line\n"},
+        {{"-q", good, other, folder, empty_map},
+         "organdump-diff: " + empty_map + ": Error reading TIMBRE_MAP_VERSION line\n"},
+        {{good, other, folder, cut_map},
+         "organdump-diff: " + cut_map + ": Error reading STOP line\n"},
+        {{}, "organdump-diff: two model files are needed\n" + try_help},
+        {{good}, "organdump-diff: two model files are needed\n" + try_help},
+        {{good, other, folder},
+         "organdump-diff: a timbre map needs both the timbres directory and the map file\n" +
+             try_help},
+        {{good, other, folder, empty_map, good}, "organdump-diff: too many arguments\n" + try_help},
+        {{"--frobnicate", good, other}, "organdump-diff: unknown option --frobnicate\n" + try_help},
+        {{"-x", good, other}, "organdump-diff: unknown option -x\n" + try_help},
+        {{"--brief", "--json", good, other},
+         "organdump-diff: --brief and --json exclude each other\n" + try_help},
+    };
+    for (const trouble& c : cases) {
+        SCOPED_TRACE(c.err);
+        const auto r = run_diff_tool(c.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, 2);
+    }
+}
+
+TEST(DiffProgram, OutputThatCannotBeWrittenIsTrouble) {
+    temp_dir dir;
+    const std::string a = dir.write_model("a.bin", model_builder{}.image);
+    const std::string b = dir.write_model("b.bin", model_builder{}.set(L::pitch, 5).image);
+    testkit::run_options full;
+    full.stdout_path = "/dev/full";
+    const auto r = run_diff_tool({a, b}, full);
+    EXPECT_EQ(r.err, "organdump-diff: cannot write the output: No space left on device\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+} // namespace
+} // namespace organdump

@@ -1,0 +1,215 @@
+// organdump-html end to end: the command line, its exit statuses and
+// messages, and the escaping of hostile names in the page.
+#include "html/page.hpp"
+#include "kit/map_text.hpp"
+#include "kit/testkit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace organdump {
+namespace {
+
+using testkit::html_tool_path;
+using testkit::model_builder;
+using testkit::run_html_tool;
+using testkit::stop_line;
+using testkit::temp_dir;
+namespace V = layout::voice;
+
+const std::string usage = "Usage: organdump-html [--compare <model B>] <raw organ model file> "
+                          "[<timbres bin directory> <timbre map file>]\n";
+
+class HtmlTool : public testing::Test {
+protected:
+    temp_dir dir;
+    std::string model =
+        dir.write_model("organ.bin", model_builder{}.set_text(layout::model_name, "Demo").image);
+};
+
+TEST_F(HtmlTool, WrongCommandLinesExitWith2AndTheUsage) {
+    const std::string wrong_count; // the usage alone
+    struct failure {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const failure cases[] = {
+        {{}, wrong_count},
+        {{model, "dir"}, wrong_count},
+        {{model, "dir", "map", "extra"}, wrong_count},
+        {{"--compare"}, "organdump-html: --compare needs a model file\n"},
+        {{model, "--compare"}, "organdump-html: --compare needs a model file\n"},
+        {{"--compare", model, "--compare", model, model},
+         "organdump-html: --compare given twice\n"},
+        {{"-x", model}, "organdump-html: unknown option -x\n"},
+        {{"--comp", model}, "organdump-html: unknown option --comp\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_html_tool(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.message + usage);
+    }
+}
+
+TEST_F(HtmlTool, HelpAndVersionGoToStandardOutput) {
+    const auto help = run_html_tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(usage, 0), 0U);
+    EXPECT_NE(help.out.find("  --compare <model B>  mark every stop and value that differs"),
+              std::string::npos);
+    // --help wins wherever it stands, even after a wrong argument.
+    EXPECT_EQ(run_html_tool({model, "x", "--help"}).out, help.out);
+
+    const auto version = run_html_tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "organdump-html 1.0.0\n");
+}
+
+TEST_F(HtmlTool, UnreadableModelsAndMapsExitWith1AndWriteNoPage) {
+    const std::string missing = dir.file("missing.bin");
+    const std::string short_model = dir.write("short.bin", std::vector<std::uint8_t>(56615, 0));
+    const std::string folder = dir.make_dir("timbres");
+    const std::string cut_map =
+        dir.write("cut.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO A 2\n" + stop_line("One", 1, 0));
+    struct failure {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const failure cases[] = {
+        {{missing}, "organdump-html: cannot open " + missing + ": No such file or directory\n"},
+        {{short_model},
+         "organdump-html: cannot read " + short_model + ": not a whole model (56616 bytes)\n"},
+        {{folder}, "organdump-html: cannot read " + folder + ": not a whole model (56616 bytes)\n"},
+        {{"--compare", missing, model},
+         "organdump-html: cannot open " + missing + ": No such file or directory\n"},
+        {{model, folder, missing},
+         "organdump-html: cannot open " + missing + ": No such file or directory\n"},
+        {{model, folder, cut_map}, "organdump-html: " + cut_map + ": Error reading STOP line\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_html_tool(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.message);
+    }
+}
+
+TEST_F(HtmlTool, UnwritableOutputExitsWith1) {
+    testkit::run_options to_full;
+    to_full.stdout_path = "/dev/full";
+    const auto r = run_html_tool({model}, to_full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-html: cannot write the page: No space left on device\n");
+}
+
+// The map is read for the sections it holds; its warnings go to standard
+// error and the page is written all the same.
+TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
+    model_builder empty;
+    for (int k = 0; k < 8; ++k) {
+        for (int s = 0; s < 32; ++s) {
+            empty.set_voice(k, s, V::id_num, -1);
+        }
+    }
+    const std::string empty_model = dir.write_model("empty.bin", empty.image);
+    const std::string folder = dir.make_dir("timbres");
+    const std::string map = dir.write(
+        "map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO Hauptwerk 2\n" + stop_line("Bourdon", 0, 0) +
+                       stop_line("Flute", 4, 0) + "SECTION_INFO Positiv 0\n");
+    const auto r = run_html_tool({empty_model, folder, map});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "organdump-html: " + map +
+                         ": ---------------- Illegal stop editor_idx in stop 0.0!\n");
+    EXPECT_NE(r.out.find("<th scope=\"col\">Hauptwerk</th><th scope=\"col\">Positiv</th><th "
+                         "scope=\"col\" class=\"unused\">SWELL</th>"),
+              std::string::npos);
+    // Stop 2 is named and borrowed; stop 1 (editor index 0) is not named.
+    EXPECT_NE(r.out.find("data-stop=\"2\" data-class=\"empty\"><span class=\"k\">empty</span>"
+                         "<span class=\"n\">Flute <span class=\"bor\">(borrowed)</span></span>"),
+              std::string::npos);
+    EXPECT_TRUE(html::page_well_formed(r.out));
+}
+
+TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
+    auto builder = model_builder{}
+                       .set_text(layout::model_name, "<script>x()")
+                       .set_text(layout::model_subname, "\"'&\xFF\x01\\");
+    for (int k = 0; k < 8; ++k) {
+        for (int s = 0; s < 32; ++s) {
+            builder.set_voice(k, s, V::id_num, -1);
+        }
+    }
+    builder.set_voice(0, 0, V::id_num, 3).set(layout::pipes_conf, 3); // "PIPES & DIGITAL ON"
+    const std::string hostile = dir.write_model("hostile.bin", builder.image);
+    const std::string folder = dir.make_dir("timbres");
+    const std::string map = dir.write(
+        "map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO <b>S</b> 1\n"
+                   "STOP \"<img src=x>\" \"'><svg onload=alert(1)>\" P 1 0x00 0x00 0 0 0x0 0\n");
+    const auto r = run_html_tool({hostile, folder, map});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string& page = r.out;
+    EXPECT_NE(page.find("<title>&lt;script&gt;x() \xE2\x80\x94 organ model</title>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<h1 id=\"model-name\">&lt;script&gt;x()<span class=\"sub\" "
+                        "id=\"model-subname\">&quot;&#39;&amp;\\xFF\\x01\\\\</span></h1>\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\">&lt;b&gt;S&lt;/b&gt;</th>"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"n\">&lt;img src=x&gt; <span class=\"bor\">"),
+              std::string::npos);
+    EXPECT_NE(page.find("long name &#39;&gt;&lt;svg onload=alert(1)&gt;\n"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>pipes_conf</th><td class=\"vals\">3 PIPES &amp; DIGITAL "
+                        "ON</td></tr>"),
+              std::string::npos);
+    for (const char* raw : {"<script>x", "<img", "<svg onload", "<b>S</b>", "\xFF", "\x01"}) {
+        EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+    }
+    EXPECT_EQ(page.find("<script>"), page.rfind("<script>")); // the page's own script only
+    EXPECT_TRUE(html::page_well_formed(page));
+}
+
+TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
+    model_builder a;
+    for (int s = 0; s < 32; ++s) {
+        a.set_voice(1, s, V::id_num, -1);
+    }
+    model_builder b = a;
+    b.set_voice(1, 4, V::id_num, 7).set(layout::master_volume, 12);
+    const std::string path_a = dir.write_model("a.bin", a.image);
+    const std::string path_b = dir.write_model("b.bin", b.image);
+    const auto r = run_html_tool({"--compare", path_b, path_a});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("data-section=\"1\" data-stop=\"5\" data-class=\"empty\" "
+                         "data-diff=\"stop\">"),
+              std::string::npos);
+    std::size_t marked = 0;
+    for (std::size_t at = r.out.find("data-diff=\"stop\""); at != std::string::npos;
+         at = r.out.find("data-diff=\"stop\"", at + 1)) {
+        ++marked;
+    }
+    EXPECT_EQ(marked, 1U);
+    EXPECT_NE(r.out.find("compared with model B: <span id=\"model-b\">" + path_b + "</span>"),
+              std::string::npos);
+    // The comparison's lines, B first, as organdump-diff gives them.
+    EXPECT_NE(r.out.find("<h2>Differences from model B (3)</h2>\n"
+                         "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
+                         "<ol class=\"vals\">\n"
+                         "<li>GREAT 05: voice class PM -&gt; empty</li>\n"
+                         "<li>GREAT 05 id_num: 7 -&gt; -1</li>\n"
+                         "<li>master_volume: 12 -&gt; 0</li>\n"
+                         "</ol>\n<p id=\"difference-summary\">Summary: fields 2, sections 2, "
+                         "unnamed bytes 0, differing bytes 2</p>\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("<tr><th>master_volume</th><td class=\"vals\"><mark "
+                         "data-diff=\"value\">0</mark></td></tr>"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace organdump

@@ -1,0 +1,300 @@
+// The comparison of two models: one line per differing field element, the
+// voice class changes, and the byte count that cmp -l gives.
+#include "diff/compare.hpp"
+#include "fuzz/fuzz_compare.hpp"
+#include "kit/testkit.hpp"
+#include "model/decode.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace organdump {
+namespace {
+
+using testkit::model_builder;
+namespace L = layout;
+namespace V = layout::voice;
+
+std::string lines_of(const diff::comparison& c) {
+    std::string out;
+    for (const diff::difference& d : c.differences) {
+        diff::append_difference_line(out, d);
+    }
+    return out;
+}
+
+std::size_t cmp_count(const model_image& a, const model_image& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < model_size; ++i) {
+        n += a[i] != b[i] ? 1 : 0;
+    }
+    return n;
+}
+
+diff::comparison compare(const model_image& a, const model_image& b,
+                         const diff::compare_options& options = {}) {
+    static const diff::model_names names = diff::plain_names();
+    return diff::compare_models(a, b, names, options);
+}
+
+struct single_change {
+    const char* what;
+    std::function<void(model_builder&)> base; // both models
+    std::function<void(model_builder&)> edit; // model B only
+    const char* line;
+    const char* path;
+    std::size_t offset;
+    std::size_t size;
+};
+
+const single_change single_changes[] = {
+    {"global scalar with labels", [](model_builder& m) { m.set(L::temperament_idx, 2); },
+     [](model_builder& m) { m.set(L::temperament_idx, 5); },
+     "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n", "temperament_idx", 49946, 1},
+    {"value outside the label table", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::temperament_idx, 40); }, "temperament_idx: 0 (EQUAL) -> 40\n",
+     "temperament_idx", 49946, 1},
+    {"16-bit scalar, both bytes", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::pitch, -1000); }, "pitch: 0 -> -1000\n", "pitch", 49848, 2},
+    {"per-keyboard array element", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::enc_map, 3, 1); }, "enc_map[3]: 0 (GT/PD) -> 1 (SWELL)\n",
+     "enc_map[3]", 49972, 1},
+    {"interleaved tremulant byte", [](model_builder& m) { m.set(L::trem_depth, 2, 1, 9); },
+     [](model_builder& m) { m.set(L::trem_speed, 2, 1, 7); }, "trem_speed[2][1]: 0 -> 7\n",
+     "trem_speed[2][1]", 49721 + 32 + 4, 1},
+    {"grid of 16-bit values", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::temperament_custom, 3, 11, -20); },
+     "temperament_custom[3][11]: 0 -> -20\n", "temperament_custom[3][11]", 49850 + 72 + 22, 2},
+    {"text field", [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia"); },
+     [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia 2"); },
+     "model_name: \"St. Cecilia\" -> \"St. Cecilia 2\"\n", "model_name", 49949, 13},
+    {"text field filled to its width",
+     [](model_builder& m) { m.set_text(L::model_name, "ABCDEFGHIJKLM"); },
+     [](model_builder& m) { m.set_text(L::model_name, "ABCDEFGHIJKL"); },
+     "model_name: \"ABCDEFGHIJKLM\" -> \"ABCDEFGHIJKL\"\n", "model_name", 49949, 13},
+    {"text with control, high and quote bytes",
+     [](model_builder& m) { m.set_text(L::model_subname, "a\"b"); },
+     [](model_builder& m) { m.set_text(L::model_subname, "a\x01\xe9\\"); },
+     "model_subname: \"a\\\"b\" -> \"a\\x01\\xe9\\\\\"\n", "model_subname", 49962, 7},
+    {"text whose bytes differ only behind its end",
+     [](model_builder& m) { m.set_text(L::model_subname, "ab"); },
+     [](model_builder& m) { m.set_byte(L::model_subname.offset + 4, 'x'); },
+     "model_subname: \"ab\" -> \"ab\\x00\\x00x\"\n", "model_subname", 49962, 7},
+    {"scope bit", [](model_builder& m) { m.set(L::scope_bits, 0, 0x08); },
+     [](model_builder& m) { m.set(L::scope_bits, 0, 0); }, "scope: pitch_bit set -> clear\n",
+     "scope_bits[0].pitch_bit", 8, 1},
+    {"scope bits without a flag", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::scope_bits, 5, 0x48); },
+     "scope_bits[5] unnamed bits: 0x00 -> 0x48\n", "scope_bits[5]", 13, 1},
+    {"version word", [](model_builder& m) { m.set(L::version_word, 0x00012A05); },
+     [](model_builder& m) { m.set(L::version_word, 0x00012B05); },
+     "version_word: 0x00012a05 (version 298) -> 0x00012b05 (version 299)\n", "version_word", 0, 4},
+    {"PM voice field", [](model_builder& m) { m.set_voice<1>(1, 4, V::volumes, 40); },
+     [](model_builder& m) { m.set_voice<1>(1, 4, V::volumes, 52); },
+     "GREAT 05 volumes[1]: 40 -> 52\n", "voices[1][4].volumes[1]", 24 + 6144 + 4 * 192 + 171, 1},
+    {"PM voice field with labels", [](model_builder&) {},
+     [](model_builder& m) { m.set_voice(7, 31, V::cel_type, 6); },
+     "EXTRA2 32 cel_type: 0 (ORIG) -> 6 (+C)\n", "voices[7][31].cel_type", 48984 + 183, 1},
+    {"PM signature word", [](model_builder&) {},
+     [](model_builder& m) { m.set_byte(24 + 192 + 3, 0x80); },
+     "PEDAL 02 signature: 0x00000000 -> 0x80000000\n", "voices[0][1].signature", 24 + 192, 4},
+    {"orchestra voice field", [](model_builder& m) { m.set_voice(2, 0, V::voice_kind, 1); },
+     [](model_builder& m) { m.set_voice(2, 0, V::vol_0, -5); }, "SWELL 01 vol_0: 0 -> -5\n",
+     "voices[2][0].vol_0", 24 + 2 * 6144 + 16, 1},
+    {"internal panning of a stop", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::int_pan, 36, 9); }, "GREAT 05 int_pan: 0 (CC) -> 9 (CENTER)\n",
+     "int_pan[36]", 50091 + 36, 1},
+    {"external panning of a stop, output 2", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::ext_pan, 1, 69, 8); },
+     "SWELL 06 ext_pan[1]: 0 (CC) -> 8 (MONO)\n", "ext_pan[1][69]", 50347 + 256 + 69, 1},
+    {"unused header byte", [](model_builder&) {}, [](model_builder& m) { m.set_byte(5, 1); },
+     "unused_4_7 byte 5: 00 -> 01\n", "unused_4_7[1]", 5, 1},
+    {"run of unused bytes", [](model_builder&) {},
+     [](model_builder& m) { m.set_byte(52700, 1).set_byte(52701, 0xab).set_byte(52702, 0xff); },
+     "unused_52641_56615 bytes 52700-52702: 00 00 00 -> 01 ab ff\n", "unused_52641_56615[59..61]",
+     52700, 3},
+    {"unused voice byte", [](model_builder&) {},
+     [](model_builder& m) { m.set_byte(24 + 30, 0xff); },
+     "PEDAL 01 pm_unused_20_163 byte 30: 00 -> ff\n", "voices[0][0].pm_unused_20_163[10]", 24 + 30,
+     1},
+};
+
+TEST(Comparison, EachSingleChangeGivesExactlyItsLine) {
+    for (const single_change& c : single_changes) {
+        SCOPED_TRACE(c.what);
+        model_builder a;
+        c.base(a);
+        model_builder b = a;
+        c.edit(b);
+        const diff::comparison result = compare(a.image, b.image);
+        EXPECT_EQ(lines_of(result), c.line);
+        ASSERT_EQ(result.differences.size(), 1U);
+        const diff::difference& d = result.differences[0];
+        EXPECT_EQ(diff::difference_path(d), c.path);
+        EXPECT_EQ(d.offset, c.offset);
+        EXPECT_EQ(d.size, c.size);
+        EXPECT_EQ(d.bytes, cmp_count(a.image, b.image));
+        EXPECT_EQ(result.differing_bytes, cmp_count(a.image, b.image));
+        EXPECT_EQ(result.sections, 1U);
+    }
+}
+
+TEST(Comparison, IdenticalModelsHaveNoDifference) {
+    model_builder a;
+    a.set(L::temperament_idx, 3).set_text(L::model_name, "X").set_byte(56615, 7);
+    const diff::comparison result = compare(a.image, a.image);
+    EXPECT_TRUE(result.differences.empty());
+    EXPECT_EQ(result.differing_bytes, 0U);
+    EXPECT_EQ(result.fields, 0U);
+    EXPECT_EQ(result.sections, 0U);
+}
+
+TEST(Comparison, StopNamesComeFromTheNames) {
+    model_builder a;
+    model_builder b;
+    b.set_voice<1>(1, 4, V::volumes, 52).set(L::int_pan, 36, 1);
+    diff::model_names names = diff::plain_names();
+    names.sections[1] = "HAUPTWERK";
+    names.stops[1][4] = "Principal 8";
+    const diff::comparison result = diff::compare_models(a.image, b.image, names, {});
+    EXPECT_EQ(lines_of(result), "HAUPTWERK 05 \"Principal 8\" volumes[1]: 0 -> 52\n"
+                                "HAUPTWERK 05 \"Principal 8\" int_pan: 0 (CC) -> 1 (CC_REV)\n");
+    EXPECT_EQ(result.sections, 1U);
+    EXPECT_EQ(result.fields, 2U);
+}
+
+TEST(Comparison, ClassChangeBetweenViewsListsEachSideOnItsOwn) {
+    model_builder a;
+    a.set_voice<1>(1, 4, V::volumes, 40);
+    model_builder b;
+    b.set_voice(1, 4, V::voice_kind, 3).set_byte(24 + 6144 + 4 * 192 + 171, 52);
+    const diff::comparison result = compare(a.image, b.image);
+    EXPECT_EQ(lines_of(result), "GREAT 05: voice class PM -> layer\n"
+                                "GREAT 05 signature: 0x00000000 -> (not a PM voice)\n"
+                                "GREAT 05 voice_kind: (not an orchestra voice) -> 3\n"
+                                "GREAT 05 volumes[1]: 40 -> (not a PM voice)\n"
+                                "GREAT 05 orch_unused_27_191 byte 171: (not an orchestra voice) "
+                                "-> 34\n");
+    EXPECT_EQ(diff::summary_line(result),
+              "Summary: fields 3, sections 1, unnamed bytes 0, differing bytes 2\n");
+    ASSERT_EQ(result.differences.size(), 5U);
+    EXPECT_EQ(result.differences[0].kind, diff::difference_kind::class_change);
+    EXPECT_EQ(diff::difference_path(result.differences[0]), "voices[1][4]");
+    EXPECT_EQ(result.differences[0].bytes, 0U);
+    EXPECT_FALSE(result.differences[1].b.present);
+    EXPECT_FALSE(result.differences[2].a.present);
+    // No line pairs a PM reading with an orchestra reading.
+    for (const diff::difference& d : result.differences) {
+        if (d.entry != nullptr && d.entry->view == voice_view::pm) {
+            EXPECT_FALSE(d.b.present) << d.field;
+        }
+        if (d.entry != nullptr && d.entry->view == voice_view::orchestra) {
+            EXPECT_FALSE(d.a.present) << d.field;
+        }
+    }
+}
+
+TEST(Comparison, ClassChangeWithinOneViewComparesTheFieldsAsUsual) {
+    model_builder a;
+    a.set_voice(0, 2, V::voice_kind, 1).set_voice(0, 2, V::pg_1, 4);
+    model_builder b = a;
+    b.set_voice(0, 2, V::voice_kind, 2);
+    model_builder c = a;
+    c.set_voice(0, 2, V::id_num, -1);
+    EXPECT_EQ(lines_of(compare(a.image, b.image)), "PEDAL 03: voice class single -> split\n"
+                                                   "PEDAL 03 voice_kind: 1 -> 2\n");
+    EXPECT_EQ(lines_of(compare(a.image, c.image)), "PEDAL 03: voice class single -> empty\n"
+                                                   "PEDAL 03 id_num: 0 -> -1\n");
+}
+
+TEST(Comparison, IgnoringUnusedLeavesTheRangesOutAndSaysSo) {
+    model_builder a;
+    model_builder b;
+    b.set_byte(5, 1).set_byte(52700, 2).set(L::master_volume, 3);
+    const diff::comparison all = compare(a.image, b.image);
+    EXPECT_EQ(diff::summary_line(all),
+              "Summary: fields 1, sections 2, unnamed bytes 2, differing bytes 3\n");
+    const diff::comparison named = compare(a.image, b.image, {.ignore_unused = true});
+    EXPECT_EQ(lines_of(named), "master_volume: 0 -> 3\n");
+    EXPECT_EQ(diff::summary_line(named),
+              "Summary: fields 1, sections 1, unnamed bytes ignored, differing bytes 1\n");
+}
+
+TEST(Comparison, SeveralScopeFlagsOfOneByteCountTheByteOnce) {
+    model_builder a;
+    model_builder b;
+    b.set(L::scope_bits, 1, 0x81).set(L::scope_bits, 5, 0x09);
+    const diff::comparison result = compare(a.image, b.image);
+    EXPECT_EQ(lines_of(result), "scope: midi_filter_bit clear -> set\n"
+                                "scope: ap_bit clear -> set\n"
+                                "scope: coupled_notes_to_midi_out_bit clear -> set\n"
+                                "scope_bits[5] unnamed bits: 0x00 -> 0x08\n");
+    EXPECT_EQ(result.differing_bytes, 2U);
+    EXPECT_EQ(result.fields, 4U);
+}
+
+// For random pairs of models, sparse and dense, the bytes the differences
+// count add up to what cmp -l counts, and every differing byte lies in a
+// difference that counts it.
+TEST(Comparison, DifferingBytesAlwaysAddUpToTheCmpCount) {
+    std::mt19937 random(20261221);
+    for (int round = 0; round < 60; ++round) {
+        model_image a{};
+        model_image b{};
+        for (std::size_t i = 0; i < model_size; ++i) {
+            a[i] = static_cast<std::uint8_t>(random());
+        }
+        b = a;
+        const unsigned changes = round < 20 ? random() % 40 : round < 40 ? random() % 4000 : 0;
+        for (unsigned n = 0; n < changes; ++n) {
+            b[random() % model_size] = static_cast<std::uint8_t>(random());
+        }
+        if (round >= 40) {
+            for (std::size_t i = 0; i < model_size; ++i) {
+                b[i] = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : a[i]);
+            }
+        }
+        const diff::comparison result = compare(a, b);
+        std::size_t sum = 0;
+        std::vector<int> named(model_size, 0);
+        for (const diff::difference& d : result.differences) {
+            sum += d.bytes;
+            for (std::size_t i = d.offset; i < d.offset + d.size; ++i) {
+                named[i] += d.kind == diff::difference_kind::class_change ? 0 : 1;
+            }
+            // A run is all differing bytes; only the second reading of
+            // bytes that a class change reads twice counts fewer.
+            if (d.kind == diff::difference_kind::unused && d.a.present && d.b.present) {
+                EXPECT_EQ(d.bytes, d.size);
+            }
+            EXPECT_LE(d.bytes, d.size);
+        }
+        EXPECT_EQ(sum, cmp_count(a, b));
+        EXPECT_EQ(result.differing_bytes, sum);
+        for (std::size_t i = 0; i < model_size; ++i) {
+            if (a[i] != b[i]) {
+                ASSERT_GT(named[i], 0) << "byte " << i;
+            }
+        }
+    }
+}
+
+// The fuzz harness's check holds for the models it meets: the fixed model
+// itself, an empty one, and one of random bytes.
+TEST(Comparison, FuzzCheckAcceptsWhatTheComparisonPromises) {
+    std::mt19937 random(7);
+    model_image noise{};
+    for (auto& byte : noise) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    EXPECT_EQ(compare(fuzz::fixed_model(), fuzz::fixed_model()).differences.size(), 0U);
+    fuzz::check_comparison(fuzz::fixed_model());
+    fuzz::check_comparison(model_image{});
+    fuzz::check_comparison(noise);
+    EXPECT_GT(compare(fuzz::fixed_model(), model_image{}).fields, 0U);
+}
+
+} // namespace
+} // namespace organdump
