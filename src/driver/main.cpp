@@ -1,16 +1,12 @@
 #include "driver/run.hpp"
 
-#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    // Written to a pipe or a file, the report goes out in large blocks; on a
-    // terminal the stream keeps its line buffering.
-    static char stdout_buffer[64 * 1024];
+    // One decision for the whole run: on a terminal the report's lines go out
+    // as they end and the texts of the files show their control bytes
+    // escaped; into a file or a pipe it goes out in 64 KiB blocks.
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
-    if (!terminal) {
-        std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
-    }
     // The run state is main's own record, passed on by reference. It lives in
     // static storage, constant-initialised by the loader (zero pages, touched
     // only when used), so that starting the tool costs no clearing of the

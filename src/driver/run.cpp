@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include "output/print.hpp"
 #include "report/report.hpp"
 #include "report/shown_text.hpp"
 #include "timbre_map/stop_table.hpp"
@@ -21,7 +22,7 @@ void print_map_messages(const timbre_map_reader& reader, bool terminal) {
     std::string shown;
     for (const map_message& m : reader.messages) {
         if (!terminal) {
-            std::fwrite(m.text.data(), 1, m.text.size(), stdout);
+            out::print_formatted(m.text);
             continue;
         }
         std::string_view body = m.text;
@@ -34,10 +35,10 @@ void print_map_messages(const timbre_map_reader& reader, bool terminal) {
         if (line_end) {
             shown.push_back('\n');
         }
-        std::fwrite(shown.data(), 1, shown.size(), stdout);
+        out::print_formatted(shown);
     }
     if (reader.out_of_memory) {
-        std::printf("Out of memory reading the timbre map\n");
+        out::print<"Out of memory reading the timbre map\n">();
     }
 }
 
@@ -83,12 +84,12 @@ bool count_in_range(std::int32_t value, std::uint32_t upper) {
     return static_cast<std::uint32_t>(value) <= upper;
 }
 
-// Every way out of a run: the output is flushed, and a report or message
-// that could not be written in full (a full disk, a closed pipe) turns the
-// status into a failure. Nothing more is printed then, as there is nowhere
-// to print it.
+// Every way out of a run: the output is written out, and a report or
+// message that could not be written in full (a full disk, a closed pipe)
+// turns the status into a failure. Nothing more is printed then, as there
+// is nowhere to print it.
 int finish(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!out::end_run()) {
         return exit_failure;
     }
     return status;
@@ -98,9 +99,9 @@ int finish(int status) {
 int run_steps(int argc, char** argv, run_state& state, const run_sources& sources,
               bool& map_taken) {
     if (argc != 4 && argc != 6) {
-        std::printf("Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
-                    "[<timbres bin directory> <timbre map file>]\n",
-                    argc > 0 && argv[0] != nullptr ? argv[0] : "organdump");
+        out::print<"Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
+                   "[<timbres bin directory> <timbre map file>]\n">(
+            argc > 0 && argv[0] != nullptr ? argv[0] : "organdump");
         return exit_failure;
     }
     const char* model_path = argv[1];
@@ -115,10 +116,10 @@ int run_steps(int argc, char** argv, run_state& state, const run_sources& source
     }
     switch (loaded) {
     case load_result::open_failed:
-        std::printf("Failed opening %s.\n", model_path);
+        out::print<"Failed opening %s.\n">(model_path);
         return exit_failure;
     case load_result::read_failed:
-        std::printf("Failed reading %s.\n", model_path);
+        out::print<"Failed reading %s.\n">(model_path);
         return exit_failure;
     case load_result::ok:
         break;
@@ -128,19 +129,27 @@ int run_steps(int argc, char** argv, run_state& state, const run_sources& source
 
     state.keyb_number = parse_count(argv[2]);
     if (!count_in_range(state.keyb_number, 8)) {
-        std::printf("Wrong keyb number (%d)\n", state.keyb_number);
+        out::print<"Wrong keyb number (%d)\n">(state.keyb_number);
         return exit_failure;
     }
     state.keyb_phys_number = parse_count(argv[3]);
     if (!count_in_range(state.keyb_phys_number, 6)) {
-        std::printf("Wrong phys keyb number (%d)\n", state.keyb_phys_number);
+        out::print<"Wrong phys keyb number (%d)\n">(state.keyb_phys_number);
         return exit_failure;
     }
 
     if (argc == 6) {
         // A map that cannot be opened is ignored, and the timbres directory
         // with it. One that opens stays open until the clean-up.
-        state.timbre_map = sources.map != nullptr ? sources.map : std::fopen(argv[5], "r");
+        if (sources.map != nullptr) {
+            state.timbre_map = sources.map;
+        } else {
+            state.timbre_map = std::fopen(argv[5], "r");
+            if (state.timbre_map != nullptr) {
+                std::setvbuf(state.timbre_map, state.timbre_map_buffer, _IOFBF,
+                             sizeof state.timbre_map_buffer);
+            }
+        }
         map_taken = true;
         if (state.timbre_map != nullptr) {
             const bool read = read_timbre_map(state.timbre_map, argv[5], argv[4], state.keyb_number,
@@ -175,6 +184,7 @@ int run_steps(int argc, char** argv, run_state& state, const run_sources& source
 } // namespace
 
 int run(int argc, char** argv, run_state& state, const run_sources& sources) {
+    out::begin_run(state.terminal, sources.output);
     bool map_taken = false;
     const int status = run_steps(argc, argv, state, sources, map_taken);
     if (sources.map != nullptr && !map_taken) {

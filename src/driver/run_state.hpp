@@ -1,4 +1,5 @@
-// The state of one run, owned by main and handed to each step.
+// The state of one run, owned by main and handed to each step. Every member
+// starts at zero: main keeps it in zero-initialised static storage.
 #pragma once
 
 #include "model/image.hpp"
@@ -25,6 +26,8 @@ struct run_state {
     bool terminal = false;
     // The map's section names as a terminal shows them, when it is one.
     char section_name_shown[stop_table_sections][shown_capacity(section_name_capacity)]{};
+    // The map's stream buffer: the map is read in blocks of this size.
+    char timbre_map_buffer[64 * 1024]{};
 };
 
 } // namespace organdump

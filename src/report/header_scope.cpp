@@ -1,12 +1,14 @@
 // Header line and scope flags.
 #include "model/decode.hpp"
 #include "model/model.hpp"
+#include "output/print.hpp"
 #include "report/report.hpp"
 #include "report/shown_text.hpp"
 
 #include <array>
-#include <cstdio>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace organdump {
 namespace {
@@ -72,6 +74,19 @@ constexpr bool formats_name_their_flags() {
 }
 static_assert(formats_name_their_flags());
 
+// The line of flag I, its format taken from the table when the tool is
+// compiled.
+template <std::size_t I> void print_scope_flag(const model_image& model) {
+    constexpr auto format = out::literal_of<48>(scope_formats[I]);
+    const bool set = scope_flag_set(model, scope_flags[I]);
+    out::print<format>(set ? "*** " : "    ");
+}
+
+template <std::size_t... I>
+void print_scope_flags(const model_image& model, std::index_sequence<I...>) {
+    (print_scope_flag<I>(model), ...);
+}
+
 } // namespace
 
 void print_header_and_scope(const model_image& model, bool terminal) {
@@ -84,15 +99,13 @@ void print_header_and_scope(const model_image& model, bool terminal) {
         subname = {subname_shown, write_shown(subname, subname_shown)};
     }
     const unsigned version = model_version(model);
-    std::printf("%.*s\t%.*s\t(version %d)\n\n", static_cast<int>(name.size()), name.data(),
-                static_cast<int>(subname.size()), subname.data(), static_cast<int>(version));
+    out::print<"%.*s\t%.*s\t(version %d)\n\n">(static_cast<int>(name.size()), name.data(),
+                                               static_cast<int>(subname.size()), subname.data(),
+                                               static_cast<int>(version));
 
-    std::printf("--- SCOPE ---\n");
-    for (std::size_t i = 0; i < scope_flags.size(); ++i) {
-        const bool set = scope_flag_set(model, scope_flags[i]);
-        std::printf(scope_formats[i], set ? "*** " : "    ");
-    }
-    std::printf("-------------\n\n");
+    out::print<"--- SCOPE ---\n">();
+    print_scope_flags(model, std::make_index_sequence<scope_formats.size()>{});
+    out::print<"-------------\n\n">();
 }
 
 } // namespace organdump

@@ -1,5 +1,5 @@
 // The four report sections, printed in this order by the run driver. None of
-// them validates anything or can fail; each prints through std::printf.
+// them validates anything or can fail; each prints through out::print.
 #pragma once
 
 #include "model/image.hpp"

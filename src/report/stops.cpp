@@ -1,9 +1,8 @@
 // The stops report: one section per requested keyboard, listing the stop
 // table when a timbre map was read, dumping the voice records otherwise.
+#include "output/print.hpp"
 #include "report/report.hpp"
 #include "report/shown_text.hpp"
-
-#include <cstdio>
 
 namespace organdump {
 namespace {
@@ -16,9 +15,9 @@ void print_stop_list_entry(const stop_entry& e, int n, bool terminal) {
         name = shown;
     }
     if (e.alt_count != 0) {
-        std::printf("%02d- \"%s\" has %d alternative voices\n", n, name, e.alt_count);
+        out::print<"%02d- \"%s\" has %d alternative voices\n">(n, name, e.alt_count);
     } else if (e.editor_idx != 0) {
-        std::printf("%02d- \"%s\" is a BORROWED voice\n", n, name);
+        out::print<"%02d- \"%s\" is a BORROWED voice\n">(n, name);
     }
 }
 
@@ -26,7 +25,7 @@ void print_stop_list_entry(const stop_entry& e, int n, bool terminal) {
 
 void print_stops_report(const report_input& in) {
     for (int k = 0; k < in.keyb_number && k < stop_table_sections; ++k) {
-        std::printf("\n----- DUMPING %s STOPS -----\n", in.section_names[k]);
+        out::print<"\n----- DUMPING %s STOPS -----\n">(in.section_names[k]);
         for (int s = 0; s < stop_table_stops; ++s) {
             if (in.map_open) {
                 print_stop_list_entry(in.stops[k][s], s + 1, in.terminal);

@@ -1,35 +1,38 @@
 // Voice mode of the stops report: each stop's voice record in full.
 #include "model/voice.hpp"
+#include "output/print.hpp"
 #include "report/labels.hpp"
 #include "report/report.hpp"
-
-#include <cstdio>
 
 namespace organdump {
 namespace {
 
 void print_single_voice(const decoded_stop& d) {
     const voice_record& v = d.record;
-    std::printf("SINGLE ORCH VOICE, PG = %02X\n", d.program[0]);
-    std::printf("VOL BRI OCT SUS PAN\n%3d %3d %3d %3d %3d\n", v.vol_0, v.bri_0, v.oct_0, v.sus_0,
-                v.pan_0);
+    out::print<"SINGLE ORCH VOICE, PG = %02X\n">(d.program[0]);
+    out::print<"VOL BRI OCT SUS PAN\n%3d %3d %3d %3d %3d\n">(v.vol_0, v.bri_0, v.oct_0, v.sus_0,
+                                                             v.pan_0);
 }
 
 // A layer and a split voice print the same ten values; a split adds its
 // split note, used as stored, under the header's SPLIT.
 void print_dual_voice(const decoded_stop& d, bool split) {
     const voice_record& v = d.record;
-    std::printf("%s ORCH VOICE, PG = %02X %02X\n", split ? "SPLIT" : "LAYER", d.program[0],
-                d.program[1]);
-    std::printf("VOL_0 VOL_1 BRI_0 BRI_1 OCT_0 OCT_1 SUS_0 SUS_1 PAN_0 PAN_1");
-    std::printf(split ? " SPLIT\n" : "\n");
-    std::printf("%5d %5d %5d %5d %5d %5d %5d %5d %5d %5d", v.vol_0, v.vol_1, v.bri_0, v.bri_1,
-                v.oct_0, v.oct_1, v.sus_0, v.sus_1, v.pan_0, v.pan_1);
+    out::print<"%s ORCH VOICE, PG = %02X %02X\n">(split ? "SPLIT" : "LAYER", d.program[0],
+                                                  d.program[1]);
+    out::print<"VOL_0 VOL_1 BRI_0 BRI_1 OCT_0 OCT_1 SUS_0 SUS_1 PAN_0 PAN_1">();
+    if (split) {
+        out::print<" SPLIT\n">();
+    } else {
+        out::print<"\n">();
+    }
+    out::print<"%5d %5d %5d %5d %5d %5d %5d %5d %5d %5d">(
+        v.vol_0, v.vol_1, v.bri_0, v.bri_1, v.oct_0, v.oct_1, v.sus_0, v.sus_1, v.pan_0, v.pan_1);
     if (split) {
         const note_parts note = note_text(v.split_note);
-        std::printf("%6s%d", note.name.text, note.octave);
+        out::print<"%6s%d">(note.name.text, note.octave);
     }
-    std::printf("\n");
+    out::print<"\n">();
 }
 
 // The panning of a stop on external output o: 7 is the POLY form, 9 is
@@ -40,11 +43,11 @@ void print_ext_pan(const stop_panning& p, int o) {
     const int from = p.ext_pan_from[e];
     const int to = p.ext_pan_to[e];
     if (t == 7) {
-        std::printf("              POLY %d on SPK %02d", 2 * to + 1, from + 1);
+        out::print<"              POLY %d on SPK %02d">(2 * to + 1, from + 1);
     } else if (t == 9) {
-        std::printf("                           OFF");
+        out::print<"                           OFF">();
     } else {
-        std::printf(" %15s from %02d to %02d", label(ext_pan_names, t).text, from, to);
+        out::print<" %15s from %02d to %02d">(label(ext_pan_names, t).text, from, to);
     }
 }
 
@@ -52,46 +55,44 @@ void print_ext_pan(const stop_panning& p, int o) {
 // adjacent formats are joined into one call, piece by piece.
 void print_pm_voice(const decoded_stop& d, int s) {
     const voice_record& v = d.record;
-    std::printf("PM VOICE, signature %d\n"
-                "CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
-                "___VOLUMES___ ___ATTACKS___ ___CHARACTERS___ ____NOISES___ AEOLIAN CEL_TYPE "
-                "CEL_DEPTH HARMNOISE RELDETUNE FREQSKEW MIXBRILL RANKS_SWIRL __INT_PAN__ "
-                "__________EXT_PAN_1__________ __________EXT_PAN_2__________\n",
-                v.signature);
+    out::print<"PM VOICE, signature %d\n"
+               "CP_POL NOTE_RANGE TREM_IDX TREM_SENS SWL_RANGE ENS_RESC ENS_LINK AIRP_TYPE "
+               "___VOLUMES___ ___ATTACKS___ ___CHARACTERS___ ____NOISES___ AEOLIAN CEL_TYPE "
+               "CEL_DEPTH HARMNOISE RELDETUNE FREQSKEW MIXBRILL RANKS_SWIRL __INT_PAN__ "
+               "__________EXT_PAN_1__________ __________EXT_PAN_2__________\n">(v.signature);
 
     const note_parts range_from = note_text(d.note_range_from);
     const note_parts range_to = note_text(d.note_range_to);
     const note_parts swl_from = note_text(d.swl_range_from);
     const note_parts swl_to = note_text(d.swl_range_to);
-    std::printf("%6s"
-                "   %s%d--%s%d"
-                " %8d %9d  %s%d--%s%d"
-                " %8d",
-                label(cp_pol_names, v.cp_pol).text, range_from.name.text, range_from.octave,
-                range_to.name.text, range_to.octave, v.trem_idx, v.trem_sens, swl_from.name.text,
-                swl_from.octave, swl_to.name.text, swl_to.octave, v.ens_resc);
+    out::print<"%6s"
+               "   %s%d--%s%d"
+               " %8d %9d  %s%d--%s%d"
+               " %8d">(label(cp_pol_names, v.cp_pol).text, range_from.name.text, range_from.octave,
+                       range_to.name.text, range_to.octave, v.trem_idx, v.trem_sens,
+                       swl_from.name.text, swl_from.octave, swl_to.name.text, swl_to.octave,
+                       v.ens_resc);
     if (v.ens_link == s) {
-        std::printf("     SELF");
+        out::print<"     SELF">();
     } else {
-        std::printf(" %8d", v.ens_link);
+        out::print<" %8d">(v.ens_link);
     }
-    std::printf(" %9s"
-                " %3d  %3d  %3d"
-                " %3d  %3d  %3d"
-                " %4d  %4d  %4d"
-                " %3d  %3d  %3d"
-                " %7d %8s"
-                " %9d %9d %9d %8d %8d %11d"
-                " %11s",
-                label(airp_type_names, v.airp_type).text, v.volumes[0], v.volumes[1], v.volumes[2],
-                v.attacks[0], v.attacks[1], v.attacks[2], v.characters[0], v.characters[1],
-                v.characters[2], v.noises[0], v.noises[1], v.noises[2], v.aeolian,
-                label(cel_type_names, v.cel_type).text, v.cel_depth, v.harmnoise, v.reldetune,
-                v.freqskew, v.mixbrill, v.ranks_swirl,
-                label(int_pan_names, d.panning.int_pan).text);
+    out::print<" %9s"
+               " %3d  %3d  %3d"
+               " %3d  %3d  %3d"
+               " %4d  %4d  %4d"
+               " %3d  %3d  %3d"
+               " %7d %8s"
+               " %9d %9d %9d %8d %8d %11d"
+               " %11s">(label(airp_type_names, v.airp_type).text, v.volumes[0], v.volumes[1],
+                        v.volumes[2], v.attacks[0], v.attacks[1], v.attacks[2], v.characters[0],
+                        v.characters[1], v.characters[2], v.noises[0], v.noises[1], v.noises[2],
+                        v.aeolian, label(cel_type_names, v.cel_type).text, v.cel_depth, v.harmnoise,
+                        v.reldetune, v.freqskew, v.mixbrill, v.ranks_swirl,
+                        label(int_pan_names, d.panning.int_pan).text);
     print_ext_pan(d.panning, 0);
     print_ext_pan(d.panning, 1);
-    std::printf("\n");
+    out::print<"\n">();
 }
 
 } // namespace
@@ -101,17 +102,16 @@ void print_voice_entry(const model_image& model, const section_name_table& names
     const voice_record& v = d.record;
     const voice_class kind = d.kind;
     if (kind == voice_class::empty) {
-        std::printf("%02d- "
-                    "EMPTY VOICE\n",
-                    s + 1);
+        out::print<"%02d- "
+                   "EMPTY VOICE\n">(s + 1);
         return;
     }
-    std::printf("%02d- "
-                "ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n"
-                "    %6d %8s %8s %9s %10s\n",
-                s + 1, v.id_num, section_label(names, v.swl_keyb).text,
-                label(rev_type_names, v.rev_type).text, label(canc_type_names, v.canc_type).text,
-                label(appel_type_names, v.appel_type).text);
+    out::print<"%02d- "
+               "ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n"
+               "    %6d %8s %8s %9s %10s\n">(s + 1, v.id_num, section_label(names, v.swl_keyb).text,
+                                             label(rev_type_names, v.rev_type).text,
+                                             label(canc_type_names, v.canc_type).text,
+                                             label(appel_type_names, v.appel_type).text);
     switch (kind) {
     case voice_class::pm:
         print_pm_voice(d, s);

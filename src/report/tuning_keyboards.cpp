@@ -1,11 +1,11 @@
 // Tuning and keyboard settings: tremulants, pitch and temperaments, wind
 // model, and the settings held per keyboard section or per physical keyboard.
 #include "model/model.hpp"
+#include "output/print.hpp"
 #include "report/labels.hpp"
 #include "report/report.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 namespace organdump {
 namespace {
@@ -31,12 +31,12 @@ std::size_t at(int k) {
 // Tremulants of the manuals; the pedal (keyboard 0) has none to show.
 void print_tremulants(const model_image& model, int sections, const section_name_table& names) {
     for (int k = 1; k < sections; ++k) {
-        std::printf("--- %s TREMULANTS ---\n\tDEPTH\tSPEED\tAMPLI\tSHAPE\n", names[at(k)]);
+        out::print<"--- %s TREMULANTS ---\n\tDEPTH\tSPEED\tAMPLI\tSHAPE\n">(names[at(k)]);
         for (std::size_t t = 0; t < L::trem_depth.cols; ++t) {
-            std::printf("%d)\t%d\t%d\t%d\t%s\n", static_cast<int>(t),
-                        get(model, L::trem_depth, at(k), t), get(model, L::trem_speed, at(k), t),
-                        get(model, L::trem_ampli, at(k), t),
-                        get(model, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
+            out::print<"%d)\t%d\t%d\t%d\t%s\n">(
+                static_cast<int>(t), get(model, L::trem_depth, at(k), t),
+                get(model, L::trem_speed, at(k), t), get(model, L::trem_ampli, at(k), t),
+                get(model, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
         }
     }
 }
@@ -46,110 +46,113 @@ void print_tremulants(const model_image& model, int sections, const section_name
 void print_pitch_and_temperaments(const model_image& model) {
     const int pitch = get(model, L::pitch);
     const double frequency = 440.0 * std::pow(2.0, static_cast<double>(pitch) / 12000.0);
-    std::printf("\nPitch: %d (%.02f cents)\n", pitch, frequency);
+    out::print<"\nPitch: %d (%.02f cents)\n">(pitch, frequency);
 
-    std::printf("Temperament type %s, basekey %s\n",
-                label(temperament_names, get(model, L::temperament_idx)).text,
-                label(note_names, get(model, L::temperament_basekey)).text);
+    out::print<"Temperament type %s, basekey %s\n">(
+        label(temperament_names, get(model, L::temperament_idx)).text,
+        label(note_names, get(model, L::temperament_basekey)).text);
 
     for (std::size_t c = 0; c < L::temperament_custom.rows; ++c) {
-        std::printf("Custom Temperament #%d:", static_cast<int>(c + 1));
+        out::print<"Custom Temperament #%d:">(static_cast<int>(c + 1));
         for (std::size_t i = 0; i < L::temperament_custom.cols; ++i) {
             // Formed in single precision; every 16-bit value prints as v / 10.
             const float cents = static_cast<float>(get(model, L::temperament_custom, c, i)) * 0.1f;
-            std::printf(" %+05.1f", static_cast<double>(cents));
+            out::print<" %+05.1f">(static_cast<double>(cents));
         }
-        std::printf("\n");
+        out::print<"\n">();
     }
 }
 
 void print_wind(const model_image& model, int sections, const section_name_table& names) {
-    std::printf("Ensemble: %d\n", get(model, L::ensemble));
-    std::printf("WINDMODEL \"%s\" AIRPRESSURE %d\n",
-                label(windmodel_names, get(model, L::windmodel)).text, get(model, L::airpressure));
+    out::print<"Ensemble: %d\n">(get(model, L::ensemble));
+    out::print<"WINDMODEL \"%s\" AIRPRESSURE %d\n">(
+        label(windmodel_names, get(model, L::windmodel)).text, get(model, L::airpressure));
     for (int k = 0; k < sections; ++k) {
-        std::printf("%s WINDMODEL: %d\n", names[at(k)], get(model, L::keyb_windmodel, at(k)));
+        out::print<"%s WINDMODEL: %d\n">(names[at(k)], get(model, L::keyb_windmodel, at(k)));
     }
 }
 
 // Inversion and piston combine items start at physical keyboard 1.
 void print_inversion_and_pistons(const model_image& model, int phys,
                                  const section_name_table& names) {
-    std::printf(get(model, L::keyb_inv_on) != 0 ? "\nKeyb Inversion ON -"
-                                                : "\nKeyb Inversion off -");
-    for (int k = 1; k < phys; ++k) {
-        std::printf(" %s-%s", names[at(k)],
-                    section_label(names, get(model, L::keyb_inv_target, at(k))).text);
+    if (get(model, L::keyb_inv_on) != 0) {
+        out::print<"\nKeyb Inversion ON -">();
+    } else {
+        out::print<"\nKeyb Inversion off -">();
     }
-    std::printf("\n");
-
-    std::printf("Piston Combine %s", label(piston_combine_names, get(model, L::pist_comb)).text);
     for (int k = 1; k < phys; ++k) {
-        std::printf(" - %s %s", names[at(k)], on_off_text(get(model, L::pist_comb_keyb, at(k))));
+        out::print<" %s-%s">(names[at(k)],
+                             section_label(names, get(model, L::keyb_inv_target, at(k))).text);
     }
-    std::printf("\n");
+    out::print<"\n">();
 
-    std::printf("Tracker touch: %d\n", get(model, L::tracker_touch));
+    out::print<"Piston Combine %s">(label(piston_combine_names, get(model, L::pist_comb)).text);
+    for (int k = 1; k < phys; ++k) {
+        out::print<" - %s %s">(names[at(k)], on_off_text(get(model, L::pist_comb_keyb, at(k))));
+    }
+    out::print<"\n">();
+
+    out::print<"Tracker touch: %d\n">(get(model, L::tracker_touch));
 }
 
 void print_physical_keyboards(const model_image& model, int phys, const section_name_table& names) {
     for (int k = 0; k < phys; ++k) {
-        std::printf("%s DYN CURVE: %s (%d)\n", names[at(k)],
-                    label(dyn_curve_names, get(model, L::dyn_curve, at(k))).text,
-                    get(model, L::dyn_val, at(k)));
+        out::print<"%s DYN CURVE: %s (%d)\n">(
+            names[at(k)], label(dyn_curve_names, get(model, L::dyn_curve, at(k))).text,
+            get(model, L::dyn_val, at(k)));
     }
     for (int k = 0; k < phys; ++k) {
-        std::printf("%s SHORT OCTAVE: %s\n", names[at(k)],
-                    label(short_octave_names, get(model, L::short_octave, at(k))).text);
+        out::print<"%s SHORT OCTAVE: %s\n">(
+            names[at(k)], label(short_octave_names, get(model, L::short_octave, at(k))).text);
     }
     for (int k = 0; k < phys; ++k) {
-        std::printf("%s SOSTENUTO %s\n", names[at(k)],
-                    on_off_text(get(model, L::sostenuto, at(k))));
+        out::print<"%s SOSTENUTO %s\n">(names[at(k)], on_off_text(get(model, L::sostenuto, at(k))));
     }
 }
 
 void print_maps_and_swellboxes(const model_image& model, int sections,
                                const section_name_table& names) {
     for (int k = 0; k < sections; ++k) {
-        std::printf("%s ENC MAP: %s\n", names[at(k)],
-                    label(keyb_map_names, get(model, L::enc_map, at(k))).text);
+        out::print<"%s ENC MAP: %s\n">(names[at(k)],
+                                       label(keyb_map_names, get(model, L::enc_map, at(k))).text);
     }
     for (int k = 0; k < sections; ++k) {
-        std::printf("%s SWS MAP: %s\n", names[at(k)],
-                    label(keyb_map_names, get(model, L::sws_map, at(k))).text);
+        out::print<"%s SWS MAP: %s\n">(names[at(k)],
+                                       label(keyb_map_names, get(model, L::sws_map, at(k))).text);
     }
     for (int k = 0; k < sections; ++k) {
-        std::printf("%s SWELLBOX STEPS: %s\n", names[at(k)],
-                    label(swellbox_steps_names, get(model, L::swellbox_steps_idx, at(k))).text);
+        out::print<"%s SWELLBOX STEPS: %s\n">(
+            names[at(k)],
+            label(swellbox_steps_names, get(model, L::swellbox_steps_idx, at(k))).text);
     }
     for (int k = 0; k < sections; ++k) {
-        std::printf(
-            "%s SWELLBOX RANGE TABLE: %s\n", names[at(k)],
+        out::print<"%s SWELLBOX RANGE TABLE: %s\n">(
+            names[at(k)],
             label(swellbox_range_names, get(model, L::swellbox_range_table_idx, at(k))).text);
     }
     for (int k = 0; k < sections; ++k) {
-        std::printf("%s SWELLBOX FILTER TABLE IDX: %d\n", names[at(k)],
-                    get(model, L::swellbox_filter_table_idx, at(k)));
+        out::print<"%s SWELLBOX FILTER TABLE IDX: %d\n">(
+            names[at(k)], get(model, L::swellbox_filter_table_idx, at(k)));
     }
 }
 
 // Bass mode: -2 P.A.P., -1 from the keyboards, v from keyboard v + 1.
 void print_ap_mode_and_solo(const model_image& model, const section_name_table& names) {
-    std::printf("AP_MODE: ");
+    out::print<"AP_MODE: ">();
     const int ap_mode = get(model, L::ap_mode);
     if (ap_mode == -2) {
-        std::printf("P.A.P.\n");
+        out::print<"P.A.P.\n">();
     } else if (ap_mode == -1) {
-        std::printf("BASS from KEYBOARDS\n");
+        out::print<"BASS from KEYBOARDS\n">();
     } else {
-        std::printf("BASS from %s\n", section_label(names, ap_mode + 1).text);
+        out::print<"BASS from %s\n">(section_label(names, ap_mode + 1).text);
     }
 
     const note_parts note = note_text(get(model, L::organ_solo_note));
-    std::printf("ORGAN SOLO: %s->%s from note %s%d, %s\n",
-                section_label(names, get(model, L::organ_solo_from)).text,
-                section_label(names, get(model, L::organ_solo_to)).text, note.name.text,
-                note.octave, label(organ_solo_names, get(model, L::organ_solo_mode)).text);
+    out::print<"ORGAN SOLO: %s->%s from note %s%d, %s\n">(
+        section_label(names, get(model, L::organ_solo_from)).text,
+        section_label(names, get(model, L::organ_solo_to)).text, note.name.text, note.octave,
+        label(organ_solo_names, get(model, L::organ_solo_mode)).text);
 }
 
 } // namespace

@@ -233,6 +233,7 @@ bool read_map(std::FILE* map, const char* map_path, const char* timbres_dir, int
               bool to_the_end, section_name_table& section_names, stop_table& table,
               timbre_map_reader& reader) {
     reader = timbre_map_reader{};
+    reader.next_orch_slot = first_orch_slot;
     const int sections = keyb_number < 0                     ? 0
                          : keyb_number > stop_table_sections ? stop_table_sections
                                                              : keyb_number;

@@ -19,13 +19,18 @@ inline constexpr std::size_t long_name_capacity = 64;
 inline constexpr std::size_t file_name_capacity = 64;
 inline constexpr std::size_t section_name_capacity = 16;
 
+// The slot number of the map's first orchestra alternative.
+inline constexpr std::uint8_t first_orch_slot = 16;
+
 // The reader's own state. It lives as long as the run, because the section
-// names the report prints point into section_name_text.
+// names the report prints point into section_name_text. Every member starts
+// at zero, so that the run state holding it is zero-initialised storage;
+// next_orch_slot becomes first_orch_slot when a reading starts.
 struct timbre_map_reader {
     std::array<std::uint32_t, stop_table_sections> stop_count{};
     char section_name_text[stop_table_sections][section_name_capacity + 1]{};
     bool borrowed_seen = false;
-    std::uint8_t next_orch_slot = 16;
+    std::uint8_t next_orch_slot = 0;
     map_messages messages;      // warnings and the error that stopped the reading, in order
     bool out_of_memory = false; // the reading stopped for want of memory, after messages
     int sections_read = 0;      // SECTION_INFO lines read

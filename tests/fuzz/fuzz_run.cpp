@@ -37,7 +37,7 @@ struct run_outcome {
 // sections and a warning for each timbre line of the longest input.
 constexpr std::size_t report_capacity = 8 * 1024 * 1024;
 
-// One run with standard output in a memory stream. The run state and the
+// One run with its output in memory. The run state and the
 // report buffer are the same for every run, as fresh memory for each would
 // cost more than the run itself: run() sets every part of the state it
 // reads, as main's one state needs.
@@ -69,23 +69,16 @@ run_outcome run_once(const organdump::fuzz::run_input& in, const workspace& ws,
 
     static const auto text = std::make_unique<char[]>(report_capacity);
     static const auto state = std::make_unique<organdump::run_state>();
-    std::FILE* const report = ::fmemopen(text.get(), report_capacity, "w");
-    if (report == nullptr) {
-        std::abort();
-    }
+    organdump::out::memory_sink report{text.get(), report_capacity, 0};
+    sources.output = &report;
     state->terminal = (in.flags & organdump::fuzz::flag_terminal) != 0;
-    std::FILE* const real_stdout = stdout;
-    stdout = report; // the C library lets a program point stdout elsewhere
     const int status =
         organdump::run(static_cast<int>(argv.size() - 1), argv.data(), *state, sources);
-    stdout = real_stdout;
-    const long length = std::ftell(report);
-    std::fclose(report);
-    if (length < 0 || static_cast<std::size_t>(length) >= report_capacity) {
+    if (report.used >= report_capacity) {
         std::fprintf(stderr, "organdump_fuzz_run: the report outgrew its buffer\n");
         std::abort();
     }
-    return {status, std::string_view(text.get(), static_cast<std::size_t>(length))};
+    return {status, std::string_view(text.get(), report.used)};
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
