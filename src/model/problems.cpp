@@ -7,33 +7,31 @@ namespace organdump {
 
 namespace {
 
-// The entries of the fields that hold keyboard numbers, found once: the
-// checks run for every element of the model.
-const catalogue_entry* entry_named(const char* name) {
+// The entries of the fields that hold keyboard numbers, found when the
+// tool is compiled: the checks run for every element of the model.
+constexpr const catalogue_entry* entry_named(const char* name) {
     if (const catalogue_entry* e = find_entry(layout::global_entries, name)) {
         return e;
     }
     return find_entry(layout::voice_entries, name);
 }
 
-const std::array<const catalogue_entry*, std::size(keyboard_number_fields)>&
-keyboard_number_entries() {
-    static const auto entries = [] {
-        std::array<const catalogue_entry*, std::size(keyboard_number_fields)> found{};
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            found[i] = entry_named(keyboard_number_fields[i].name);
+constexpr auto keyboard_number_entries = [] {
+    std::array<const catalogue_entry*, std::size(keyboard_number_fields)> found{};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        found[i] = entry_named(keyboard_number_fields[i].name);
+        if (found[i] == nullptr) {
+            throw "a keyboard number field that the catalogue does not hold";
         }
-        return found;
-    }();
-    return entries;
-}
+    }
+    return found;
+}();
 
 } // namespace
 
 const keyboard_number_field* keyboard_number_of(const catalogue_entry& e) {
-    const auto& entries = keyboard_number_entries();
-    for (std::size_t i = 0; i < std::size(entries); ++i) {
-        if (entries[i] == &e) {
+    for (std::size_t i = 0; i < std::size(keyboard_number_entries); ++i) {
+        if (keyboard_number_entries[i] == &e) {
             return &keyboard_number_fields[i];
         }
     }
