@@ -160,20 +160,20 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
     if (e.labels != nullptr) {
         const char* text = find_label(*e.labels, v);
         if (text != nullptr) {
-            page.text += " ";
+            emit<" ">(page);
             emit_text(page, text);
         } else if (!shown_as_number(e)) {
-            page.text += " ?";
+            emit<" ?">(page);
             emit_number(page, v);
         }
     } else if (const keyboard_number_field* f = keyboard_number_of(e);
                f != nullptr && !(f->added == 1 && v < 0)) {
-        page.text += " (";
+        emit<" (">(page);
         emit_section(page, cx, v + f->added);
-        page.text += ")";
+        emit<")">(page);
     }
     if (differs || problem) {
-        page.text += "</mark>";
+        emit<"</mark>">(page);
     }
 }
 
@@ -238,9 +238,9 @@ void write_problems(page_out& page, const context& cx) {
         if (p.entry->element_count() > 1) {
             emit<"[%d]">(page, static_cast<int>(p.element));
         }
-        page.text += " = ";
+        emit<" = ">(page);
         emit_number(page, p.value);
-        page.text += ": ";
+        emit<": ">(page);
         if (p.kind == problem_kind::outside_table) {
             emit<"not in %s</li>\n">(page, p.entry->labels->name);
         } else {
@@ -298,10 +298,10 @@ void emit_voice_line(page_out& page, const context& cx, const catalogue_entry& e
     page.text += e.name;
     for (std::size_t i = 0; i < e.element_count(); ++i) {
         const std::int64_t v = voice_element_value(cx.in.model, e, k, s, i);
-        page.text += " ";
+        emit<" ">(page);
         emit_value(page, cx, e, v, differs(cx, e, k, s, i));
     }
-    page.text += "\n";
+    emit<"\n">(page);
 }
 
 void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
@@ -313,10 +313,10 @@ void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
         emit<"%s">(page, e.name);
         for (int o = 0; o < outputs; ++o) {
             const std::int64_t v = per_stop_value(cx.in.model, e, o, k, s);
-            page.text += " ";
+            emit<" ">(page);
             emit_value(page, cx, e, v, differs(cx, e, k, s, at(o)));
         }
-        page.text += "\n";
+        emit<"\n">(page);
     }
 }
 
@@ -326,7 +326,7 @@ void emit_decoded_line(page_out& page, const decoded_stop& d) {
     if (view_of(d.record) == voice_view::pm) {
         const note_parts a = note_text(d.note_range_from), b = note_text(d.note_range_to);
         const note_parts c = note_text(d.swl_range_from), e = note_text(d.swl_range_to);
-        page.text += "NOTE_RANGE ";
+        emit<"NOTE_RANGE ">(page);
         emit_text(page, a.name.text);
         emit<"%d--">(page, a.octave);
         emit_text(page, b.name.text);
@@ -340,11 +340,11 @@ void emit_decoded_line(page_out& page, const decoded_stop& d) {
     emit<"PG = %02X %02X">(page, d.program[0], d.program[1]);
     if (d.kind == voice_class::split) {
         const note_parts n = note_text(d.record.split_note);
-        page.text += " SPLIT ";
+        emit<" SPLIT ">(page);
         emit_text(page, n.name.text);
         emit_number(page, n.octave);
     }
-    page.text += "\n";
+    emit<"\n">(page);
 }
 
 void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
@@ -680,7 +680,11 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
             for (std::size_t j = 0; j < e.cols; ++j) {
                 const std::int64_t v = element_value(cx.in.model, e, i, j);
                 if (i + j != 0) {
-                    page.text += j == 0 && e.cols > 1 ? " | " : " ";
+                    if (j == 0 && e.cols > 1) {
+                        emit<" | ">(page);
+                    } else {
+                        emit<" ">(page);
+                    }
                 }
                 const std::size_t flat = i * e.cols + j;
                 emit_value(page, cx, e, v, differs(cx, e, -1, -1, flat));

@@ -61,12 +61,22 @@ bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kin
     return false;
 }
 
+namespace {
+
+// Whether any value of e can be a problem: only coded values and keyboard
+// numbers can, so the values of the other entries are not read.
+bool may_hold_problems(const catalogue_entry& e) {
+    return e.kind == entry_kind::value && (e.labels != nullptr || keyboard_number_of(e) != nullptr);
+}
+
+} // namespace
+
 std::vector<model_problem> find_problems(const model_image& model) {
     std::vector<model_problem> found;
     problem_kind kind{};
     auto check_list = [&](const auto& list) {
         for (const catalogue_entry& e : list) {
-            if (e.region == entry_region::per_stop) {
+            if (e.region == entry_region::per_stop || !may_hold_problems(e)) {
                 continue;
             }
             for (std::size_t i = 0; i < e.rows; ++i) {
@@ -85,7 +95,7 @@ std::vector<model_problem> find_problems(const model_image& model) {
         for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
             const voice_record v = read_voice_record(model, k, s);
             for (const catalogue_entry& e : layout::voice_entries) {
-                if (!in_view(e, view_of(v))) {
+                if (!in_view(e, view_of(v)) || !may_hold_problems(e)) {
                     continue;
                 }
                 for (std::size_t i = 0; i < e.element_count(); ++i) {
@@ -96,7 +106,7 @@ std::vector<model_problem> find_problems(const model_image& model) {
                 }
             }
             for (const catalogue_entry& e : layout::global_entries) {
-                if (e.region != entry_region::per_stop) {
+                if (e.region != entry_region::per_stop || !may_hold_problems(e)) {
                     continue;
                 }
                 const int outputs = e.cols == 1 ? 1 : static_cast<int>(e.rows);
