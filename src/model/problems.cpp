@@ -7,22 +7,19 @@ namespace organdump {
 
 namespace {
 
-// The entries of the fields that hold keyboard numbers, found when the
-// tool is compiled: the checks run for every element of the model.
-constexpr const catalogue_entry* entry_named(const char* name) {
+// The entries of the fields that hold keyboard numbers, found once when
+// the program starts: the checks run for every element of the model.
+const catalogue_entry* entry_named(const char* name) {
     if (const catalogue_entry* e = find_entry(layout::global_entries, name)) {
         return e;
     }
     return find_entry(layout::voice_entries, name);
 }
 
-constexpr auto keyboard_number_entries = [] {
+const auto keyboard_number_entries = [] {
     std::array<const catalogue_entry*, std::size(keyboard_number_fields)> found{};
     for (std::size_t i = 0; i < found.size(); ++i) {
         found[i] = entry_named(keyboard_number_fields[i].name);
-        if (found[i] == nullptr) {
-            throw "a keyboard number field that the catalogue does not hold";
-        }
     }
     return found;
 }();
