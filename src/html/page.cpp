@@ -63,18 +63,13 @@ diff_key key_of(const diff::difference& d) {
 struct context {
     const page_input& in;
     std::vector<model_problem> problems;
-    std::vector<diff_key> problem_keys; // the problems, sorted for look-up
     std::vector<diff_key> differing;
     std::vector<std::pair<int, int>> differing_stops;
     std::vector<const char*> differing_flags;
 };
 
 context make_context(const page_input& in) {
-    context cx{in, find_problems(in.model), {}, {}, {}, {}};
-    for (const model_problem& p : cx.problems) {
-        cx.problem_keys.push_back({p.entry, p.section, p.stop, p.element});
-    }
-    std::sort(cx.problem_keys.begin(), cx.problem_keys.end());
+    context cx{in, find_problems(in.model), {}, {}, {}};
     if (in.comparison != nullptr) {
         for (const diff::difference& d : in.comparison->differences) {
             if (d.kind == diff::difference_kind::scope_bit) {
@@ -92,13 +87,8 @@ context make_context(const page_input& in) {
     return cx;
 }
 
-bool is_problem(const context& cx, const catalogue_entry& e, int k, int s, std::size_t element) {
-    return std::binary_search(cx.problem_keys.begin(), cx.problem_keys.end(),
-                              diff_key{&e, k, s, element});
-}
-
-// The problem keys are sorted by entry first; a stop's are found by a scan
-// of the list in stop order.
+// The problems of the stops come in stop order, after those of the header
+// and the global settings (section -1).
 bool stop_has_problem(const context& cx, int k, int s) {
     const auto it =
         std::lower_bound(cx.problems.begin(), cx.problems.end(), std::pair<int, int>{k, s},
@@ -148,38 +138,42 @@ void emit_section(page_out& page, const context& cx, std::int64_t keyboard) {
         cx.in.section_names[at(static_cast<int>(keyboard))]) {
         emit_text(page, cx.in.section_names[at(static_cast<int>(keyboard))]);
     } else {
-        emit(page, "?%lld", static_cast<long long>(keyboard));
+        page.text += '?';
+        emit_number(page, keyboard);
     }
 }
 
 // A value with its label: "v", "v LABEL", or, for a keyboard number,
 // "v (SECTION)". A value outside its table or naming no section is marked
-// as a problem, a value unlike model B's as a difference.
+// as a problem (by the rule the problem list is made with), a value unlike
+// model B's as a difference.
 void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
-                bool problem, bool differs) {
+                bool differs) {
+    problem_kind kind{};
+    const bool problem = element_problem(e, v, kind);
     if (differs) {
-        emit(page, "<mark data-diff=\"value\">");
+        emit<"<mark data-diff=\"value\">">(page);
     } else if (problem) {
-        emit(page, "<mark class=\"p\">");
+        emit<"<mark class=\"p\">">(page);
     }
     emit_number(page, v);
     if (e.labels != nullptr) {
         const char* text = find_label(*e.labels, v);
         if (text != nullptr) {
-            page.text += " ";
+            emit<" ">(page);
             emit_text(page, text);
         } else if (!shown_as_number(e)) {
-            page.text += " ?";
+            emit<" ?">(page);
             emit_number(page, v);
         }
     } else if (const keyboard_number_field* f = keyboard_number_of(e);
                f != nullptr && !(f->added == 1 && v < 0)) {
-        page.text += " (";
+        emit<" (">(page);
         emit_section(page, cx, v + f->added);
-        page.text += ")";
+        emit<")">(page);
     }
     if (differs || problem) {
-        page.text += "</mark>";
+        emit<"</mark>">(page);
     }
 }
 
@@ -187,72 +181,73 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
 
 void write_head(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
-    emit(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
-    emit(page,
-         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+    emit<"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n">(page);
+    emit<"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
          "script-src 'sha256-%s'; style-src 'sha256-%s'; img-src 'none'; font-src 'none'; "
-         "connect-src 'none'; base-uri 'none'; form-action 'none'\">\n",
-         page_script_digest.data(), page_style_digest.data());
-    emit(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
-    emit(page, "<meta name=\"generator\" content=\"organdump-html\">\n<title>");
+         "connect-src 'none'; base-uri 'none'; form-action 'none'\">\n">(
+        page, page_script_digest.data(), page_style_digest.data());
+    emit<"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n">(page);
+    emit<"<meta name=\"generator\" content=\"organdump-html\">\n<title>">(page);
     emit_text(page, model_text(m, L::model_name));
-    emit(page, " \xE2\x80\x94 organ model</title>\n<style>%s</style>\n</head>\n<body>\n",
-         page_style);
+    emit<" \xE2\x80\x94 organ model</title>\n<style>%s</style>\n</head>\n<body>\n">(page,
+                                                                                    page_style);
 }
 
 void write_header(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
-    emit(page, "<header>\n<h1 id=\"model-name\">");
+    emit<"<header>\n<h1 id=\"model-name\">">(page);
     emit_text(page, model_text(m, L::model_name));
-    emit(page, "<span class=\"sub\" id=\"model-subname\">");
+    emit<"<span class=\"sub\" id=\"model-subname\">">(page);
     emit_text(page, model_text(m, L::model_subname));
-    emit(page, "</span></h1>\n<p>(version %d)", static_cast<int>(model_version(m)));
+    emit<"</span></h1>\n<p>(version %d)">(page, static_cast<int>(model_version(m)));
     if (cx.in.comparison != nullptr) {
-        emit(page, " \xE2\x80\x94 compared with model B: <span id=\"model-b\">");
+        emit<" \xE2\x80\x94 compared with model B: <span id=\"model-b\">">(page);
         emit_text(page, cx.in.other_path);
-        emit(page, "</span>");
+        emit<"</span>">(page);
     }
-    emit(page, "</p>\n</header>\n");
+    emit<"</p>\n</header>\n">(page);
 
-    emit(page, "<section id=\"scope\">\n<h2>Scope</h2>\n<ul class=\"scope\">\n");
+    emit<"<section id=\"scope\">\n<h2>Scope</h2>\n<ul class=\"scope\">\n">(page);
     for (const scope_flag& flag : scope_flags) {
         const bool set = scope_flag_set(m, flag);
-        emit(page, "<li class=\"%s\"%s>%s %s</li>\n", set ? "on" : "off",
-             flag_differs(cx, flag.name) ? " data-diff=\"flag\"" : "", set ? "***" : "\xC2\xB7",
-             flag.name);
+        emit<"<li class=\"%s\"%s>%s %s</li>\n">(
+            page, set ? "on" : "off", flag_differs(cx, flag.name) ? " data-diff=\"flag\"" : "",
+            set ? "***" : "\xC2\xB7", flag.name);
     }
-    emit(page, "</ul>\n</section>\n");
+    emit<"</ul>\n</section>\n">(page);
 }
 
 // ---- Problems and differences ------------------------------------------------
 
 void write_problems(page_out& page, const context& cx) {
-    emit(page, "<section id=\"problems\">\n<h2>Problems (%d)</h2>\n",
-         static_cast<int>(cx.problems.size()));
+    emit<"<section id=\"problems\">\n<h2>Problems (%d)</h2>\n">(
+        page, static_cast<int>(cx.problems.size()));
     if (cx.problems.empty()) {
-        emit(page, "<p>None: every coded value is in its table, every keyboard number names a "
-                   "section.</p>\n</section>\n");
+        emit<"<p>None: every coded value is in its table, every keyboard number names a "
+             "section.</p>\n</section>\n">(page);
         return;
     }
-    emit(page, "<ol>\n");
+    emit<"<ol>\n">(page);
     for (const model_problem& p : cx.problems) {
-        emit(page, "<li>");
+        emit<"<li>">(page);
         if (p.section >= 0) {
             emit_text(page, cx.in.section_names[at(p.section)]);
-            emit(page, " %02d ", p.stop + 1);
+            emit<" %02d ">(page, p.stop + 1);
         }
-        emit(page, "%s", p.entry->name);
+        emit<"%s">(page, p.entry->name);
         if (p.entry->element_count() > 1) {
-            emit(page, "[%d]", static_cast<int>(p.element));
+            emit<"[%d]">(page, static_cast<int>(p.element));
         }
-        emit(page, " = %lld: ", static_cast<long long>(p.value));
+        emit<" = ">(page);
+        emit_number(page, p.value);
+        emit<": ">(page);
         if (p.kind == problem_kind::outside_table) {
-            emit(page, "not in %s</li>\n", p.entry->labels->name);
+            emit<"not in %s</li>\n">(page, p.entry->labels->name);
         } else {
-            emit(page, "names no keyboard section</li>\n");
+            emit<"names no keyboard section</li>\n">(page);
         }
     }
-    emit(page, "</ol>\n</section>\n");
+    emit<"</ol>\n</section>\n">(page);
 }
 
 void write_differences(page_out& page, const context& cx) {
@@ -260,10 +255,10 @@ void write_differences(page_out& page, const context& cx) {
     if (c == nullptr) {
         return;
     }
-    emit(page, "<section id=\"differences\">\n<h2>Differences from model B (%d)</h2>\n",
-         static_cast<int>(c->differences.size()));
-    emit(page, "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
-               "<ol class=\"vals\">\n");
+    emit<"<section id=\"differences\">\n<h2>Differences from model B (%d)</h2>\n">(
+        page, static_cast<int>(c->differences.size()));
+    emit<"<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
+         "<ol class=\"vals\">\n">(page);
     std::string line;
     for (const diff::difference& d : c->differences) {
         line.clear();
@@ -271,17 +266,17 @@ void write_differences(page_out& page, const context& cx) {
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
         }
-        emit(page, "<li>");
+        emit<"<li>">(page);
         emit_text(page, line);
-        emit(page, "</li>\n");
+        emit<"</li>\n">(page);
     }
     line = diff::summary_line(*c);
     if (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    emit(page, "</ol>\n<p id=\"difference-summary\">");
+    emit<"</ol>\n<p id=\"difference-summary\">">(page);
     emit_text(page, line);
-    emit(page, "</p>\n</section>\n");
+    emit<"</p>\n</section>\n">(page);
 }
 
 // ---- Stop grid -------------------------------------------------------------
@@ -303,10 +298,10 @@ void emit_voice_line(page_out& page, const context& cx, const catalogue_entry& e
     page.text += e.name;
     for (std::size_t i = 0; i < e.element_count(); ++i) {
         const std::int64_t v = voice_element_value(cx.in.model, e, k, s, i);
-        page.text += " ";
-        emit_value(page, cx, e, v, is_problem(cx, e, k, s, i), differs(cx, e, k, s, i));
+        emit<" ">(page);
+        emit_value(page, cx, e, v, differs(cx, e, k, s, i));
     }
-    page.text += "\n";
+    emit<"\n">(page);
 }
 
 void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
@@ -315,13 +310,13 @@ void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
             continue;
         }
         const int outputs = e.cols == 1 ? 1 : static_cast<int>(e.rows);
-        emit(page, "%s", e.name);
+        emit<"%s">(page, e.name);
         for (int o = 0; o < outputs; ++o) {
             const std::int64_t v = per_stop_value(cx.in.model, e, o, k, s);
-            page.text += " ";
-            emit_value(page, cx, e, v, is_problem(cx, e, k, s, at(o)), differs(cx, e, k, s, at(o)));
+            emit<" ">(page);
+            emit_value(page, cx, e, v, differs(cx, e, k, s, at(o)));
         }
-        page.text += "\n";
+        emit<"\n">(page);
     }
 }
 
@@ -331,25 +326,25 @@ void emit_decoded_line(page_out& page, const decoded_stop& d) {
     if (view_of(d.record) == voice_view::pm) {
         const note_parts a = note_text(d.note_range_from), b = note_text(d.note_range_to);
         const note_parts c = note_text(d.swl_range_from), e = note_text(d.swl_range_to);
-        page.text += "NOTE_RANGE ";
+        emit<"NOTE_RANGE ">(page);
         emit_text(page, a.name.text);
-        emit(page, "%d--", a.octave);
+        emit<"%d--">(page, a.octave);
         emit_text(page, b.name.text);
-        emit(page, "%d SWL_RANGE ", b.octave);
+        emit<"%d SWL_RANGE ">(page, b.octave);
         emit_text(page, c.name.text);
-        emit(page, "%d--", c.octave);
+        emit<"%d--">(page, c.octave);
         emit_text(page, e.name.text);
-        emit(page, "%d\n", e.octave);
+        emit<"%d\n">(page, e.octave);
         return;
     }
-    emit(page, "PG = %02X %02X", d.program[0], d.program[1]);
+    emit<"PG = %02X %02X">(page, d.program[0], d.program[1]);
     if (d.kind == voice_class::split) {
         const note_parts n = note_text(d.record.split_note);
-        page.text += " SPLIT ";
+        emit<" SPLIT ">(page);
         emit_text(page, n.name.text);
         emit_number(page, n.octave);
     }
-    page.text += "\n";
+    emit<"\n">(page);
 }
 
 void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
@@ -361,46 +356,45 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     const bool differs = stop_differs(cx, k, s);
     const bool problem = stop_has_problem(cx, k, s);
 
-    emit(page,
-         "<td class=\"c %s%s%s\" tabindex=\"0\" data-section=\"%d\" data-stop=\"%d\" "
-         "data-class=\"%s\"%s>",
-         voice_class_key(d.kind), in_use || d.kind != voice_class::empty ? "" : " unused",
-         problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
-         differs ? " data-diff=\"stop\"" : "");
-    emit(page, "<span class=\"k\">%s</span><span class=\"n\">", voice_class_text(d.kind));
+    emit<"<td class=\"c %s%s%s\" tabindex=\"0\" data-section=\"%d\" data-stop=\"%d\" "
+         "data-class=\"%s\"%s>">(page, voice_class_key(d.kind),
+                                 in_use || d.kind != voice_class::empty ? "" : " unused",
+                                 problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
+                                 differs ? " data-diff=\"stop\"" : "");
+    emit<"<span class=\"k\">%s</span><span class=\"n\">">(page, voice_class_text(d.kind));
     if (named) {
         emit_text(page, entry->short_name);
         if (borrowed) {
-            emit(page, " <span class=\"bor\">(borrowed)</span>");
+            emit<" <span class=\"bor\">(borrowed)</span>">(page);
         }
     } else if (d.kind != voice_class::empty) {
-        emit(page, "id %d", d.record.id_num);
+        emit<"id %d">(page, d.record.id_num);
     }
-    emit(page, "</span>");
+    emit<"</span>">(page);
 
     // The panel text: a title line, then one line per field of the stop's
     // reading, then its panning.
-    emit(page, "<span class=\"f\"><b>");
+    emit<"<span class=\"f\"><b>">(page);
     emit_text(page, cx.in.section_names[at(k)]);
-    emit(page, " %02d \xE2\x80\x94 %s voice", s + 1, voice_class_text(d.kind));
+    emit<" %02d \xE2\x80\x94 %s voice">(page, s + 1, voice_class_text(d.kind));
     if (named) {
-        emit(page, " \xE2\x80\x94 \xE2\x80\x9C");
+        emit<" \xE2\x80\x94 \xE2\x80\x9C">(page);
         emit_text(page, entry->short_name);
-        emit(page, "\xE2\x80\x9D");
+        emit<"\xE2\x80\x9D">(page);
         if (borrowed) {
-            emit(page, " (borrowed)");
+            emit<" (borrowed)">(page);
         } else {
-            emit(page, " (%d alternative voices)", entry->alt_count);
+            emit<" (%d alternative voices)">(page, entry->alt_count);
         }
     }
-    emit(page, "</b>\n");
+    emit<"</b>\n">(page);
     if (named) {
-        emit(page, "long name ");
+        emit<"long name ">(page);
         emit_text(page, entry->long_name);
-        emit(page, "\n");
+        emit<"\n">(page);
     }
     if (d.kind == voice_class::empty) {
-        emit(page, "EMPTY VOICE (id_num -1); the record holds:\n");
+        emit<"EMPTY VOICE (id_num -1); the record holds:\n">(page);
     }
     {
         for (const catalogue_entry& e : L::voice_entries) {
@@ -412,41 +406,40 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
         emit_panning_lines(page, cx, k, s);
     }
     if (differs) {
-        emit(page, "<mark data-diff=\"value\">differs from model B</mark>\n");
+        emit<"<mark data-diff=\"value\">differs from model B</mark>\n">(page);
     }
-    emit(page, "</span></td>");
+    emit<"</span></td>">(page);
 }
 
 void write_grid(page_out& page, const context& cx) {
-    emit(page, "<section id=\"stops\">\n<h2>Stops</h2>\n<p class=\"legend\">");
+    emit<"<section id=\"stops\">\n<h2>Stops</h2>\n<p class=\"legend\">">(page);
     for (voice_class c : {voice_class::empty, voice_class::pm, voice_class::single,
                           voice_class::layer, voice_class::split}) {
-        emit(page, "<span class=\"%s\">%s</span>", voice_class_key(c), voice_class_text(c));
+        emit<"<span class=\"%s\">%s</span>">(page, voice_class_key(c), voice_class_text(c));
     }
-    emit(page, " <span class=\"bor\">(borrowed)</span> a stop that borrows its voice; ! a "
-               "problem; \xE2\x89\xA0 differs from model B. Hover, focus or click a stop for its "
-               "fields; arrow keys move, Enter keeps.</p>\n");
+    emit<" <span class=\"bor\">(borrowed)</span> a stop that borrows its voice; ! a "
+         "problem; \xE2\x89\xA0 differs from model B. Hover, focus or click a stop for its "
+         "fields; arrow keys move, Enter keeps.</p>\n">(page);
     std::array<bool, 8> in_use{};
     for (int k = 0; k < sections; ++k) {
         in_use[at(k)] = section_in_use(cx, k);
     }
-    emit(page, "<div class=\"wrap\">\n<table class=\"grid\" id=\"grid\">\n<thead><tr><th></th>");
+    emit<"<div class=\"wrap\">\n<table class=\"grid\" id=\"grid\">\n<thead><tr><th></th>">(page);
     for (int k = 0; k < sections; ++k) {
-        emit(page, "<th scope=\"col\"%s>", in_use[at(k)] ? "" : " class=\"unused\"");
+        emit<"<th scope=\"col\"%s>">(page, in_use[at(k)] ? "" : " class=\"unused\"");
         emit_text(page, cx.in.section_names[at(k)]);
-        emit(page, "</th>");
+        emit<"</th>">(page);
     }
-    emit(page, "</tr></thead>\n<tbody>\n");
+    emit<"</tr></thead>\n<tbody>\n">(page);
     for (int s = 0; s < stops; ++s) {
-        emit(page, "<tr><th scope=\"row\">%02d</th>", s + 1);
+        emit<"<tr><th scope=\"row\">%02d</th>">(page, s + 1);
         for (int k = 0; k < sections; ++k) {
             write_cell(page, cx, k, s, in_use[at(k)]);
         }
-        emit(page, "</tr>\n");
+        emit<"</tr>\n">(page);
     }
-    emit(page,
-         "</tbody>\n</table>\n<aside id=\"detail\" aria-live=\"polite\">Hover, focus or click "
-         "a stop to see its fields.</aside>\n</div>\n</section>\n");
+    emit<"</tbody>\n</table>\n<aside id=\"detail\" aria-live=\"polite\">Hover, focus or click "
+         "a stop to see its fields.</aside>\n</div>\n</section>\n">(page);
 }
 
 // ---- Temperaments ------------------------------------------------------------
@@ -465,16 +458,14 @@ void write_temperaments(page_out& page, const context& cx) {
     const int basekey = get(m, L::temperament_basekey);
     const catalogue_entry& idx_entry = *find_entry(L::global_entries, "temperament_idx");
     const catalogue_entry& key_entry = *find_entry(L::global_entries, "temperament_basekey");
-    emit(page, "<section id=\"temperaments\">\n<h2>Pitch and temperaments</h2>\n");
-    emit(page, "<p id=\"pitch\"%s>Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n",
-         diff_attr(cx, {"pitch"}, 0), pitch, frequency, frequency);
-    emit(page, "<p id=\"temperament\">Temperament type ");
-    emit_value(page, cx, idx_entry, idx, is_problem(cx, idx_entry, -1, -1, 0),
-               differs(cx, idx_entry, -1, -1, 0));
-    emit(page, ", basekey ");
-    emit_value(page, cx, key_entry, basekey, is_problem(cx, key_entry, -1, -1, 0),
-               differs(cx, key_entry, -1, -1, 0));
-    emit(page, "</p>\n");
+    emit<"<section id=\"temperaments\">\n<h2>Pitch and temperaments</h2>\n">(page);
+    emit<"<p id=\"pitch\"%s>Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n">(
+        page, diff_attr(cx, {"pitch"}, 0), pitch, frequency, frequency);
+    emit<"<p id=\"temperament\">Temperament type ">(page);
+    emit_value(page, cx, idx_entry, idx, differs(cx, idx_entry, -1, -1, 0));
+    emit<", basekey ">(page);
+    emit_value(page, cx, key_entry, basekey, differs(cx, key_entry, -1, -1, 0));
+    emit<"</p>\n">(page);
 
     // One row of 12 bars per custom temperament, drawn to a common scale of
     // at least 10 cents either way.
@@ -486,26 +477,24 @@ void write_temperaments(page_out& page, const context& cx) {
         }
     }
     const int left = 110, column = 44, row = 70, half = 28;
-    emit(page,
-         "<svg id=\"temperament-chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
+    emit<"<svg id=\"temperament-chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
          "height=\"%d\" viewBox=\"0 0 %d %d\" role=\"img\" aria-label=\"Deviation of each pitch "
-         "class in cents, custom temperaments 1 to 4\">\n",
-         left + 12 * column, 4 * row + 20, left + 12 * column, 4 * row + 20);
+         "class in cents, custom temperaments 1 to 4\">\n">(page, left + 12 * column, 4 * row + 20,
+                                                            left + 12 * column, 4 * row + 20);
     if (basekey >= 0 && basekey < 12) {
-        emit(page,
-             "<rect class=\"basekey\" x=\"%d\" y=\"0\" width=\"%d\" height=\"%d\"><title>base key "
-             "%s</title></rect>\n",
-             left + basekey * column, column, 4 * row, note_names.entries[basekey].text);
+        emit<"<rect class=\"basekey\" x=\"%d\" y=\"0\" width=\"%d\" height=\"%d\"><title>base key "
+             "%s</title></rect>\n">(page, left + basekey * column, column, 4 * row,
+                                    note_names.entries[basekey].text);
     }
     const catalogue_entry& custom = *find_entry(L::global_entries, "temperament_custom");
     for (int t = 0; t < 4; ++t) {
         const bool selected = idx == 19 + t;
         const int mid = t * row + row / 2;
-        emit(page, "<g%s data-custom=\"%d\">\n", selected ? " class=\"sel\"" : "", t + 1);
-        emit(page, "<text class=\"lbl\" x=\"4\" y=\"%d\">Custom #%d%s</text>\n", mid + 4, t + 1,
-             selected ? " \xE2\x97\x80 selected" : "");
-        emit(page, "<line class=\"axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n", left, mid,
-             left + 12 * column, mid);
+        emit<"<g%s data-custom=\"%d\">\n">(page, selected ? " class=\"sel\"" : "", t + 1);
+        emit<"<text class=\"lbl\" x=\"4\" y=\"%d\">Custom #%d%s</text>\n">(
+            page, mid + 4, t + 1, selected ? " \xE2\x97\x80 selected" : "");
+        emit<"<line class=\"axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n">(
+            page, left, mid, left + 12 * column, mid);
         for (int i = 0; i < 12; ++i) {
             const std::int16_t v = get(m, L::temperament_custom, at(t), at(i));
             char text[32];
@@ -514,71 +503,71 @@ void write_temperaments(page_out& page, const context& cx) {
                 static_cast<int>(std::lround(std::abs(v) * half / static_cast<double>(largest)));
             const int x = left + i * column + 8;
             const bool changed = differs(cx, custom, -1, -1, at(t) * 12 + at(i));
-            emit(page,
-                 "<rect class=\"bar %s\" data-temperament=\"%d\" data-pitch-class=\"%d\" "
+            emit<"<rect class=\"bar %s\" data-temperament=\"%d\" data-pitch-class=\"%d\" "
                  "data-value=\"%s\"%s x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>Custom "
                  "#%d "
-                 "%s %s cents%s</title></rect>",
-                 v < 0 ? "neg" : "pos", t + 1, i, text, changed ? " data-diff=\"value\"" : "", x,
-                 v < 0 ? mid : mid - h, column - 16, std::max(h, 1), t + 1,
-                 note_names.entries[i].text, text, changed ? ", differs from model B" : "");
-            emit(page, "<text class=\"val\" x=\"%d\" y=\"%d\">%s</text>\n", x - 6,
-                 v < 0 ? mid - 3 : mid + 10, text);
+                 "%s %s cents%s</title></rect>">(
+                page, v < 0 ? "neg" : "pos", t + 1, i, text, changed ? " data-diff=\"value\"" : "",
+                x, v < 0 ? mid : mid - h, column - 16, std::max(h, 1), t + 1,
+                note_names.entries[i].text, text, changed ? ", differs from model B" : "");
+            emit<"<text class=\"val\" x=\"%d\" y=\"%d\">%s</text>\n">(
+                page, x - 6, v < 0 ? mid - 3 : mid + 10, text);
         }
-        emit(page, "</g>\n");
+        emit<"</g>\n">(page);
     }
     for (int i = 0; i < 12; ++i) {
-        emit(page, "<text class=\"lbl\" x=\"%d\" y=\"%d\">%s%s</text>\n", left + i * column + 12,
-             4 * row + 14, note_names.entries[i].text, i == basekey ? "*" : "");
+        emit<"<text class=\"lbl\" x=\"%d\" y=\"%d\">%s%s</text>\n">(
+            page, left + i * column + 12, 4 * row + 14, note_names.entries[i].text,
+            i == basekey ? "*" : "");
     }
-    emit(page, "</svg>\n<p>Bars: deviation in cents of each pitch class from equal temperament; "
-               "the selected custom temperament is outlined and marked, the base key shaded and "
-               "starred.</p>\n</section>\n");
+    emit<"</svg>\n<p>Bars: deviation in cents of each pitch class from equal temperament; "
+         "the selected custom temperament is outlined and marked, the base key shaded and "
+         "starred.</p>\n</section>\n">(page);
 }
 
 // ---- Tremulants, wind, volumes ---------------------------------------------
 
 void write_tremulants_and_wind(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
-    emit(page, "<div class=\"cols\">\n<section id=\"tremulants\">\n<h2>Tremulants</h2>\n"
-               "<table class=\"t\">\n<tr><th>section</th>");
+    emit<"<div class=\"cols\">\n<section id=\"tremulants\">\n<h2>Tremulants</h2>\n"
+         "<table class=\"t\">\n<tr><th>section</th>">(page);
     for (int t = 0; t < 4; ++t) {
-        emit(page, "<th>%d) depth speed ampli shape</th>", t);
+        emit<"<th>%d) depth speed ampli shape</th>">(page, t);
     }
-    emit(page, "</tr>\n");
+    emit<"</tr>\n">(page);
     for (int k = 1; k < sections; ++k) {
-        emit(page, "<tr><th>");
+        emit<"<tr><th>">(page);
         emit_text(page, cx.in.section_names[at(k)]);
-        emit(page, "</th>");
+        emit<"</th>">(page);
         for (std::size_t t = 0; t < 4; ++t) {
-            emit(page, "<td%s>%d %d %d %s</td>",
-                 diff_attr(cx, {"trem_depth", "trem_speed", "trem_ampli", "trem_shape"},
-                           at(k) * 4 + t),
-                 get(m, L::trem_depth, at(k), t), get(m, L::trem_speed, at(k), t),
-                 get(m, L::trem_ampli, at(k), t),
-                 get(m, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
+            emit<"<td%s>%d %d %d %s</td>">(
+                page,
+                diff_attr(cx, {"trem_depth", "trem_speed", "trem_ampli", "trem_shape"},
+                          at(k) * 4 + t),
+                get(m, L::trem_depth, at(k), t), get(m, L::trem_speed, at(k), t),
+                get(m, L::trem_ampli, at(k), t),
+                get(m, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
         }
-        emit(page, "</tr>\n");
+        emit<"</tr>\n">(page);
     }
-    emit(page, "</table>\n</section>\n");
+    emit<"</table>\n</section>\n">(page);
 
     const catalogue_entry& wind = *find_entry(L::global_entries, "windmodel");
-    emit(page, "<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ",
-         get(m, L::ensemble));
-    emit_value(page, cx, wind, get(m, L::windmodel), is_problem(cx, wind, -1, -1, 0),
-               differs(cx, wind, -1, -1, 0));
-    emit(page, " AIRPRESSURE <span%s>%d</span></p>\n<table class=\"t\">\n",
-         diff_attr(cx, {"airpressure"}, 0), get(m, L::airpressure));
+    emit<"<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ">(
+        page, get(m, L::ensemble));
+    emit_value(page, cx, wind, get(m, L::windmodel), differs(cx, wind, -1, -1, 0));
+    emit<" AIRPRESSURE <span%s>%d</span></p>\n<table class=\"t\">\n">(
+        page, diff_attr(cx, {"airpressure"}, 0), get(m, L::airpressure));
     for (int k = 0; k < sections; ++k) {
-        emit(page, "<tr><th>");
+        emit<"<tr><th>">(page);
         emit_text(page, cx.in.section_names[at(k)]);
-        emit(page, "</th><td%s>WINDMODEL %d</td><td%s>DIVISIONAL VOL %d</td></tr>\n",
-             diff_attr(cx, {"keyb_windmodel"}, at(k)), get(m, L::keyb_windmodel, at(k)),
-             diff_attr(cx, {"divisional_vol"}, at(k)), get(m, L::divisional_vol, at(k)));
+        emit<"</th><td%s>WINDMODEL %d</td><td%s>DIVISIONAL VOL %d</td></tr>\n">(
+            page, diff_attr(cx, {"keyb_windmodel"}, at(k)), get(m, L::keyb_windmodel, at(k)),
+            diff_attr(cx, {"divisional_vol"}, at(k)), get(m, L::divisional_vol, at(k)));
     }
-    emit(page, "</table>\n</section>\n");
+    emit<"</table>\n</section>\n">(page);
 
-    emit(page, "<section id=\"volumes\">\n<h2>Volumes</h2>\n<table class=\"t\">\n");
+    emit<"<section id=\"volumes\">\n<h2>Volumes</h2>\n<table class=\"t\">\n">(page);
     const struct {
         const char* text;
         const char* field;
@@ -596,10 +585,10 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
          get(m, L::int_subwoofer_vol_comp)},
     };
     for (const auto& v : volumes) {
-        emit(page, "<tr><th>%s</th><td%s>%d</td></tr>\n", v.text, diff_attr(cx, {v.field}, 0),
-             v.value);
+        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, v.text, diff_attr(cx, {v.field}, 0),
+                                                    v.value);
     }
-    emit(page, "</table>\n</section>\n</div>\n");
+    emit<"</table>\n</section>\n</div>\n">(page);
 }
 
 // ---- Outputs ---------------------------------------------------------------
@@ -625,86 +614,90 @@ void write_outputs(page_out& page, const context& cx) {
         largest = std::max(largest, std::abs(static_cast<int>(get(m, L::int_equalizer, i))));
     }
     const catalogue_entry& genins = *find_entry(L::global_entries, "ext_out_general_insert");
-    emit(page, "<section id=\"outputs\">\n<h2>Outputs</h2>\n");
-    emit(page, "<p>INTERNAL EQ:</p>\n<table class=\"heat\"><tr>");
+    emit<"<section id=\"outputs\">\n<h2>Outputs</h2>\n">(page);
+    emit<"<p>INTERNAL EQ:</p>\n<table class=\"heat\"><tr>">(page);
     for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
         const int v = get(m, L::int_equalizer, i);
-        emit(page, "<td class=\"%s\"%s>%d</td>", heat_class(v, largest),
-             diff_attr(cx, {"int_equalizer"}, i), v);
+        emit<"<td class=\"%s\"%s>%d</td>">(page, heat_class(v, largest),
+                                           diff_attr(cx, {"int_equalizer"}, i), v);
     }
-    emit(page, "</tr></table>\n");
-    emit(page,
-         "<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
-         "<th>GENINS</th><th>L_REV_INS</th><th>R_REV_INS</th><th colspan=\"5\">EQ</th></tr>\n");
-    emit(page,
-         "<tr><th>LSUB</th><td>----</td><td>------</td><td%s>%d</td><td%s>%d</td>"
-         "<td colspan=\"5\"></td></tr>\n",
-         diff_attr(cx, {"ext_out_l_rev_ins"}, 0), get(m, L::ext_out_l_rev_ins, 0),
-         diff_attr(cx, {"ext_out_r_rev_ins"}, 0), get(m, L::ext_out_r_rev_ins, 0));
+    emit<"</tr></table>\n">(page);
+    emit<"<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
+         "<th>GENINS</th><th>L_REV_INS</th><th>R_REV_INS</th><th colspan=\"5\">EQ</th></tr>\n">(
+        page);
+    emit<"<tr><th>LSUB</th><td>----</td><td>------</td><td%s>%d</td><td%s>%d</td>"
+         "<td colspan=\"5\"></td></tr>\n">(
+        page, diff_attr(cx, {"ext_out_l_rev_ins"}, 0), get(m, L::ext_out_l_rev_ins, 0),
+        diff_attr(cx, {"ext_out_r_rev_ins"}, 0), get(m, L::ext_out_r_rev_ins, 0));
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         const int anti = get(m, L::ext_out_anti, n - 1);
-        emit(page, "<tr><th>%d</th><td%s>%s</td><td>", static_cast<int>(n),
-             diff_attr(cx, {"ext_out_anti"}, n - 1), anti == 0 ? "MAIN" : "ANTI");
+        emit<"<tr><th>%d</th><td%s>%s</td><td>">(page, static_cast<int>(n),
+                                                 diff_attr(cx, {"ext_out_anti"}, n - 1),
+                                                 anti == 0 ? "MAIN" : "ANTI");
         emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
-                   is_problem(cx, genins, -1, -1, n - 1), differs(cx, genins, -1, -1, n - 1));
-        emit(page, "</td><td%s>%d</td><td%s>%d</td>", diff_attr(cx, {"ext_out_l_rev_ins"}, n),
-             get(m, L::ext_out_l_rev_ins, n), diff_attr(cx, {"ext_out_r_rev_ins"}, n),
-             get(m, L::ext_out_r_rev_ins, n));
+                   differs(cx, genins, -1, -1, n - 1));
+        emit<"</td><td%s>%d</td><td%s>%d</td>">(
+            page, diff_attr(cx, {"ext_out_l_rev_ins"}, n), get(m, L::ext_out_l_rev_ins, n),
+            diff_attr(cx, {"ext_out_r_rev_ins"}, n), get(m, L::ext_out_r_rev_ins, n));
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
             const int v = get(m, L::ext_equalizer, n - 1, i);
-            emit(page, "<td class=\"%s\"%s>%d</td>", heat_class(v, largest),
-                 diff_attr(cx, {"ext_equalizer"}, (n - 1) * L::ext_equalizer.cols + i), v);
+            emit<"<td class=\"%s\"%s>%d</td>">(
+                page, heat_class(v, largest),
+                diff_attr(cx, {"ext_equalizer"}, (n - 1) * L::ext_equalizer.cols + i), v);
         }
-        emit(page, "</tr>\n");
+        emit<"</tr>\n">(page);
     }
-    emit(page, "</table>\n<p>EXT OUT VOLUMES (including quorel1):");
+    emit<"</table>\n<p>EXT OUT VOLUMES (including quorel1):">(page);
     for (std::size_t n = 0; n < L::ext_outs_vol.rows; ++n) {
-        emit(page, " %d", get(m, L::ext_outs_vol, n));
+        emit<" %d">(page, get(m, L::ext_outs_vol, n));
     }
-    emit(page, " DANTE\xE2\x86\x92");
+    emit<" DANTE\xE2\x86\x92">(page);
     for (std::size_t j = 0; j < L::dante_outs_vol.rows; ++j) {
-        emit(page, " %d", get(m, L::dante_outs_vol, j));
+        emit<" %d">(page, get(m, L::dante_outs_vol, j));
     }
-    emit(page, "<br>DANTE LAST 4 OUTS type:");
+    emit<"<br>DANTE LAST 4 OUTS type:">(page);
     for (std::size_t j = 0; j < L::dante_last4_anti.rows; ++j) {
-        emit(page, " %s", get(m, L::dante_last4_anti, j) == 0 ? "MAIN" : "ANTI");
+        emit<" %s">(page, get(m, L::dante_last4_anti, j) == 0 ? "MAIN" : "ANTI");
     }
-    emit(page, "</p>\n</section>\n");
+    emit<"</p>\n</section>\n">(page);
 }
 
 // ---- Every other setting ------------------------------------------------------
 
 void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e) {
-    emit(page, "<tr><th>%s</th><td class=\"vals\">", e.name);
+    emit<"<tr><th>%s</th><td class=\"vals\">">(page, e.name);
     if (e.kind == entry_kind::text) {
         const bool changed = differs(cx, e, -1, -1, 0);
         if (changed) {
-            emit(page, "<mark data-diff=\"value\">");
+            emit<"<mark data-diff=\"value\">">(page);
         }
         emit_text(page, model_text(cx.in.model, {e.offset, e.rows}));
         if (changed) {
-            emit(page, "</mark>");
+            emit<"</mark>">(page);
         }
     } else {
         for (std::size_t i = 0; i < e.rows; ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
                 const std::int64_t v = element_value(cx.in.model, e, i, j);
                 if (i + j != 0) {
-                    page.text += j == 0 && e.cols > 1 ? " | " : " ";
+                    if (j == 0 && e.cols > 1) {
+                        emit<" | ">(page);
+                    } else {
+                        emit<" ">(page);
+                    }
                 }
                 const std::size_t flat = i * e.cols + j;
-                emit_value(page, cx, e, v, is_problem(cx, e, -1, -1, flat),
-                           differs(cx, e, -1, -1, flat));
+                emit_value(page, cx, e, v, differs(cx, e, -1, -1, flat));
             }
         }
     }
-    emit(page, "</td></tr>\n");
+    emit<"</td></tr>\n">(page);
 }
 
 void write_all_settings(page_out& page, const context& cx) {
-    emit(page, "<section id=\"settings\">\n<h2>Every setting</h2>\n<p>Each field of the header "
-               "and the global settings as stored, with its label; the per-stop panning is shown "
-               "with each stop.</p>\n<table class=\"t\">\n");
+    emit<"<section id=\"settings\">\n<h2>Every setting</h2>\n<p>Each field of the header "
+         "and the global settings as stored, with its label; the per-stop panning is shown "
+         "with each stop.</p>\n<table class=\"t\">\n">(page);
     for (const catalogue_entry& e : L::header_entries) {
         if (e.kind != entry_kind::unused) {
             write_entry_row(page, cx, e);
@@ -715,14 +708,14 @@ void write_all_settings(page_out& page, const context& cx) {
             write_entry_row(page, cx, e);
         }
     }
-    emit(page, "</table>\n</section>\n");
+    emit<"</table>\n</section>\n">(page);
 }
 
 } // namespace
 
 void write_page(page_out& page, const page_input& in) {
     const context cx = make_context(in);
-    page.text.reserve(256 * 1024);
+    page.text.reserve(512 * 1024);
     write_head(page, cx);
     write_header(page, cx);
     write_problems(page, cx);
@@ -732,7 +725,7 @@ void write_page(page_out& page, const page_input& in) {
     write_tremulants_and_wind(page, cx);
     write_outputs(page, cx);
     write_all_settings(page, cx);
-    emit(page, "<script>%s</script>\n</body>\n</html>\n", page_script);
+    emit<"<script>%s</script>\n</body>\n</html>\n">(page, page_script);
 }
 
 } // namespace organdump::html

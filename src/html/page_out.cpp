@@ -1,29 +1,9 @@
 #include "html/page_out.hpp"
 
+#include <array>
 #include <charconv>
-#include <cstdarg>
-#include <cstdio>
 
 namespace organdump::html {
-
-void emit(page_out& page, const char* format, ...) {
-    char buffer[512];
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-        page.text.append(buffer, static_cast<std::size_t>(length));
-    } else if (length > 0) {
-        const std::size_t at = page.text.size();
-        page.text.resize(at + static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(page.text.data() + at, static_cast<std::size_t>(length) + 1, format, again);
-        page.text.resize(at + static_cast<std::size_t>(length));
-    }
-    va_end(again);
-}
 
 void emit_number(page_out& page, long long v) {
     char digits[24];
@@ -71,9 +51,40 @@ int utf8_sequence_length(std::string_view s) {
     return n;
 }
 
+namespace {
+
+// The bytes copied as they are: printable ASCII but the five that HTML
+// gives a meaning and the backslash of the escapes.
+constexpr std::array<bool, 256> plain_bytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        plain[static_cast<std::size_t>(c)] = true;
+    }
+    for (const char c : {'&', '<', '>', '"', '\'', '\\'}) {
+        plain[static_cast<unsigned char>(c)] = false;
+    }
+    return plain;
+}();
+
+bool plain(char c) {
+    return plain_bytes[static_cast<unsigned char>(c)];
+}
+
+} // namespace
+
 void emit_text(page_out& page, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // The run of plain bytes from i, in one copy.
+        std::size_t end = i;
+        while (end < bytes.size() && plain(bytes[end])) {
+            ++end;
+        }
+        page.text.append(bytes.data() + i, end - i);
+        i = end;
+        if (i == bytes.size()) {
+            break;
+        }
         const auto c = static_cast<unsigned char>(bytes[i]);
         switch (c) {
         case '&':
@@ -104,17 +115,17 @@ void emit_text(page_out& page, std::string_view bytes) {
             break;
         }
         if (c < 0x20 || c == 0x7F) {
-            emit(page, "\\x%02X", c);
+            emit<"\\x%02X">(page, c);
             ++i;
             continue;
         }
         const int n = utf8_sequence_length(bytes.substr(i));
         if (n == 0) {
-            emit(page, "\\x%02X", c);
+            emit<"\\x%02X">(page, c);
             ++i;
         } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0) {
             // U+0080 to U+009F, the C1 controls.
-            emit(page, "\\x%02X\\x%02X", c, static_cast<unsigned char>(bytes[i + 1]));
+            emit<"\\x%02X\\x%02X">(page, c, static_cast<unsigned char>(bytes[i + 1]));
             i += 2;
         } else {
             page.text.append(bytes.substr(i, static_cast<std::size_t>(n)));

@@ -7,8 +7,8 @@ namespace organdump {
 
 namespace {
 
-// The entries of the fields that hold keyboard numbers, found once: the
-// checks run for every element of the model.
+// The entries of the fields that hold keyboard numbers, found once when
+// the program starts: the checks run for every element of the model.
 const catalogue_entry* entry_named(const char* name) {
     if (const catalogue_entry* e = find_entry(layout::global_entries, name)) {
         return e;
@@ -16,24 +16,19 @@ const catalogue_entry* entry_named(const char* name) {
     return find_entry(layout::voice_entries, name);
 }
 
-const std::array<const catalogue_entry*, std::size(keyboard_number_fields)>&
-keyboard_number_entries() {
-    static const auto entries = [] {
-        std::array<const catalogue_entry*, std::size(keyboard_number_fields)> found{};
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            found[i] = entry_named(keyboard_number_fields[i].name);
-        }
-        return found;
-    }();
-    return entries;
-}
+const auto keyboard_number_entries = [] {
+    std::array<const catalogue_entry*, std::size(keyboard_number_fields)> found{};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        found[i] = entry_named(keyboard_number_fields[i].name);
+    }
+    return found;
+}();
 
 } // namespace
 
 const keyboard_number_field* keyboard_number_of(const catalogue_entry& e) {
-    const auto& entries = keyboard_number_entries();
-    for (std::size_t i = 0; i < std::size(entries); ++i) {
-        if (entries[i] == &e) {
+    for (std::size_t i = 0; i < std::size(keyboard_number_entries); ++i) {
+        if (keyboard_number_entries[i] == &e) {
             return &keyboard_number_fields[i];
         }
     }
@@ -63,12 +58,22 @@ bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kin
     return false;
 }
 
+namespace {
+
+// Whether any value of e can be a problem: only coded values and keyboard
+// numbers can, so the values of the other entries are not read.
+bool may_hold_problems(const catalogue_entry& e) {
+    return e.kind == entry_kind::value && (e.labels != nullptr || keyboard_number_of(e) != nullptr);
+}
+
+} // namespace
+
 std::vector<model_problem> find_problems(const model_image& model) {
     std::vector<model_problem> found;
     problem_kind kind{};
     auto check_list = [&](const auto& list) {
         for (const catalogue_entry& e : list) {
-            if (e.region == entry_region::per_stop) {
+            if (e.region == entry_region::per_stop || !may_hold_problems(e)) {
                 continue;
             }
             for (std::size_t i = 0; i < e.rows; ++i) {
@@ -87,7 +92,7 @@ std::vector<model_problem> find_problems(const model_image& model) {
         for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
             const voice_record v = read_voice_record(model, k, s);
             for (const catalogue_entry& e : layout::voice_entries) {
-                if (!in_view(e, view_of(v))) {
+                if (!in_view(e, view_of(v)) || !may_hold_problems(e)) {
                     continue;
                 }
                 for (std::size_t i = 0; i < e.element_count(); ++i) {
@@ -98,7 +103,7 @@ std::vector<model_problem> find_problems(const model_image& model) {
                 }
             }
             for (const catalogue_entry& e : layout::global_entries) {
-                if (e.region != entry_region::per_stop) {
+                if (e.region != entry_region::per_stop || !may_hold_problems(e)) {
                     continue;
                 }
                 const int outputs = e.cols == 1 ? 1 : static_cast<int>(e.rows);
