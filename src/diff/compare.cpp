@@ -73,12 +73,13 @@ struct walker {
     const model_names& names;
     const compare_options& options;
     comparison& result;
-    std::size_t first; // the area's first difference
-    std::vector<std::uint8_t> counted = std::vector<std::uint8_t>(model_size, 0);
+    std::size_t first;                 // the area's first difference
+    std::vector<difference> scratch{}; // A's reading of a record while B's is merged in
 
-    difference blank(difference_kind kind, const catalogue_entry* e, std::size_t offset,
-                     std::size_t size) const {
-        difference d{};
+    // A new difference at the end of the list, its sides present.
+    difference& start(difference_kind kind, const catalogue_entry* e, std::size_t offset,
+                      std::size_t size) {
+        difference& d = result.differences.emplace_back();
         d.kind = kind;
         d.section = -1;
         d.stop = -1;
@@ -99,21 +100,29 @@ struct walker {
         d.stop_name = names.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
     }
 
-    void add(difference& d, int part) {
-        result.sections_seen[static_cast<std::size_t>(part)] = true;
-        result.differences.push_back(d);
-    }
+    void seen(int part) { result.sections_seen[static_cast<std::size_t>(part)] = true; }
 
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
+        // The bytes named so far, over the span of the area's differences.
+        std::size_t low = model_size;
+        std::size_t high = 0;
+        for (std::size_t i = first; i < result.differences.size(); ++i) {
+            const difference& d = result.differences[i];
+            if (d.kind != difference_kind::class_change) {
+                low = std::min(low, d.offset);
+                high = std::max(high, d.offset + d.size);
+            }
+        }
+        std::vector<std::uint8_t> counted(high > low ? high - low : 0, 0);
         for (std::size_t i = first; i < result.differences.size(); ++i) {
             difference& d = result.differences[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
                 for (std::size_t at = d.offset; at < d.offset + d.size; ++at) {
-                    if (a[at] != b[at] && counted[at] == 0) {
-                        counted[at] = 1;
+                    if (a[at] != b[at] && counted[at - low] == 0) {
+                        counted[at - low] = 1;
                         ++n;
                     }
                 }
@@ -157,14 +166,14 @@ struct walker {
             while (stop < end && a[stop] != b[stop]) {
                 ++stop;
             }
-            difference d = blank(difference_kind::unused, &e, at, stop - at);
+            difference& d = start(difference_kind::unused, &e, at, stop - at);
             d.local_offset = at - base;
             d.a.present = in_a;
             d.b.present = in_b;
             if (k >= 0) {
                 in_stop(d, k, s);
             }
-            add(d, part);
+            seen(part);
             at = stop;
         }
     }
@@ -182,25 +191,25 @@ struct walker {
             if ((changed & mask) == 0) {
                 continue;
             }
-            difference d = blank(difference_kind::scope_bit, &e, offset, 1);
+            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
             d.field = flag.name;
             d.index_count = 1;
             d.index[0] = i;
             d.bit_mask = static_cast<std::uint8_t>(mask);
             d.a.value = (a[offset] & mask) != 0 ? 1 : 0;
             d.b.value = (b[offset] & mask) != 0 ? 1 : 0;
-            add(d, header_part);
+            seen(header_part);
         }
         const unsigned rest = changed & ~named & 0xffU;
         if (rest != 0) {
-            difference d = blank(difference_kind::scope_bit, &e, offset, 1);
+            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
             d.field = nullptr;
             d.index_count = 1;
             d.index[0] = i;
             d.bit_mask = static_cast<std::uint8_t>(~named & 0xffU);
             d.a.value = a[offset] & d.bit_mask;
             d.b.value = b[offset] & d.bit_mask;
-            add(d, header_part);
+            seen(header_part);
         }
     }
 
@@ -211,8 +220,8 @@ struct walker {
         }
         if (e.kind == entry_kind::text) {
             if (bytes_differ(a, b, e.offset, e.rows)) {
-                difference d = blank(difference_kind::text, &e, e.offset, e.rows);
-                add(d, part);
+                start(difference_kind::text, &e, e.offset, e.rows);
+                seen(part);
             }
             return;
         }
@@ -227,7 +236,7 @@ struct walker {
                     scope_byte(e, i);
                     continue;
                 }
-                difference d = blank(value_kind(e), &e, offset, e.element_size);
+                difference& d = start(value_kind(e), &e, offset, e.element_size);
                 int element_part = part;
                 if (per_stop) {
                     // One row of 256 stops (int_pan), or one per output.
@@ -245,7 +254,7 @@ struct walker {
                     d.index = {i, 0};
                 }
                 set_values(d, e);
-                add(d, element_part);
+                seen(element_part);
             }
         }
     }
@@ -271,7 +280,7 @@ struct walker {
                 if (!bytes_differ(a, b, offset, e.element_size)) {
                     continue;
                 }
-                difference d = blank(value_kind(e), &e, offset, e.element_size);
+                difference& d = start(value_kind(e), &e, offset, e.element_size);
                 d.local_offset = offset - base;
                 in_stop(d, k, s);
                 if (e.element_count() > 1) {
@@ -281,7 +290,7 @@ struct walker {
                 d.a.present = in_a;
                 d.b.present = in_b;
                 set_values(d, e);
-                add(d, part);
+                seen(part);
             }
         }
     }
@@ -307,13 +316,13 @@ struct walker {
         const voice_view va = view_of(ra);
         const voice_view vb = view_of(rb);
         if (ca != cb) {
-            difference d =
-                blank(difference_kind::class_change, nullptr, base, layout::voice_record_size);
+            difference& d =
+                start(difference_kind::class_change, nullptr, base, layout::voice_record_size);
             d.local_offset = 0;
             in_stop(d, k, s);
             d.a.value = static_cast<std::int64_t>(ca);
             d.b.value = static_cast<std::int64_t>(cb);
-            add(d, 1 + k);
+            seen(1 + k);
         }
         // A's reading (the common entries with it), in record order.
         const std::size_t first_a = result.differences.size();
@@ -335,11 +344,24 @@ struct walker {
                 return !in_view(e, view_a) && in_view(e, view_b);
             },
             va, vb);
-        const auto begin = result.differences.begin();
-        std::inplace_merge(
-            begin + static_cast<std::ptrdiff_t>(first_a),
-            begin + static_cast<std::ptrdiff_t>(first_b), result.differences.end(),
-            [](const difference& x, const difference& y) { return x.offset < y.offset; });
+        // A's differences aside, then both merged back from first_a: the
+        // place written is never behind the next of B's still to read.
+        std::vector<difference>& list = result.differences;
+        scratch.assign(list.begin() + static_cast<std::ptrdiff_t>(first_a),
+                       list.begin() + static_cast<std::ptrdiff_t>(first_b));
+        std::size_t to = first_a;
+        std::size_t from_b = first_b;
+        std::size_t from_a = 0;
+        while (from_a < scratch.size() && from_b < list.size()) {
+            if (list[from_b].offset < scratch[from_a].offset) {
+                list[to++] = list[from_b++];
+            } else {
+                list[to++] = scratch[from_a++];
+            }
+        }
+        while (from_a < scratch.size()) {
+            list[to++] = scratch[from_a++];
+        }
     }
 };
 
@@ -373,6 +395,37 @@ void append_size(std::string& out, std::size_t v) {
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> two_digits = [] {
+    std::array<char, 200> t{};
+    for (std::size_t v = 0; v < 100; ++v) {
+        t[2 * v] = static_cast<char>('0' + v / 10);
+        t[2 * v + 1] = static_cast<char>('0' + v % 10);
+    }
+    return t;
+}();
+
+// "%02x " for every byte value, four characters apart.
+constexpr std::array<char, 1024> hex_pairs = [] {
+    std::array<char, 1024> t{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        t[4 * v] = hex_digits[v >> 4];
+        t[4 * v + 1] = hex_digits[v & 0xfU];
+        t[4 * v + 2] = ' ';
+    }
+    return t;
+}();
+
+// The bytes that a text shows as they are: printable ASCII but the
+// backslash and the double quote.
+constexpr std::array<bool, 256> shown_as_is = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0x20; c < 0x7f; ++c) {
+        t[c] = c != '\\' && c != '"';
+    }
+    return t;
+}();
+
 // The lines are written into a buffer that line_bound sized, at a
 // cursor: each piece of a line's format is copied or converted in place.
 template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
@@ -386,13 +439,35 @@ char* put_text(char* p, const char* text) {
     return p + n;
 }
 
-char* put_number(char* p, std::int64_t v) {
+// "%llu"; the values of the fields are mostly below 1000.
+char* put_unsigned(char* p, std::uint64_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, two_digits.data() + 2 * v, 2);
+        return p + 2;
+    }
+    if (v < 1000) {
+        *p = static_cast<char>('0' + v / 100);
+        std::memcpy(p + 1, two_digits.data() + 2 * (v % 100), 2);
+        return p + 3;
+    }
     return std::to_chars(p, p + 24, v).ptr;
 }
 
+// "%lld"
+char* put_number(char* p, std::int64_t v) {
+    if (v < 0) {
+        *p++ = '-';
+        return put_unsigned(p, 0 - static_cast<std::uint64_t>(v));
+    }
+    return put_unsigned(p, static_cast<std::uint64_t>(v));
+}
+
 char* put_hex_byte(char* p, unsigned v) {
-    p[0] = hex_digits[(v >> 4) & 0xfU];
-    p[1] = hex_digits[v & 0xfU];
+    std::memcpy(p, hex_pairs.data() + 4 * (v & 0xffU), 2);
     return p + 2;
 }
 
@@ -400,10 +475,10 @@ char* put_hex_byte(char* p, unsigned v) {
 char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned c = bytes[i];
-        if (c == '\\' || c == '"') {
-            *p++ = '\\';
+        if (shown_as_is[c]) {
             *p++ = static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
+        } else if (c == '\\' || c == '"') {
+            *p++ = '\\';
             *p++ = static_cast<char>(c);
         } else {
             p = put(p, "\\x");
@@ -506,14 +581,14 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     case difference_kind::class_change:
         return put_text(p, voice_class_text(static_cast<voice_class>(side.value)));
     case difference_kind::unused:
-        // "%02x" per byte, blank-separated.
+        // "%02x" per byte, blank-separated: each byte written with the
+        // blank behind it (four bytes stored, the fourth overwritten next),
+        // the last blank taken back.
         for (std::size_t i = 0; i < d.size; ++i) {
-            if (i > 0) {
-                *p++ = ' ';
-            }
-            p = put_hex_byte(p, side.bytes[i]);
+            std::memcpy(p, hex_pairs.data() + 4 * side.bytes[i], 4);
+            p += 3;
         }
-        return p;
+        return d.size > 0 ? p - 1 : p;
     }
     return p;
 }
@@ -621,18 +696,16 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
                   const compare_options& options, int area, comparison& c) {
     c.unused_ignored = options.ignore_unused;
     walker w{a, b, names, options, c, c.differences.size()};
-    if (area == header_part) {
+    constexpr int stops = static_cast<int>(layout::stops_per_keyboard);
+    if (area == 0) {
         for (const catalogue_entry& e : layout::header_entries) {
             w.area_entry(e, header_part);
         }
-    } else if (area == global_part) {
-        for (const catalogue_entry& e : layout::global_entries) {
-            w.area_entry(e, global_part);
-        }
-    } else if (area > header_part && area < global_part) {
-        for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
-            w.voice(area - 1, s);
-        }
+    } else if (area > 0 && area <= voice_area_count) {
+        w.voice((area - 1) / stops, (area - 1) % stops);
+    } else if (area > voice_area_count && area < area_count) {
+        w.area_entry(layout::global_entries[static_cast<std::size_t>(area - 1 - voice_area_count)],
+                     global_part);
     }
     w.count_bytes();
     c.sections = 0;
