@@ -55,6 +55,15 @@ constexpr int header_part = 0;
 constexpr int global_part = 9;
 
 bool bytes_differ(const model_image& a, const model_image& b, std::size_t offset, std::size_t n) {
+    if (n <= 4) {
+        // A value element: its bytes compared in place.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[offset + i] != b[offset + i]) {
+                return true;
+            }
+        }
+        return false;
+    }
     return std::memcmp(a.data() + offset, b.data() + offset, n) != 0;
 }
 
@@ -116,16 +125,28 @@ struct walker {
             }
         }
         std::vector<std::uint8_t> counted(high > low ? high - low : 0, 0);
+        std::size_t named_end = 0; // no earlier difference names a byte from here on
         for (std::size_t i = first; i < result.differences.size(); ++i) {
             difference& d = result.differences[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
-                for (std::size_t at = d.offset; at < d.offset + d.size; ++at) {
-                    if (a[at] != b[at] && counted[at - low] == 0) {
-                        counted[at - low] = 1;
-                        ++n;
+                const std::size_t end = d.offset + d.size;
+                if (d.offset >= named_end) {
+                    // None of its bytes named before: all its differing
+                    // bytes count.
+                    for (std::size_t at = d.offset; at < end; ++at) {
+                        n += a[at] != b[at] ? 1 : 0;
+                    }
+                    std::memset(counted.data() + (d.offset - low), 1, d.size);
+                } else {
+                    for (std::size_t at = d.offset; at < end; ++at) {
+                        if (a[at] != b[at] && counted[at - low] == 0) {
+                            counted[at - low] = 1;
+                            ++n;
+                        }
                     }
                 }
+                named_end = std::max(named_end, end);
             }
             d.bytes = n;
             result.differing_bytes += n;
@@ -213,7 +234,9 @@ struct walker {
         }
     }
 
-    void area_entry(const catalogue_entry& e, int part) {
+    // The entry, or only its rows [row, row_end) of a value field.
+    void area_entry(const catalogue_entry& e, int part, std::size_t row = 0,
+                    std::size_t row_end = static_cast<std::size_t>(-1)) {
         if (e.kind == entry_kind::unused) {
             unused_runs(e, e.offset, e.element_count(), 0, part, -1, -1, true, true);
             return;
@@ -226,7 +249,7 @@ struct walker {
             return;
         }
         const bool per_stop = e.region == entry_region::per_stop;
-        for (std::size_t i = 0; i < e.rows; ++i) {
+        for (std::size_t i = row; i < std::min(e.rows, row_end); ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
                 const std::size_t offset = e.element_offset(i, j);
                 if (!bytes_differ(a, b, offset, e.element_size)) {
@@ -489,7 +512,15 @@ char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
 }
 
 char* put_escaped_text(char* p, const char* text) {
-    return put_escaped(p, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+    for (; *text != '\0'; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (shown_as_is[c]) {
+            *p++ = static_cast<char>(c);
+        } else {
+            p = put_escaped(p, &c, 1);
+        }
+    }
+    return p;
 }
 
 bool is_version_word(const difference& d) {
@@ -527,6 +558,25 @@ constexpr bool flag_names_short() {
 static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
               names_short(layout::voice_entries) && flag_names_short());
 
+// The length of the longest label of the catalogue's label tables.
+template <std::size_t N>
+constexpr std::size_t longest_label_of(const std::array<catalogue_entry, N>& list) {
+    std::size_t n = 0;
+    for (const catalogue_entry& e : list) {
+        if (e.labels != nullptr) {
+            for (int i = 0; i < e.labels->count; ++i) {
+                const char* text = e.labels->entries[i].text;
+                n = std::max(n, text != nullptr ? length_of(text) : 0);
+            }
+        }
+    }
+    return n;
+}
+
+constexpr std::size_t longest_label =
+    std::max({longest_label_of(layout::header_entries), longest_label_of(layout::global_entries),
+              longest_label_of(layout::voice_entries)});
+
 // The bytes a line of d can take: its fixed words and numbers, the names
 // escaped, the labels, and the values (text escaped, bytes in hex).
 std::size_t line_bound(const difference& d) {
@@ -535,10 +585,7 @@ std::size_t line_bound(const difference& d) {
     for (const char* text : {d.section_name, d.stop_name}) {
         n += text != nullptr ? 4 * std::strlen(text) : 0;
     }
-    for (const char* text : {d.a.label, d.b.label}) {
-        n += text != nullptr ? std::strlen(text) : 0;
-    }
-    return n;
+    return n + 2 * longest_label;
 }
 
 char* put_value(char* p, const difference& d, const diff_side& side) {
@@ -584,11 +631,15 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
         // "%02x" per byte, blank-separated: each byte written with the
         // blank behind it (four bytes stored, the fourth overwritten next),
         // the last blank taken back.
-        for (std::size_t i = 0; i < d.size; ++i) {
-            std::memcpy(p, hex_pairs.data() + 4 * side.bytes[i], 4);
-            p += 3;
+        {
+            const std::uint8_t* bytes = side.bytes; // held: the writes may alias it
+            const std::size_t n = d.size;
+            for (std::size_t i = 0; i < n; ++i) {
+                std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
+                p += 3;
+            }
+            return n > 0 ? p - 1 : p;
         }
-        return d.size > 0 ? p - 1 : p;
     }
     return p;
 }
@@ -690,6 +741,29 @@ char* put_line(char* p, const difference& d) {
     return p;
 }
 
+// The global areas: an entry each, but a per-stop entry of several outputs
+// a row (an output) each.
+struct global_area {
+    std::size_t entry;
+    int row; // -1: the whole entry
+};
+
+constexpr std::array<global_area, global_area_count> global_areas = [] {
+    std::array<global_area, global_area_count> list{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < layout::global_entries.size(); ++i) {
+        const catalogue_entry& e = layout::global_entries[i];
+        if (split_in_rows(e)) {
+            for (std::size_t r = 0; r < e.rows; ++r) {
+                list[n++] = {i, static_cast<int>(r)};
+            }
+        } else {
+            list[n++] = {i, -1};
+        }
+    }
+    return list;
+}();
+
 } // namespace
 
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
@@ -704,8 +778,14 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
     } else if (area > 0 && area <= voice_area_count) {
         w.voice((area - 1) / stops, (area - 1) % stops);
     } else if (area > voice_area_count && area < area_count) {
-        w.area_entry(layout::global_entries[static_cast<std::size_t>(area - 1 - voice_area_count)],
-                     global_part);
+        const global_area& g = global_areas[static_cast<std::size_t>(area - 1 - voice_area_count)];
+        const catalogue_entry& e = layout::global_entries[g.entry];
+        if (g.row < 0) {
+            w.area_entry(e, global_part);
+        } else {
+            const auto row = static_cast<std::size_t>(g.row);
+            w.area_entry(e, global_part, row, row + 1);
+        }
     }
     w.count_bytes();
     c.sections = 0;

@@ -256,10 +256,10 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         }
     } else {
         // Area by area, the lines written out as they come, in blocks of
-        // at most 64 KiB (a line that needs more goes out on its own).
+        // at most 32 KiB (a line that needs more goes out on its own).
         comparison c;
         c.differences.reserve(1024); // more than the largest area gives
-        constexpr std::size_t block = 64 * 1024;
+        constexpr std::size_t block = 32 * 1024;
         std::size_t capacity = 2 * block; // left uncleared: only what is written is touched
         std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
         std::size_t used = 0;
