@@ -558,25 +558,6 @@ constexpr bool flag_names_short() {
 static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
               names_short(layout::voice_entries) && flag_names_short());
 
-// The length of the longest label of the catalogue's label tables.
-template <std::size_t N>
-constexpr std::size_t longest_label_of(const std::array<catalogue_entry, N>& list) {
-    std::size_t n = 0;
-    for (const catalogue_entry& e : list) {
-        if (e.labels != nullptr) {
-            for (int i = 0; i < e.labels->count; ++i) {
-                const char* text = e.labels->entries[i].text;
-                n = std::max(n, text != nullptr ? length_of(text) : 0);
-            }
-        }
-    }
-    return n;
-}
-
-constexpr std::size_t longest_label =
-    std::max({longest_label_of(layout::header_entries), longest_label_of(layout::global_entries),
-              longest_label_of(layout::voice_entries)});
-
 // The bytes a line of d can take: its fixed words and numbers, the names
 // escaped, the labels, and the values (text escaped, bytes in hex).
 std::size_t line_bound(const difference& d) {
@@ -585,7 +566,10 @@ std::size_t line_bound(const difference& d) {
     for (const char* text : {d.section_name, d.stop_name}) {
         n += text != nullptr ? 4 * std::strlen(text) : 0;
     }
-    return n + 2 * longest_label;
+    for (const char* text : {d.a.label, d.b.label}) {
+        n += text != nullptr ? std::strlen(text) : 0;
+    }
+    return n;
 }
 
 char* put_value(char* p, const difference& d, const diff_side& side) {
