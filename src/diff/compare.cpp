@@ -55,6 +55,15 @@ constexpr int header_part = 0;
 constexpr int global_part = 9;
 
 bool bytes_differ(const model_image& a, const model_image& b, std::size_t offset, std::size_t n) {
+    if (n <= 4) {
+        // A value element: its bytes compared in place.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[offset + i] != b[offset + i]) {
+                return true;
+            }
+        }
+        return false;
+    }
     return std::memcmp(a.data() + offset, b.data() + offset, n) != 0;
 }
 
@@ -73,12 +82,13 @@ struct walker {
     const model_names& names;
     const compare_options& options;
     comparison& result;
-    std::size_t first; // the area's first difference
-    std::vector<std::uint8_t> counted = std::vector<std::uint8_t>(model_size, 0);
+    std::size_t first;                 // the area's first difference
+    std::vector<difference> scratch{}; // A's reading of a record while B's is merged in
 
-    difference blank(difference_kind kind, const catalogue_entry* e, std::size_t offset,
-                     std::size_t size) const {
-        difference d{};
+    // A new difference at the end of the list, its sides present.
+    difference& start(difference_kind kind, const catalogue_entry* e, std::size_t offset,
+                      std::size_t size) {
+        difference& d = result.differences.emplace_back();
         d.kind = kind;
         d.section = -1;
         d.stop = -1;
@@ -99,24 +109,44 @@ struct walker {
         d.stop_name = names.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
     }
 
-    void add(difference& d, int part) {
-        result.sections_seen[static_cast<std::size_t>(part)] = true;
-        result.differences.push_back(d);
-    }
+    void seen(int part) { result.sections_seen[static_cast<std::size_t>(part)] = true; }
 
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
+        // The bytes named so far, over the span of the area's differences.
+        std::size_t low = model_size;
+        std::size_t high = 0;
+        for (std::size_t i = first; i < result.differences.size(); ++i) {
+            const difference& d = result.differences[i];
+            if (d.kind != difference_kind::class_change) {
+                low = std::min(low, d.offset);
+                high = std::max(high, d.offset + d.size);
+            }
+        }
+        std::vector<std::uint8_t> counted(high > low ? high - low : 0, 0);
+        std::size_t named_end = 0; // no earlier difference names a byte from here on
         for (std::size_t i = first; i < result.differences.size(); ++i) {
             difference& d = result.differences[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
-                for (std::size_t at = d.offset; at < d.offset + d.size; ++at) {
-                    if (a[at] != b[at] && counted[at] == 0) {
-                        counted[at] = 1;
-                        ++n;
+                const std::size_t end = d.offset + d.size;
+                if (d.offset >= named_end) {
+                    // None of its bytes named before: all its differing
+                    // bytes count.
+                    for (std::size_t at = d.offset; at < end; ++at) {
+                        n += a[at] != b[at] ? 1 : 0;
+                    }
+                    std::memset(counted.data() + (d.offset - low), 1, d.size);
+                } else {
+                    for (std::size_t at = d.offset; at < end; ++at) {
+                        if (a[at] != b[at] && counted[at - low] == 0) {
+                            counted[at - low] = 1;
+                            ++n;
+                        }
                     }
                 }
+                named_end = std::max(named_end, end);
             }
             d.bytes = n;
             result.differing_bytes += n;
@@ -157,14 +187,14 @@ struct walker {
             while (stop < end && a[stop] != b[stop]) {
                 ++stop;
             }
-            difference d = blank(difference_kind::unused, &e, at, stop - at);
+            difference& d = start(difference_kind::unused, &e, at, stop - at);
             d.local_offset = at - base;
             d.a.present = in_a;
             d.b.present = in_b;
             if (k >= 0) {
                 in_stop(d, k, s);
             }
-            add(d, part);
+            seen(part);
             at = stop;
         }
     }
@@ -182,42 +212,44 @@ struct walker {
             if ((changed & mask) == 0) {
                 continue;
             }
-            difference d = blank(difference_kind::scope_bit, &e, offset, 1);
+            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
             d.field = flag.name;
             d.index_count = 1;
             d.index[0] = i;
             d.bit_mask = static_cast<std::uint8_t>(mask);
             d.a.value = (a[offset] & mask) != 0 ? 1 : 0;
             d.b.value = (b[offset] & mask) != 0 ? 1 : 0;
-            add(d, header_part);
+            seen(header_part);
         }
         const unsigned rest = changed & ~named & 0xffU;
         if (rest != 0) {
-            difference d = blank(difference_kind::scope_bit, &e, offset, 1);
+            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
             d.field = nullptr;
             d.index_count = 1;
             d.index[0] = i;
             d.bit_mask = static_cast<std::uint8_t>(~named & 0xffU);
             d.a.value = a[offset] & d.bit_mask;
             d.b.value = b[offset] & d.bit_mask;
-            add(d, header_part);
+            seen(header_part);
         }
     }
 
-    void area_entry(const catalogue_entry& e, int part) {
+    // The entry, or only its rows [row, row_end) of a value field.
+    void area_entry(const catalogue_entry& e, int part, std::size_t row = 0,
+                    std::size_t row_end = static_cast<std::size_t>(-1)) {
         if (e.kind == entry_kind::unused) {
             unused_runs(e, e.offset, e.element_count(), 0, part, -1, -1, true, true);
             return;
         }
         if (e.kind == entry_kind::text) {
             if (bytes_differ(a, b, e.offset, e.rows)) {
-                difference d = blank(difference_kind::text, &e, e.offset, e.rows);
-                add(d, part);
+                start(difference_kind::text, &e, e.offset, e.rows);
+                seen(part);
             }
             return;
         }
         const bool per_stop = e.region == entry_region::per_stop;
-        for (std::size_t i = 0; i < e.rows; ++i) {
+        for (std::size_t i = row; i < std::min(e.rows, row_end); ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
                 const std::size_t offset = e.element_offset(i, j);
                 if (!bytes_differ(a, b, offset, e.element_size)) {
@@ -227,7 +259,7 @@ struct walker {
                     scope_byte(e, i);
                     continue;
                 }
-                difference d = blank(value_kind(e), &e, offset, e.element_size);
+                difference& d = start(value_kind(e), &e, offset, e.element_size);
                 int element_part = part;
                 if (per_stop) {
                     // One row of 256 stops (int_pan), or one per output.
@@ -245,7 +277,7 @@ struct walker {
                     d.index = {i, 0};
                 }
                 set_values(d, e);
-                add(d, element_part);
+                seen(element_part);
             }
         }
     }
@@ -271,7 +303,7 @@ struct walker {
                 if (!bytes_differ(a, b, offset, e.element_size)) {
                     continue;
                 }
-                difference d = blank(value_kind(e), &e, offset, e.element_size);
+                difference& d = start(value_kind(e), &e, offset, e.element_size);
                 d.local_offset = offset - base;
                 in_stop(d, k, s);
                 if (e.element_count() > 1) {
@@ -281,7 +313,7 @@ struct walker {
                 d.a.present = in_a;
                 d.b.present = in_b;
                 set_values(d, e);
-                add(d, part);
+                seen(part);
             }
         }
     }
@@ -307,13 +339,13 @@ struct walker {
         const voice_view va = view_of(ra);
         const voice_view vb = view_of(rb);
         if (ca != cb) {
-            difference d =
-                blank(difference_kind::class_change, nullptr, base, layout::voice_record_size);
+            difference& d =
+                start(difference_kind::class_change, nullptr, base, layout::voice_record_size);
             d.local_offset = 0;
             in_stop(d, k, s);
             d.a.value = static_cast<std::int64_t>(ca);
             d.b.value = static_cast<std::int64_t>(cb);
-            add(d, 1 + k);
+            seen(1 + k);
         }
         // A's reading (the common entries with it), in record order.
         const std::size_t first_a = result.differences.size();
@@ -335,11 +367,24 @@ struct walker {
                 return !in_view(e, view_a) && in_view(e, view_b);
             },
             va, vb);
-        const auto begin = result.differences.begin();
-        std::inplace_merge(
-            begin + static_cast<std::ptrdiff_t>(first_a),
-            begin + static_cast<std::ptrdiff_t>(first_b), result.differences.end(),
-            [](const difference& x, const difference& y) { return x.offset < y.offset; });
+        // A's differences aside, then both merged back from first_a: the
+        // place written is never behind the next of B's still to read.
+        std::vector<difference>& list = result.differences;
+        scratch.assign(list.begin() + static_cast<std::ptrdiff_t>(first_a),
+                       list.begin() + static_cast<std::ptrdiff_t>(first_b));
+        std::size_t to = first_a;
+        std::size_t from_b = first_b;
+        std::size_t from_a = 0;
+        while (from_a < scratch.size() && from_b < list.size()) {
+            if (list[from_b].offset < scratch[from_a].offset) {
+                list[to++] = list[from_b++];
+            } else {
+                list[to++] = scratch[from_a++];
+            }
+        }
+        while (from_a < scratch.size()) {
+            list[to++] = scratch[from_a++];
+        }
     }
 };
 
@@ -373,6 +418,37 @@ void append_size(std::string& out, std::size_t v) {
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> two_digits = [] {
+    std::array<char, 200> t{};
+    for (std::size_t v = 0; v < 100; ++v) {
+        t[2 * v] = static_cast<char>('0' + v / 10);
+        t[2 * v + 1] = static_cast<char>('0' + v % 10);
+    }
+    return t;
+}();
+
+// "%02x " for every byte value, four characters apart.
+constexpr std::array<char, 1024> hex_pairs = [] {
+    std::array<char, 1024> t{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        t[4 * v] = hex_digits[v >> 4];
+        t[4 * v + 1] = hex_digits[v & 0xfU];
+        t[4 * v + 2] = ' ';
+    }
+    return t;
+}();
+
+// The bytes that a text shows as they are: printable ASCII but the
+// backslash and the double quote.
+constexpr std::array<bool, 256> shown_as_is = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0x20; c < 0x7f; ++c) {
+        t[c] = c != '\\' && c != '"';
+    }
+    return t;
+}();
+
 // The lines are written into a buffer that line_bound sized, at a
 // cursor: each piece of a line's format is copied or converted in place.
 template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
@@ -386,13 +462,35 @@ char* put_text(char* p, const char* text) {
     return p + n;
 }
 
-char* put_number(char* p, std::int64_t v) {
+// "%llu"; the values of the fields are mostly below 1000.
+char* put_unsigned(char* p, std::uint64_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, two_digits.data() + 2 * v, 2);
+        return p + 2;
+    }
+    if (v < 1000) {
+        *p = static_cast<char>('0' + v / 100);
+        std::memcpy(p + 1, two_digits.data() + 2 * (v % 100), 2);
+        return p + 3;
+    }
     return std::to_chars(p, p + 24, v).ptr;
 }
 
+// "%lld"
+char* put_number(char* p, std::int64_t v) {
+    if (v < 0) {
+        *p++ = '-';
+        return put_unsigned(p, 0 - static_cast<std::uint64_t>(v));
+    }
+    return put_unsigned(p, static_cast<std::uint64_t>(v));
+}
+
 char* put_hex_byte(char* p, unsigned v) {
-    p[0] = hex_digits[(v >> 4) & 0xfU];
-    p[1] = hex_digits[v & 0xfU];
+    std::memcpy(p, hex_pairs.data() + 4 * (v & 0xffU), 2);
     return p + 2;
 }
 
@@ -400,10 +498,10 @@ char* put_hex_byte(char* p, unsigned v) {
 char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned c = bytes[i];
-        if (c == '\\' || c == '"') {
-            *p++ = '\\';
+        if (shown_as_is[c]) {
             *p++ = static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
+        } else if (c == '\\' || c == '"') {
+            *p++ = '\\';
             *p++ = static_cast<char>(c);
         } else {
             p = put(p, "\\x");
@@ -414,7 +512,15 @@ char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
 }
 
 char* put_escaped_text(char* p, const char* text) {
-    return put_escaped(p, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+    for (; *text != '\0'; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (shown_as_is[c]) {
+            *p++ = static_cast<char>(c);
+        } else {
+            p = put_escaped(p, &c, 1);
+        }
+    }
+    return p;
 }
 
 bool is_version_word(const difference& d) {
@@ -506,14 +612,18 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     case difference_kind::class_change:
         return put_text(p, voice_class_text(static_cast<voice_class>(side.value)));
     case difference_kind::unused:
-        // "%02x" per byte, blank-separated.
-        for (std::size_t i = 0; i < d.size; ++i) {
-            if (i > 0) {
-                *p++ = ' ';
+        // "%02x" per byte, blank-separated: each byte written with the
+        // blank behind it (four bytes stored, the fourth overwritten next),
+        // the last blank taken back.
+        {
+            const std::uint8_t* bytes = side.bytes; // held: the writes may alias it
+            const std::size_t n = d.size;
+            for (std::size_t i = 0; i < n; ++i) {
+                std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
+                p += 3;
             }
-            p = put_hex_byte(p, side.bytes[i]);
+            return n > 0 ? p - 1 : p;
         }
-        return p;
     }
     return p;
 }
@@ -615,23 +725,50 @@ char* put_line(char* p, const difference& d) {
     return p;
 }
 
+// The global areas: an entry each, but a per-stop entry of several outputs
+// a row (an output) each.
+struct global_area {
+    std::size_t entry;
+    int row; // -1: the whole entry
+};
+
+constexpr std::array<global_area, global_area_count> global_areas = [] {
+    std::array<global_area, global_area_count> list{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < layout::global_entries.size(); ++i) {
+        const catalogue_entry& e = layout::global_entries[i];
+        if (split_in_rows(e)) {
+            for (std::size_t r = 0; r < e.rows; ++r) {
+                list[n++] = {i, static_cast<int>(r)};
+            }
+        } else {
+            list[n++] = {i, -1};
+        }
+    }
+    return list;
+}();
+
 } // namespace
 
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
                   const compare_options& options, int area, comparison& c) {
     c.unused_ignored = options.ignore_unused;
     walker w{a, b, names, options, c, c.differences.size()};
-    if (area == header_part) {
+    constexpr int stops = static_cast<int>(layout::stops_per_keyboard);
+    if (area == 0) {
         for (const catalogue_entry& e : layout::header_entries) {
             w.area_entry(e, header_part);
         }
-    } else if (area == global_part) {
-        for (const catalogue_entry& e : layout::global_entries) {
+    } else if (area > 0 && area <= voice_area_count) {
+        w.voice((area - 1) / stops, (area - 1) % stops);
+    } else if (area > voice_area_count && area < area_count) {
+        const global_area& g = global_areas[static_cast<std::size_t>(area - 1 - voice_area_count)];
+        const catalogue_entry& e = layout::global_entries[g.entry];
+        if (g.row < 0) {
             w.area_entry(e, global_part);
-        }
-    } else if (area > header_part && area < global_part) {
-        for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
-            w.voice(area - 1, s);
+        } else {
+            const auto row = static_cast<std::size_t>(g.row);
+            w.area_entry(e, global_part, row, row + 1);
         }
     }
     w.count_bytes();

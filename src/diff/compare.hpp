@@ -133,7 +133,7 @@ struct comparison {
     std::size_t unnamed_bytes = 0;   // bytes counted by unused differences
     std::size_t differing_bytes = 0; // bytes counted by all differences
     bool unused_ignored = false;
-    std::array<bool, 10> sections_seen{}; // by area number (see compare_area)
+    std::array<bool, 10> sections_seen{}; // header, keyboard sections 0 to 7, global
 };
 
 // The differences of b against a, in file order.
@@ -141,9 +141,27 @@ comparison compare_models(const model_image& a, const model_image& b, const mode
                           const compare_options& options);
 
 // The areas of the image that compare_area compares one at a time, in file
-// order: 0 the header, 1 + k the voice records of keyboard section k, 9 the
-// global settings area (its per-stop values count for their section).
-inline constexpr int area_count = 10;
+// order: 0 the header, 1 + 32 k + s the voice record of stop s of keyboard
+// section k, then each entry of the global settings area on its own, a
+// per-stop entry of several outputs one output at a time (its per-stop
+// values count for their section). Small areas keep the differences of one
+// area few.
+inline constexpr int voice_area_count =
+    static_cast<int>(layout::keyboard_count * layout::stops_per_keyboard);
+
+constexpr bool split_in_rows(const catalogue_entry& e) {
+    return e.region == entry_region::per_stop && e.cols > 1;
+}
+
+inline constexpr std::size_t global_area_count = [] {
+    std::size_t n = 0;
+    for (const catalogue_entry& e : layout::global_entries) {
+        n += split_in_rows(e) ? e.rows : 1;
+    }
+    return n;
+}();
+
+inline constexpr int area_count = 1 + voice_area_count + static_cast<int>(global_area_count);
 
 // Compares one area: appends its differences to c.differences and adds to
 // c's counts. compare_models is every area in turn into one comparison. A

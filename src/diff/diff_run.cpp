@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -255,34 +256,36 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         }
     } else {
         // Area by area, the lines written out as they come, in blocks of
-        // at most 64 KiB (a line that needs more goes out on its own).
+        // at most 32 KiB (a line that needs more goes out on its own).
         comparison c;
-        c.differences.reserve(4096); // more than the largest area gives
-        constexpr std::size_t block = 64 * 1024;
-        std::string buffer(2 * block, '\0');
+        c.differences.reserve(1024); // more than the largest area gives
+        constexpr std::size_t block = 32 * 1024;
+        std::size_t capacity = 2 * block; // left uncleared: only what is written is touched
+        std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
         std::size_t used = 0;
         for (int area = 0; area < area_count; ++area) {
             compare_area(state.model_a, state.model_b, names, how, area, c);
             for (const difference& d : c.differences) {
                 const std::size_t bound = difference_line_bound(d);
-                if (used + bound > buffer.size()) {
-                    written = std::fwrite(buffer.data(), 1, used, stdout) == used && written;
+                if (used + bound > capacity) {
+                    written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
-                    if (bound > buffer.size()) {
-                        buffer.resize(bound);
+                    if (bound > capacity) {
+                        capacity = bound;
+                        buffer = std::make_unique_for_overwrite<char[]>(capacity);
                     }
                 }
-                used = static_cast<std::size_t>(write_difference_line(buffer.data() + used, d) -
-                                                buffer.data());
+                used = static_cast<std::size_t>(write_difference_line(buffer.get() + used, d) -
+                                                buffer.get());
                 if (used >= block) {
-                    written = std::fwrite(buffer.data(), 1, used, stdout) == used && written;
+                    written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
                 }
             }
             status = c.differences.empty() ? status : exit_differ;
             c.differences.clear();
         }
-        out.assign(buffer.data(), used);
+        out.assign(buffer.get(), used);
         if (status == exit_differ) {
             out.append(summary_line(c));
         }
