@@ -535,9 +535,11 @@ std::string export_document(const export_input& in, bool pretty) {
     w.begin_array();
     for (const problem& p : problems.items) {
         w.begin_object();
-        member(w, "path", problems.view(p.path));
+        w.key("path");
+        w.identifier_string(problems.view(p.path));
         member(w, "value", p.value);
-        member(w, "reason", problems.view(p.reason));
+        w.key("reason");
+        w.identifier_string(problems.view(p.reason));
         w.end_object();
     }
     w.end_array();

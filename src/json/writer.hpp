@@ -21,7 +21,7 @@ namespace organdump::json {
 // A byte's decimal text followed by a comma, padded to four characters.
 struct byte_text {
     std::array<char, 4> text;
-    std::size_t size;
+    std::uint8_t size;
 };
 constexpr std::array<byte_text, 256> make_byte_texts() {
     std::array<byte_text, 256> table{};
@@ -36,7 +36,7 @@ constexpr std::array<byte_text, 256> make_byte_texts() {
         }
         t.text[n++] = static_cast<char>('0' + b % 10);
         t.text[n++] = ',';
-        t.size = n;
+        t.size = static_cast<std::uint8_t>(n);
     }
     return table;
 }
@@ -104,6 +104,16 @@ public:
     void string(std::string_view text) {
         separate();
         put_string(text);
+    }
+    // A string made of the document's identifiers and numbers, such as a
+    // path within it, which like a key needs no escaping.
+    void identifier_string(std::string_view text) {
+        separate();
+        char* p = room(text.size() + 2);
+        *p++ = '"';
+        p = copy(p, text);
+        *p++ = '"';
+        done(p);
     }
 
     // An array of byte values, the form of raw bytes throughout.
