@@ -9,7 +9,9 @@
 #include "json/writer.hpp"
 
 #include <array>
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace organdump::json {
@@ -17,16 +19,41 @@ namespace {
 
 namespace L = layout;
 
-// A value that the model's readers cannot name, found on the way.
-struct problem {
-    std::string path;
-    std::int64_t value;
-    std::string reason;
+// A piece of problem_list::text.
+struct text_span {
+    std::size_t start;
+    std::size_t size;
 };
+
+// A value that the model's readers cannot name, found on the way; its path
+// and reason are kept in the list's text.
+struct problem {
+    text_span path;
+    std::int64_t value;
+    text_span reason;
+};
+
+struct problem_list {
+    std::vector<problem> items;
+    std::string text; // the paths and reasons, one after the other
+
+    problem_list() { text.reserve(1 << 16); }
+
+    std::string_view view(text_span s) const {
+        return std::string_view(text).substr(s.start, s.size);
+    }
+};
+
+// Appends the decimal text of i.
+void append_number(std::string& t, std::size_t i) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    t.append(digits, static_cast<std::size_t>(end - digits));
+}
 
 struct context {
     writer& w;
-    std::vector<problem>& problems;
+    problem_list& problems;
     bool report_problems = true; // off for the per-section copies of global values
 };
 
@@ -44,14 +71,16 @@ struct path_builder {
     void push(std::size_t i) { parts[depth++] = {nullptr, i}; }
     void pop() { --depth; }
 
-    std::string text() const {
-        std::string t;
+    // Appends the path's text.
+    void append_to(std::string& t) const {
         for (std::size_t i = 0; i < depth; ++i) {
             t += '/';
-            t += parts[i].name != nullptr ? std::string(parts[i].name)
-                                          : std::to_string(parts[i].index);
+            if (parts[i].name != nullptr) {
+                t += parts[i].name;
+            } else {
+                append_number(t, parts[i].index);
+            }
         }
-        return t;
     }
 };
 
@@ -64,17 +93,24 @@ void note_problem(context& c, const catalogue_entry& e, std::int64_t v, const pa
     if (!c.report_problems || !element_problem(e, v, kind)) {
         return;
     }
-    std::string at = path.text();
-    if (index_a != SIZE_MAX) {
-        at += "/" + std::to_string(index_a);
+    std::string& t = c.problems.text;
+    const std::size_t path_start = t.size();
+    path.append_to(t);
+    for (const std::size_t index : {index_a, index_b}) {
+        if (index != SIZE_MAX) {
+            t += '/';
+            append_number(t, index);
+        }
     }
-    if (index_b != SIZE_MAX) {
-        at += "/" + std::to_string(index_b);
+    const std::size_t reason_start = t.size();
+    if (kind == problem_kind::outside_table) {
+        t += "value outside ";
+        t += e.labels->name;
+    } else {
+        t += "keyboard number naming no section";
     }
-    c.problems.push_back(problem{std::move(at), v,
-                                 kind == problem_kind::outside_table
-                                     ? std::string("value outside ") + e.labels->name
-                                     : std::string("keyboard number naming no section")});
+    c.problems.items.push_back(problem{
+        {path_start, reason_start - path_start}, v, {reason_start, t.size() - reason_start}});
 }
 
 // One element: its number, or, for a field with a label table, its number
@@ -472,7 +508,7 @@ std::string visible_text(std::string_view bytes) {
 
 std::string export_document(const export_input& in, bool pretty) {
     writer w(pretty);
-    std::vector<problem> problems;
+    problem_list problems;
     context c{w, problems};
     path_builder path;
     w.begin_object();
@@ -497,11 +533,13 @@ std::string export_document(const export_input& in, bool pretty) {
     }
     w.key("problems");
     w.begin_array();
-    for (const problem& p : problems) {
+    for (const problem& p : problems.items) {
         w.begin_object();
-        member(w, "path", p.path);
+        w.key("path");
+        w.identifier_string(problems.view(p.path));
         member(w, "value", p.value);
-        member(w, "reason", p.reason);
+        w.key("reason");
+        w.identifier_string(problems.view(p.reason));
         w.end_object();
     }
     w.end_array();
