@@ -28,22 +28,21 @@ need_packages() {
     fi
 }
 
-build_packages=(cmake g++ make)
-# The tests parse the export with nlohmann-json (header-only, any
-# architecture) and check it against its schema with python3-jsonschema.
-test_packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev python3-jsonschema)
+# organdump-diff's JSON output is written with nlohmann-json (header-only,
+# the same for every architecture), which the library of all programs
+# includes; the tests parse the export with it too, and check it against its
+# schema with python3-jsonschema.
+build_packages=(cmake g++ make nlohmann-json3-dev)
+test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev python3-jsonschema)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.
-armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)
-armhf_test_packages=("${armhf_build_packages[@]}" qemu-user googletest nlohmann-json3-dev
-    python3-jsonschema)
+armhf_build_packages=(cmake make g++-arm-linux-gnueabihf nlohmann-json3-dev)
+armhf_test_packages=("${armhf_build_packages[@]}" qemu-user googletest python3-jsonschema)
 # The browser tests of organdump-html (scripts/browser-test).
 browser_test_packages=(chromium chromium-driver python3-selenium python3-html5lib)
 # Debian packages: dpkg-shlibdeps (dpkg-dev) works out the C library
 # dependency of the native package.
-package_packages=(cmake g++ make dpkg-dev)
-# The companion programs' JSON output (header-only, for every architecture).
-build_packages+=(nlohmann-json3-dev) test_packages+=(nlohmann-json3-dev) armhf_build_packages+=(nlohmann-json3-dev) armhf_test_packages+=(nlohmann-json3-dev) package_packages+=(nlohmann-json3-dev)
+package_packages=("${build_packages[@]}" dpkg-dev)
 
 # configure BUILD_DIR CMAKE_ARGS...: configures once, or again when the
 # arguments change.
