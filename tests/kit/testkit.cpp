@@ -308,11 +308,21 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     return result;
 }
 
-run_result run_tool(const std::vector<std::string>& args, const run_options& options) {
+namespace {
+
+// Runs a built program with the emulator and checker in front, as the tool.
+run_result run_built(const std::string& program, const std::vector<std::string>& args,
+                     const run_options& options) {
     std::vector<std::string> argv = tool_prefix();
-    argv.push_back(tool_path());
+    argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
-    run_result result = run_program(argv, options);
+    return run_program(argv, options);
+}
+
+} // namespace
+
+run_result run_tool(const std::vector<std::string>& args, const run_options& options) {
+    run_result result = run_built(tool_path(), args, options);
     if (!result.err.empty()) {
         ADD_FAILURE() << "organdump wrote to standard error:\n" << result.err;
     }
@@ -320,10 +330,7 @@ run_result run_tool(const std::vector<std::string>& args, const run_options& opt
 }
 
 run_result run_json_tool(const std::vector<std::string>& args, const run_options& options) {
-    std::vector<std::string> argv = tool_prefix();
-    argv.push_back(json_tool_path());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, options);
+    return run_built(json_tool_path(), args, options);
 }
 
 const std::string& diff_tool_path() {
@@ -332,15 +339,8 @@ const std::string& diff_tool_path() {
 }
 
 run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options) {
-    std::vector<std::string> argv = tool_prefix();
-    argv.push_back(diff_tool_path());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, options);
+    return run_built(diff_tool_path(), args, options);
 }
-
-} // namespace organdump::testkit
-
-namespace organdump::testkit {
 
 const std::string& html_tool_path() {
     static const std::string path = ORGANDUMP_HTML_TOOL_PATH;
@@ -348,10 +348,7 @@ const std::string& html_tool_path() {
 }
 
 run_result run_html_tool(const std::vector<std::string>& args, const run_options& options) {
-    std::vector<std::string> argv = tool_prefix();
-    argv.push_back(html_tool_path());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, options);
+    return run_built(html_tool_path(), args, options);
 }
 
 } // namespace organdump::testkit
