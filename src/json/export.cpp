@@ -10,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,308 +20,287 @@ namespace {
 
 namespace L = layout;
 
-// A piece of problem_list::text.
-struct text_span {
-    std::size_t start;
-    std::size_t size;
+// What the export writes of each catalogue entry, made when the program is
+// compiled: its key, where the quoted texts of its label table start among
+// the plan's labels, and the reason of a value outside the table.
+struct entry_plan {
+    key_piece key;
+    std::size_t first_label = 0;
+    string_piece outside_reason;
+
+    // The entry's name, as the key holds it.
+    constexpr std::string_view name() const { return key.view().substr(1, key.size - 3); }
 };
 
-// A value that the model's readers cannot name, found on the way; its path
-// and reason are kept in the list's text.
-struct problem {
-    text_span path;
-    std::int64_t value;
-    text_span reason;
-};
+constexpr std::string_view outside_reason = "value outside ";
 
-struct problem_list {
-    std::vector<problem> items;
-    std::string text; // the paths and reasons, one after the other
-
-    problem_list() { text.reserve(1 << 16); }
-
-    std::string_view view(text_span s) const {
-        return std::string_view(text).substr(s.start, s.size);
+constexpr std::size_t label_count(const auto& list) {
+    std::size_t n = 0;
+    for (const catalogue_entry& e : list) {
+        n += e.labels != nullptr ? static_cast<std::size_t>(e.labels->count) : 0;
     }
-};
-
-// Appends the decimal text of i.
-void append_number(std::string& t, std::size_t i) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-    t.append(digits, static_cast<std::size_t>(end - digits));
+    return n;
 }
 
-struct context {
-    writer& w;
-    problem_list& problems;
-    bool report_problems = true; // off for the per-section copies of global values
+struct export_plan {
+    std::array<entry_plan, L::header_entries.size()> header;
+    std::array<entry_plan, L::global_entries.size()> global;
+    std::array<entry_plan, L::voice_entries.size()> voice;
+    // The label texts of every entry's table, one entry after the other.
+    std::array<string_piece, label_count(L::header_entries) + label_count(L::global_entries) +
+                                 label_count(L::voice_entries)>
+        labels;
+    string_piece no_section_reason;
 };
 
-// A path of the document in JSON pointer form, "/sections/1/stops/4/voice":
-// its parts are kept as they are pushed, the text made only for a problem.
-struct path_builder {
-    struct part {
-        const char* name; // nullptr: an index
-        std::size_t index;
-    };
-    std::array<part, 12> parts{};
-    std::size_t depth = 0;
-
-    void push(const char* name) { parts[depth++] = {name, 0}; }
-    void push(std::size_t i) { parts[depth++] = {nullptr, i}; }
-    void pop() { --depth; }
-
-    // Appends the path's text.
-    void append_to(std::string& t) const {
-        for (std::size_t i = 0; i < depth; ++i) {
-            t += '/';
-            if (parts[i].name != nullptr) {
-                t += parts[i].name;
-            } else {
-                append_number(t, parts[i].index);
+// The pieces of every name, label and reason of the catalogue; one that
+// does not fit a piece, or would need escaping, stops the build.
+consteval export_plan make_export_plan() {
+    export_plan plan{};
+    std::size_t next = 0;
+    const auto fill = [&](const auto& list, auto& plans) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const catalogue_entry& e = list[i];
+            plans[i].key = quoted_piece<key_piece::capacity>(e.name, "", true);
+            if (e.labels == nullptr) {
+                continue;
             }
+            plans[i].first_label = next;
+            for (int v = 0; v < e.labels->count; ++v) {
+                plan.labels[next++] =
+                    quoted_piece<string_piece::capacity>(e.labels->entries[v].text, "", false);
+            }
+            plans[i].outside_reason =
+                quoted_piece<string_piece::capacity>(outside_reason, e.labels->name, false);
         }
-    }
-};
+    };
+    fill(L::header_entries, plan.header);
+    fill(L::global_entries, plan.global);
+    fill(L::voice_entries, plan.voice);
+    plan.no_section_reason =
+        quoted_piece<string_piece::capacity>("keyboard number naming no section", "", false);
+    return plan;
+}
 
-// Records the problem of value v of e at the path, if it has one: a value
-// outside its label table (unless the table's other values are plain
-// numbers), or a keyboard number that names no section.
-void note_problem(context& c, const catalogue_entry& e, std::int64_t v, const path_builder& path,
-                  std::size_t index_a, std::size_t index_b) {
-    problem_kind kind{};
-    if (!c.report_problems || !element_problem(e, v, kind)) {
-        return;
+constexpr export_plan plan = make_export_plan();
+
+// The plan of a catalogue entry.
+const entry_plan& plan_of(const catalogue_entry& e) {
+    switch (e.region) {
+    case entry_region::header:
+        return plan.header[static_cast<std::size_t>(&e - L::header_entries.data())];
+    case entry_region::voice:
+        return plan.voice[static_cast<std::size_t>(&e - L::voice_entries.data())];
+    case entry_region::global:
+    case entry_region::per_stop:
+        break;
     }
-    std::string& t = c.problems.text;
-    const std::size_t path_start = t.size();
-    path.append_to(t);
-    for (const std::size_t index : {index_a, index_b}) {
-        if (index != SIZE_MAX) {
-            t += '/';
-            append_number(t, index);
-        }
-    }
-    const std::size_t reason_start = t.size();
-    if (kind == problem_kind::outside_table) {
-        t += "value outside ";
-        t += e.labels->name;
-    } else {
-        t += "keyboard number naming no section";
-    }
-    c.problems.items.push_back(problem{
-        {path_start, reason_start - path_start}, v, {reason_start, t.size() - reason_start}});
+    return plan.global[static_cast<std::size_t>(&e - L::global_entries.data())];
+}
+
+// The quoted label of value v of an entry with a label table, or nullptr.
+const string_piece* label_of(const entry_plan& p, const catalogue_entry& e, std::int64_t v) {
+    const std::int64_t position = v - e.labels->first;
+    return position >= 0 && position < e.labels->count
+               ? &plan.labels[p.first_label + static_cast<std::size_t>(position)]
+               : nullptr;
 }
 
 // One element: its number, or, for a field with a label table, its number
 // and its label: null for a value outside the table.
-void element(context& c, const catalogue_entry& e, std::int64_t v, path_builder& path,
-             std::size_t index_a = SIZE_MAX, std::size_t index_b = SIZE_MAX) {
-    note_problem(c, e, v, path, index_a, index_b);
+void element(writer& w, const entry_plan& p, const catalogue_entry& e, std::int64_t v) {
     if (e.labels == nullptr) {
-        c.w.number(v);
-        return;
-    }
-    const char* text = entry_label(e, v);
-    c.w.begin_object();
-    c.w.key("value");
-    c.w.number(v);
-    c.w.key("label");
-    if (text != nullptr) {
-        c.w.string(text);
+        w.number(v);
     } else {
-        c.w.null();
+        w.labelled(v, label_of(p, e, v));
     }
-    c.w.end_object();
+}
+
+// A member of one element, under the entry's name.
+void element_member(writer& w, const entry_plan& p, const catalogue_entry& e, std::int64_t v) {
+    if (e.labels == nullptr) {
+        w.member(p.key, v);
+    } else {
+        w.labelled_member(p.key, v, label_of(p, e, v));
+    }
 }
 
 // A text field: its text up to the first zero byte, in the visible form,
 // and all its bytes.
-void text_value(context& c, const model_image& model, const catalogue_entry& e) {
+void text_value(writer& w, const model_image& model, const catalogue_entry& e) {
     const L::text_field f{e.offset, e.rows};
-    c.w.begin_object();
-    c.w.key("text");
-    c.w.string(visible_text(model_text(model, f)));
-    c.w.key("bytes");
-    c.w.bytes(model.data() + e.offset, e.rows);
-    c.w.end_object();
+    w.begin_object();
+    w.key("text");
+    w.string(visible_text(model_text(model, f)));
+    w.key("bytes");
+    w.bytes(model.data() + e.offset, e.rows);
+    w.end_object();
 }
 
 // A header or global entry: a value, an array of values, an array of rows,
-// a text, or (unused) an array of bytes. path is the entry's own path.
-void entry_value(context& c, const model_image& model, const catalogue_entry& e,
-                 path_builder& path) {
+// a text, or (unused) an array of bytes.
+void entry_value(writer& w, const model_image& model, const entry_plan& p,
+                 const catalogue_entry& e) {
     if (e.kind == entry_kind::text) {
-        text_value(c, model, e);
+        text_value(w, model, e);
         return;
     }
     if (e.kind == entry_kind::unused) {
-        c.w.bytes(model.data() + e.offset, e.rows);
+        w.bytes(model.data() + e.offset, e.rows);
         return;
     }
     if (e.rows == 1 && e.cols == 1) {
-        element(c, e, element_value(model, e, 0), path);
+        element(w, p, e, element_value(model, e, 0));
         return;
     }
-    c.w.begin_array();
+    w.begin_array();
     for (std::size_t i = 0; i < e.rows; ++i) {
         if (e.cols == 1) {
-            element(c, e, element_value(model, e, i), path, i);
+            element(w, p, e, element_value(model, e, i));
             continue;
         }
-        c.w.begin_array();
+        w.begin_array();
         for (std::size_t j = 0; j < e.cols; ++j) {
-            element(c, e, element_value(model, e, i, j), path, i, j);
+            element(w, p, e, element_value(model, e, i, j));
         }
-        c.w.end_array();
+        w.end_array();
     }
-    c.w.end_array();
+    w.end_array();
 }
 
-void header(context& c, const model_image& model, path_builder& path) {
-    path.push("header");
-    c.w.begin_object();
-    for (const catalogue_entry& e : L::header_entries) {
-        c.w.key(e.name);
-        path.push(e.name);
-        entry_value(c, model, e, path);
-        path.pop();
+void header(writer& w, const model_image& model) {
+    w.begin_object();
+    for (std::size_t i = 0; i < L::header_entries.size(); ++i) {
+        w.key(plan.header[i].key);
+        entry_value(w, model, plan.header[i], L::header_entries[i]);
     }
-    c.w.key("version");
-    c.w.number(model_version(model));
-    c.w.key("model_name");
-    text_value(c, model, *find_entry(L::global_entries, "model_name"));
-    c.w.key("model_subname");
-    text_value(c, model, *find_entry(L::global_entries, "model_subname"));
-    c.w.key("scope");
-    c.w.begin_object();
+    w.key("version");
+    w.number(model_version(model));
+    w.key("model_name");
+    text_value(w, model, *find_entry(L::global_entries, "model_name"));
+    w.key("model_subname");
+    text_value(w, model, *find_entry(L::global_entries, "model_subname"));
+    w.key("scope");
+    w.begin_object();
     for (const scope_flag& flag : scope_flags) {
-        c.w.key(flag.name);
-        c.w.boolean(scope_flag_set(model, flag));
+        w.key(std::string_view(flag.name));
+        w.boolean(scope_flag_set(model, flag));
     }
-    c.w.end_object();
-    c.w.end_object();
-    path.pop();
+    w.end_object();
+    w.end_object();
 }
 
-void globals(context& c, const model_image& model, path_builder& path) {
-    path.push("globals");
-    c.w.begin_object();
-    for (const catalogue_entry& e : L::global_entries) {
+void globals(writer& w, const model_image& model) {
+    w.begin_object();
+    for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
+        const catalogue_entry& e = L::global_entries[i];
         if (e.region == entry_region::per_stop) {
             continue; // exported per stop, under each stop's panning
         }
-        c.w.key(e.name);
-        path.push(e.name);
-        entry_value(c, model, e, path);
-        path.pop();
+        w.key(plan.global[i].key);
+        entry_value(w, model, plan.global[i], e);
     }
-    c.w.end_object();
-    path.pop();
+    w.end_object();
 }
 
 // Element k of every global array of `count` rows (per keyboard section:
 // 8, per physical keyboard: 6), under the array's name. Their problems are
-// reported under globals only.
-void per_keyboard(context& c, const model_image& model, std::size_t k, std::size_t count,
-                  path_builder& path) {
-    c.report_problems = false;
-    c.w.begin_object();
-    for (const catalogue_entry& e : L::global_entries) {
+// listed under globals only.
+void per_keyboard(writer& w, const model_image& model, std::size_t k, std::size_t count) {
+    w.begin_object();
+    for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
+        const catalogue_entry& e = L::global_entries[i];
         if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
             continue;
         }
-        c.w.key(e.name);
+        const entry_plan& p = plan.global[i];
         if (e.cols == 1) {
-            element(c, e, element_value(model, e, k), path);
+            element_member(w, p, e, element_value(model, e, k));
             continue;
         }
-        c.w.begin_array();
+        w.key(p.key);
+        w.begin_array();
         for (std::size_t j = 0; j < e.cols; ++j) {
-            element(c, e, element_value(model, e, k, j), path);
+            element(w, p, e, element_value(model, e, k, j));
         }
-        c.w.end_array();
+        w.end_array();
     }
-    c.w.end_object();
-    c.report_problems = true;
+    w.end_object();
 }
 
-void voice(context& c, const model_image& model, const decoded_stop& d, voice_view view, int k,
-           int s, path_builder& path) {
-    path.push("voice");
-    c.w.begin_object();
-    for (const catalogue_entry& e : L::voice_entries) {
+void voice(writer& w, const model_image& model, const decoded_stop& d, voice_view view, int k,
+           int s) {
+    w.begin_object();
+    for (std::size_t n = 0; n < L::voice_entries.size(); ++n) {
+        const catalogue_entry& e = L::voice_entries[n];
         if (!in_view(e, view)) {
             continue;
         }
-        c.w.key(e.name);
-        path.push(e.name);
-        if (e.kind == entry_kind::unused) {
-            c.w.bytes(d.record.bytes.data() + e.offset, e.rows);
-        } else if (e.element_count() == 1) {
-            element(c, e, voice_element_value(model, e, k, s), path);
-        } else {
-            c.w.begin_array();
-            for (std::size_t i = 0; i < e.element_count(); ++i) {
-                element(c, e, voice_element_value(model, e, k, s, i), path, i);
-            }
-            c.w.end_array();
+        const entry_plan& p = plan.voice[n];
+        if (e.element_count() == 1 && e.kind != entry_kind::unused) {
+            element_member(w, p, e, voice_element_value(model, e, k, s));
+            continue;
         }
-        path.pop();
+        w.key(p.key);
+        if (e.kind == entry_kind::unused) {
+            w.bytes(d.record.bytes.data() + e.offset, e.rows);
+        } else {
+            w.begin_array();
+            for (std::size_t i = 0; i < e.element_count(); ++i) {
+                element(w, p, e, voice_element_value(model, e, k, s, i));
+            }
+            w.end_array();
+        }
     }
-    c.w.end_object();
-    path.pop();
+    w.end_object();
 }
 
-void panning(context& c, const model_image& model, int k, int s, path_builder& path) {
-    path.push("panning");
-    c.w.begin_object();
-    for (const catalogue_entry& e : L::global_entries) {
+void panning(writer& w, const model_image& model, int k, int s) {
+    w.begin_object();
+    for (std::size_t n = 0; n < L::global_entries.size(); ++n) {
+        const catalogue_entry& e = L::global_entries[n];
         if (e.region != entry_region::per_stop) {
             continue;
         }
-        c.w.key(e.name);
-        path.push(e.name);
+        const entry_plan& p = plan.global[n];
         if (e.cols == 1) {
-            element(c, e, per_stop_value(model, e, 0, k, s), path);
+            element_member(w, p, e, per_stop_value(model, e, 0, k, s));
         } else {
-            c.w.begin_array();
+            w.key(p.key);
+            w.begin_array();
             for (std::size_t o = 0; o < e.rows; ++o) {
-                element(c, e, per_stop_value(model, e, static_cast<int>(o), k, s), path, o);
+                element(w, p, e, per_stop_value(model, e, static_cast<int>(o), k, s));
             }
-            c.w.end_array();
+            w.end_array();
         }
-        path.pop();
     }
-    c.w.end_object();
-    path.pop();
+    w.end_object();
 }
 
-void decoded(context& c, const decoded_stop& d) {
-    c.w.begin_object();
-    c.w.key("program");
-    c.w.begin_array();
-    c.w.number(d.program[0]);
-    c.w.number(d.program[1]);
-    c.w.end_array();
-    c.w.key("note_range_from");
-    c.w.number(d.note_range_from);
-    c.w.key("note_range_to");
-    c.w.number(d.note_range_to);
-    c.w.key("swl_range_from");
-    c.w.number(d.swl_range_from);
-    c.w.key("swl_range_to");
-    c.w.number(d.swl_range_to);
-    c.w.end_object();
+void decoded(writer& w, const decoded_stop& d) {
+    w.begin_object();
+    w.key("program");
+    w.begin_array();
+    w.number(d.program[0]);
+    w.number(d.program[1]);
+    w.end_array();
+    w.key("note_range_from");
+    w.number(d.note_range_from);
+    w.key("note_range_to");
+    w.number(d.note_range_to);
+    w.key("swl_range_from");
+    w.number(d.swl_range_from);
+    w.key("swl_range_to");
+    w.number(d.swl_range_to);
+    w.end_object();
 }
 
-void member(writer& w, const char* name, std::int64_t v) {
+template <std::size_t N> void member(writer& w, const char (&name)[N], std::int64_t v) {
     w.key(name);
     w.number(v);
 }
 
-void member(writer& w, const char* name, std::string_view text) {
+template <std::size_t N> void member(writer& w, const char (&name)[N], std::string_view text) {
     w.key(name);
     w.string(text);
 }
@@ -370,63 +350,55 @@ void map_stop(writer& w, const stop_entry& e) {
     w.end_object();
 }
 
-void stop(context& c, const export_input& in, int k, int s, path_builder& path) {
+void stop(writer& w, const export_input& in, int k, int s) {
     const decoded_stop d = decode_stop(in.model, k, s);
     const voice_view view = view_of(d.record);
-    path.push(static_cast<std::size_t>(s));
-    c.w.begin_object();
-    member(c.w, "index", s);
-    member(c.w, "voice_class", voice_class_key(d.kind));
-    member(c.w, "view", view == voice_view::pm ? "pm" : "orchestra");
-    c.w.key("voice");
-    voice(c, in.model, d, view, k, s, path);
-    c.w.key("decoded");
-    decoded(c, d);
-    c.w.key("panning");
-    panning(c, in.model, k, s, path);
-    c.w.key("record_bytes");
-    c.w.bytes(d.record.bytes.data(), d.record.bytes.size());
+    w.begin_object();
+    member(w, "index", s);
+    member(w, "voice_class", voice_class_key(d.kind));
+    member(w, "view", view == voice_view::pm ? "pm" : "orchestra");
+    w.key("voice");
+    voice(w, in.model, d, view, k, s);
+    w.key("decoded");
+    decoded(w, d);
+    w.key("panning");
+    panning(w, in.model, k, s);
+    w.key("record_bytes");
+    w.bytes(d.record.bytes.data(), d.record.bytes.size());
     if (in.map_read) {
-        c.w.key("map");
+        w.key("map");
         if (k < in.reader.sections_read) {
-            map_stop(c.w, in.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)]);
+            map_stop(w, in.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)]);
         } else {
-            c.w.null();
+            w.null();
         }
     }
-    c.w.end_object();
-    path.pop();
+    w.end_object();
 }
 
-void sections(context& c, const export_input& in, path_builder& path) {
-    path.push("sections");
-    c.w.begin_array();
+void sections(writer& w, const export_input& in) {
+    w.begin_array();
     for (std::size_t k = 0; k < L::keyboard_count; ++k) {
-        path.push(k);
-        c.w.begin_object();
-        member(c.w, "index", static_cast<std::int64_t>(k));
-        member(c.w, "name", visible_text(in.section_names[k]));
-        c.w.key("keyboard");
-        per_keyboard(c, in.model, k, L::keyboard_count, path);
-        c.w.key("physical_keyboard");
+        w.begin_object();
+        member(w, "index", static_cast<std::int64_t>(k));
+        member(w, "name", visible_text(in.section_names[k]));
+        w.key("keyboard");
+        per_keyboard(w, in.model, k, L::keyboard_count);
+        w.key("physical_keyboard");
         if (k < L::phys_keyboard_count) {
-            per_keyboard(c, in.model, k, L::phys_keyboard_count, path);
+            per_keyboard(w, in.model, k, L::phys_keyboard_count);
         } else {
-            c.w.null();
+            w.null();
         }
-        c.w.key("stops");
-        path.push("stops");
-        c.w.begin_array();
+        w.key("stops");
+        w.begin_array();
         for (std::size_t s = 0; s < L::stops_per_keyboard; ++s) {
-            stop(c, in, static_cast<int>(k), static_cast<int>(s), path);
+            stop(w, in, static_cast<int>(k), static_cast<int>(s));
         }
-        c.w.end_array();
-        path.pop();
-        c.w.end_object();
-        path.pop();
+        w.end_array();
+        w.end_object();
     }
-    c.w.end_array();
-    path.pop();
+    w.end_array();
 }
 
 // A message without its line end.
@@ -473,7 +445,7 @@ void map(writer& w, const export_input& in) {
     w.end_object();
 }
 
-void optional_text(writer& w, const char* name, const char* text) {
+template <std::size_t N> void optional_text(writer& w, const char (&name)[N], const char* text) {
     w.key(name);
     if (text != nullptr) {
         w.string(visible_text(text));
@@ -484,6 +456,88 @@ void optional_text(writer& w, const char* name, const char* text) {
 
 char hex_digit(unsigned v) {
     return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10));
+}
+
+// A problem's path, built in place: short by construction (names of at
+// most a key's length, numbers of a few digits), and cut short rather than
+// overrun.
+struct path_text {
+    std::array<char, 160> bytes;
+    std::size_t size = 0;
+
+    void add(std::string_view s) {
+        if (s.size() <= bytes.size() - size) {
+            std::memcpy(bytes.data() + size, s.data(), s.size());
+            size += s.size();
+        }
+    }
+    // The name of an entry, copied whole from its key.
+    void add_name(const entry_plan& p) {
+        constexpr std::size_t n = key_piece::capacity - 1;
+        if (n <= bytes.size() - size) {
+            std::memcpy(bytes.data() + size, p.key.text.data() + 1, n);
+            size += p.name().size();
+        }
+    }
+    // A slash and the decimal text of i; a small one from the writer's table.
+    void add_index(std::size_t i) {
+        add("/");
+        if (i < byte_texts.size() && 4 <= bytes.size() - size) {
+            std::memcpy(bytes.data() + size, byte_texts[i].text.data(), 4);
+            size += byte_texts[i].size - 1u;
+            return;
+        }
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+        add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    std::string_view view() const { return std::string_view(bytes.data(), size); }
+};
+
+// The path of a problem in the document, in JSON pointer form, such as
+// "/sections/1/stops/4/voice/cel_type": where the export writes the value.
+path_text problem_path(const model_problem& p) {
+    const catalogue_entry& e = *p.entry;
+    path_text t;
+    if (e.region == entry_region::header || e.region == entry_region::global) {
+        t.add(e.region == entry_region::header ? "/header/" : "/globals/");
+        t.add_name(plan_of(e));
+        if (e.cols != 1) {
+            t.add_index(p.element / e.cols);
+            t.add_index(p.element % e.cols);
+        } else if (e.rows != 1) {
+            t.add_index(p.element);
+        }
+        return t;
+    }
+    t.add("/sections");
+    t.add_index(static_cast<std::size_t>(p.section));
+    t.add("/stops");
+    t.add_index(static_cast<std::size_t>(p.stop));
+    // The per-stop arrays are the stop's panning; an output is an index
+    // only where there are two.
+    const bool voice_entry = e.region == entry_region::voice;
+    t.add(voice_entry ? "/voice/" : "/panning/");
+    t.add_name(plan_of(e));
+    if (voice_entry ? e.element_count() != 1 : e.cols != 1) {
+        t.add_index(p.element);
+    }
+    return t;
+}
+
+void problems(writer& w, const model_image& model) {
+    w.begin_array();
+    for (const model_problem& p : find_problems(model)) {
+        w.begin_object();
+        w.key("path");
+        w.identifier_string(problem_path(p).view());
+        member(w, "value", p.value);
+        w.key("reason");
+        w.string(p.kind == problem_kind::outside_table ? plan_of(*p.entry).outside_reason
+                                                       : plan.no_section_reason);
+        w.end_object();
+    }
+    w.end_array();
 }
 
 } // namespace
@@ -506,11 +560,8 @@ std::string visible_text(std::string_view bytes) {
     return out;
 }
 
-std::string export_document(const export_input& in, bool pretty) {
+document export_document(const export_input& in, bool pretty) {
     writer w(pretty);
-    problem_list problems;
-    context c{w, problems};
-    path_builder path;
     w.begin_object();
     member(w, "organdump_json", 1);
     w.key("files");
@@ -520,11 +571,11 @@ std::string export_document(const export_input& in, bool pretty) {
     optional_text(w, "map", in.map_path);
     w.end_object();
     w.key("header");
-    header(c, in.model, path);
+    header(w, in.model);
     w.key("globals");
-    globals(c, in.model, path);
+    globals(w, in.model);
     w.key("sections");
-    sections(c, in, path);
+    sections(w, in);
     w.key("map");
     if (in.map_read) {
         map(w, in);
@@ -532,17 +583,7 @@ std::string export_document(const export_input& in, bool pretty) {
         w.null();
     }
     w.key("problems");
-    w.begin_array();
-    for (const problem& p : problems.items) {
-        w.begin_object();
-        w.key("path");
-        w.identifier_string(problems.view(p.path));
-        member(w, "value", p.value);
-        w.key("reason");
-        w.identifier_string(problems.view(p.reason));
-        w.end_object();
-    }
-    w.end_array();
+    problems(w, in.model);
     w.end_object();
     return w.take();
 }

@@ -6,6 +6,7 @@
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
+#include "json/writer.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,6 @@ struct export_input {
 std::string visible_text(std::string_view bytes);
 
 // The document, compact or indented by two spaces.
-std::string export_document(const export_input& in, bool pretty);
+document export_document(const export_input& in, bool pretty);
 
 } // namespace organdump::json

@@ -123,14 +123,13 @@ int run(int argc, char** argv, json_state& state) {
         std::fclose(map);
     }
 
-    const std::string text = organdump::json::export_document(
+    const organdump::json::document doc = organdump::json::export_document(
         organdump::json::export_input{model_path, state.model, timbres_dir, map_path,
                                       map_path != nullptr, state.section_names, state.stops,
                                       state.reader},
         pretty);
     organdump::free_stop_table(state.stops, organdump::stop_table_sections);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
+    if (std::fwrite(doc.bytes.get(), 1, doc.size, stdout) != doc.size || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "organdump-json: cannot write the document: %s\n",
                      std::strerror(errno));
         return status_unreadable;

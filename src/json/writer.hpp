@@ -4,7 +4,8 @@
 // writes a model's half a megabyte this way at a small multiple of the text
 // report's cost. Every write first makes room for the most it can add, then
 // copies its bytes in place, so the buffer grows rarely and each piece
-// costs a few instructions.
+// costs a few instructions. Texts that recur (keys, labels) are made once as
+// pieces and copied whole, a fixed number of bytes at a time.
 #pragma once
 
 #include <array>
@@ -52,68 +53,146 @@ constexpr std::array<bool, 256> make_plain_table() {
 // The bytes a string holds as they are; the others are escaped.
 inline constexpr std::array<bool, 256> plain_bytes = make_plain_table();
 
+// A short text of the document made once and copied whole: its first size
+// bytes of N. Copying all N bytes, whatever the size, is a few moves; the
+// writer makes room for them.
+template <std::size_t N> struct piece {
+    static constexpr std::size_t capacity = N;
+    std::array<char, N> text{};
+    std::uint8_t size = 0;
+
+    constexpr std::string_view view() const { return std::string_view(text.data(), size); }
+};
+// A key with its quotes and its colon: "name":
+using key_piece = piece<32>;
+// A quoted string: "text"
+using string_piece = piece<64>;
+
+// Whether a text needs no escaping inside quotes.
+constexpr bool plain_text(std::string_view text) {
+    for (const char c : text) {
+        if (!plain_bytes[static_cast<unsigned char>(c)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The piece of texts a and b, one after the other, within quotes, with the
+// colon of a key. Made when the program is compiled: a text that does not
+// fit the piece or would need escaping is not a constant, and stops the
+// build.
+template <std::size_t N>
+constexpr piece<N> quoted_piece(std::string_view a, std::string_view b, bool colon) {
+    if (!plain_text(a) || !plain_text(b) || a.size() + b.size() + 3 > N) {
+        throw "a piece holds a short plain text";
+    }
+    piece<N> out{};
+    std::size_t n = 0;
+    out.text[n++] = '"';
+    for (const std::string_view part : {a, b}) {
+        for (const char c : part) {
+            out.text[n++] = c;
+        }
+    }
+    out.text[n++] = '"';
+    if (colon) {
+        out.text[n++] = ':';
+    }
+    out.size = static_cast<std::uint8_t>(n);
+    return out;
+}
+
+// A document: its bytes, with a final line end.
+struct document {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+
+    std::string_view view() const { return std::string_view(bytes.get(), size); }
+};
+
 class writer {
 public:
-    explicit writer(bool pretty) : pretty_(pretty), out_(new char[1 << 20]), capacity_(1 << 20) {}
+    explicit writer(bool pretty)
+        : pretty_(pretty), buffer_(new char[initial_capacity]), end_(buffer_.get()),
+          limit_(buffer_.get() + initial_capacity) {}
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
     void begin_array() { open('['); }
     void end_array() { close(']'); }
 
-    // The key of the next member of the current object: a field name or
-    // another identifier of the document, which needs no escaping.
+    // The key of the next member of the current object: an identifier of
+    // the document, which needs no escaping. A literal's length is known
+    // where it is written.
+    template <std::size_t N> void key(const char (&name)[N]) { key(std::string_view(name, N - 1)); }
     void key(std::string_view name) {
-        separate();
-        char* p = room(name.size() + 4);
+        char* p = start(name.size() + 4);
         *p++ = '"';
         p = copy(p, name);
         *p++ = '"';
         *p++ = ':';
-        if (pretty_) {
-            *p++ = ' ';
-        }
-        done(p);
-        after_key_ = true;
+        end_key(p);
+    }
+    void key(const key_piece& k) {
+        char* p = start(key_piece::capacity + 1);
+        std::memcpy(p, k.text.data(), key_piece::capacity);
+        end_key(p + k.size);
     }
 
-    void number(std::int64_t v) {
-        separate();
-        char* p = room(24);
-        // Most values of a model are bytes: their texts come from the table.
-        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : v;
-        if (magnitude < 256) {
-            if (v < 0) {
-                *p++ = '-';
-            }
-            const byte_text& t = byte_texts[magnitude];
-            std::memcpy(p, t.text.data(), 4);
-            done(p + t.size - 1);
-            return;
-        }
-        done(std::to_chars(p, p + 24, v).ptr);
-    }
-    void boolean(bool v) {
-        separate();
-        put(v ? std::string_view("true") : std::string_view("false"));
-    }
-    void null() {
-        separate();
-        put("null");
-    }
+    void number(std::int64_t v) { done(put_number(start(24), v)); }
+    void boolean(bool v) { put(v ? std::string_view("true") : std::string_view("false")); }
+    void null() { put("null"); }
     void string(std::string_view text) {
-        separate();
-        put_string(text);
+        char* p = start(6 * text.size() + 2);
+        done(put_string(p, text));
+    }
+    void string(const string_piece& s) {
+        char* p = start(string_piece::capacity);
+        std::memcpy(p, s.text.data(), string_piece::capacity);
+        done(p + s.size);
     }
     // A string made of the document's identifiers and numbers, such as a
     // path within it, which like a key needs no escaping.
     void identifier_string(std::string_view text) {
-        separate();
-        char* p = room(text.size() + 2);
+        char* p = start(text.size() + 2);
         *p++ = '"';
         p = copy(p, text);
         *p++ = '"';
         done(p);
+    }
+
+    // A value with its label, {"value": v, "label": "text"}; the label is
+    // null where there is none (label nullptr).
+    void labelled(std::int64_t v, const string_piece* label) {
+        if (pretty_) {
+            indented_labelled(v, label);
+            return;
+        }
+        done(put_labelled(start(labelled_room), v, label));
+    }
+
+    // A member of the current object whose value is a number, or a number
+    // with its label (as labelled): key and value in one write.
+    void member(const key_piece& k, std::int64_t v) {
+        if (pretty_) {
+            key(k);
+            number(v);
+            return;
+        }
+        char* p = start(key_piece::capacity + 24);
+        std::memcpy(p, k.text.data(), key_piece::capacity);
+        done(put_number(p + k.size, v));
+    }
+    void labelled_member(const key_piece& k, std::int64_t v, const string_piece* label) {
+        if (pretty_) {
+            key(k);
+            indented_labelled(v, label);
+            return;
+        }
+        char* p = start(key_piece::capacity + labelled_room);
+        std::memcpy(p, k.text.data(), key_piece::capacity);
+        done(put_labelled(p + k.size, v, label));
     }
 
     // An array of byte values, the form of raw bytes throughout.
@@ -125,105 +204,145 @@ public:
             }
         } else if (n != 0) {
             // Compact: each byte's text and its comma from the table, four
-            // bytes copied and the text's length kept; the last comma is
+            // bytes copied and the text's length kept, and eight zero bytes
+            // (unused areas are mostly zero) at once; the last comma is
             // dropped.
-            char* p = room(4 * n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const byte_text& t = byte_texts[data[i]];
+            char* p = start(4 * n);
+            std::size_t i = 0;
+            while (i < n) {
+                std::uint64_t eight = 1;
+                if (n - i >= 8) {
+                    std::memcpy(&eight, data + i, 8);
+                }
+                if (eight == 0) {
+                    std::memcpy(p, "0,0,0,0,0,0,0,0,", 16);
+                    p += 16;
+                    i += 8;
+                    continue;
+                }
+                const byte_text& t = byte_texts[data[i++]];
                 std::memcpy(p, t.text.data(), 4);
                 p += t.size;
             }
             done(p - 1);
-            has_member_[depth_] = true;
         }
         end_array();
     }
 
     // The document, with a final line end.
-    std::string take() {
-        put("\n");
-        return std::string(out_.get(), used_);
+    document take() {
+        char* p = room(1);
+        *p++ = '\n';
+        done(p);
+        const std::size_t size = static_cast<std::size_t>(end_ - buffer_.get());
+        return document{std::move(buffer_), size};
     }
 
 private:
-    static constexpr std::size_t max_depth = 16;
+    static constexpr std::size_t initial_capacity = 1 << 20;
+
+    // What comes next: the first member of a container (or the
+    // document's one value), a further member, or the value of a key.
+    enum class place : std::uint8_t { first, further, value };
 
     // Room for n more bytes at the end of the document; the bytes written
     // there are committed with done().
     char* room(std::size_t n) {
-        if (capacity_ - used_ < n) {
+        if (static_cast<std::size_t>(limit_ - end_) < n) {
             grow(n);
         }
-        return out_.get() + used_;
+        return end_;
     }
-    void done(const char* end) { used_ = static_cast<std::size_t>(end - out_.get()); }
-    void grow(std::size_t n) {
-        const std::size_t capacity = 2 * (used_ + n);
+    void done(char* end) { end_ = end; }
+    // Out of the way of the writes, which then keep their registers.
+    [[gnu::noinline, gnu::cold]] void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
+        const std::size_t capacity = 2 * (used + n);
         std::unique_ptr<char[]> bigger(new char[capacity]);
-        std::memcpy(bigger.get(), out_.get(), used_);
-        out_ = std::move(bigger);
-        capacity_ = capacity;
+        std::memcpy(bigger.get(), buffer_.get(), used);
+        buffer_ = std::move(bigger);
+        end_ = buffer_.get() + used;
+        limit_ = buffer_.get() + capacity;
     }
     static char* copy(char* p, std::string_view s) {
         std::memcpy(p, s.data(), s.size());
         return p + s.size();
     }
-    void put(std::string_view s) { done(copy(room(s.size()), s)); }
+    // A whole value of its own: a literal name.
+    void put(std::string_view s) { done(copy(start(s.size()), s)); }
 
-    void separate() {
-        if (after_key_) {
-            after_key_ = false;
-            return;
-        }
-        if (depth_ == 0) {
-            return;
-        }
-        if (has_member_[depth_]) {
-            put(",");
-        }
-        has_member_[depth_] = true;
-        newline();
-    }
-    void newline() {
+    // Room for the separator before the next value or key and n bytes
+    // after it: the separator is written, and where the value starts is
+    // returned. A member after the first is preceded by a comma; indented,
+    // every member starts a line.
+    char* start(std::size_t n) {
+        const place at = place_;
+        place_ = place::further;
         if (pretty_) {
-            char* p = room(1 + 2 * depth_);
-            *p++ = '\n';
-            std::memset(p, ' ', 2 * depth_);
-            done(p + 2 * depth_);
+            return indented_start(n, at);
         }
+        char* p = room(n + 1);
+        *p = ',';
+        return p + (at == place::further ? 1 : 0);
+    }
+    [[gnu::noinline]] char* indented_start(std::size_t n, place at) {
+        char* p = room(n + 2 + 2 * depth_);
+        if (at == place::value || (at == place::first && depth_ == 0)) {
+            return p;
+        }
+        if (at == place::further) {
+            *p++ = ',';
+        }
+        return line(p);
+    }
+    // A line end and the indentation of the current depth.
+    char* line(char* p) const {
+        *p++ = '\n';
+        std::memset(p, ' ', 2 * depth_);
+        return p + 2 * depth_;
+    }
+    // Ends a key written up to p (its colon included).
+    void end_key(char* p) {
+        if (pretty_) {
+            *p++ = ' ';
+        }
+        done(p);
+        place_ = place::value;
     }
     void open(char c) {
-        separate();
-        put(std::string_view(&c, 1));
-        if (depth_ + 1 < max_depth) {
-            ++depth_;
-        }
-        has_member_[depth_] = false;
+        char* p = start(1);
+        *p++ = c;
+        done(p);
+        ++depth_;
+        place_ = place::first;
     }
     void close(char c) {
-        const bool had_members = has_member_[depth_];
-        if (depth_ > 0) {
-            --depth_;
+        // An empty container closes on its own line's end; one with
+        // members on a line of its own.
+        const bool had_members = place_ == place::further;
+        --depth_;
+        char* p = room(2 + 2 * depth_);
+        if (pretty_ && had_members) {
+            p = line(p);
         }
-        if (had_members) {
-            newline();
-        }
-        put(std::string_view(&c, 1));
+        *p++ = c;
+        done(p);
+        place_ = place::further;
     }
-    // Quotes a string; the quote, the backslash and every control byte are
+    // Quotes a string at p, which has room for 6 bytes for each of the
+    // text's and 2 more; the quote, the backslash and every control byte are
     // escaped. The export passes only printable ASCII, so the document is
     // valid UTF-8 whatever the model holds.
-    void put_string(std::string_view text) {
-        char* p = room(6 * text.size() + 2);
+    static char* put_string(char* p, std::string_view text) {
         *p++ = '"';
         std::size_t i = 0;
         while (i < text.size()) {
             // A run of plain bytes in one copy, then one escaped byte.
-            const std::size_t start = i;
+            const std::size_t first = i;
             while (i < text.size() && plain_bytes[static_cast<unsigned char>(text[i])]) {
                 ++i;
             }
-            p = copy(p, text.substr(start, i - start));
+            p = copy(p, text.substr(first, i - first));
             if (i == text.size()) {
                 break;
             }
@@ -239,16 +358,58 @@ private:
             }
         }
         *p++ = '"';
-        done(p);
+        return p;
+    }
+    static constexpr std::size_t labelled_room = 9 + 24 + 9 + string_piece::capacity + 1;
+    // {"value":v,"label":"text"} at p, which has labelled_room bytes.
+    static char* put_labelled(char* p, std::int64_t v, const string_piece* label) {
+        std::memcpy(p, "{\"value\":", 9);
+        p = put_number(p + 9, v);
+        std::memcpy(p, ",\"label\":", 9);
+        p += 9;
+        if (label != nullptr) {
+            std::memcpy(p, label->text.data(), string_piece::capacity);
+            p += label->size;
+        } else {
+            std::memcpy(p, "null", 4);
+            p += 4;
+        }
+        *p++ = '}';
+        return p;
+    }
+    [[gnu::noinline]] void indented_labelled(std::int64_t v, const string_piece* label) {
+        begin_object();
+        key("value");
+        number(v);
+        key("label");
+        if (label != nullptr) {
+            string(*label);
+        } else {
+            null();
+        }
+        end_object();
+    }
+    // The decimal text of v at p, which has room for 24 bytes.
+    static char* put_number(char* p, std::int64_t v) {
+        // Most values of a model are bytes: their texts come from the table.
+        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : v;
+        if (magnitude < 256) {
+            if (v < 0) {
+                *p++ = '-';
+            }
+            const byte_text& t = byte_texts[magnitude];
+            std::memcpy(p, t.text.data(), 4);
+            return p + t.size - 1;
+        }
+        return std::to_chars(p, p + 24, v).ptr;
     }
 
     bool pretty_;
-    std::unique_ptr<char[]> out_; // the document is its first used_ bytes
-    std::size_t capacity_;
-    std::size_t used_ = 0;
-    bool after_key_ = false;
+    place place_ = place::first;
     std::size_t depth_ = 0;
-    std::array<bool, max_depth> has_member_{};
+    std::unique_ptr<char[]> buffer_; // the document is the bytes up to end_
+    char* end_;
+    char* limit_;
 };
 
 } // namespace organdump::json

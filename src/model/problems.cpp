@@ -36,6 +36,11 @@ const keyboard_number_field* keyboard_number_of(const catalogue_entry& e) {
 }
 
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind) {
+    return element_problem(e, keyboard_number_of(e), v, kind);
+}
+
+bool element_problem(const catalogue_entry& e, const keyboard_number_field* f, std::int64_t v,
+                     problem_kind& kind) {
     if (e.kind != entry_kind::value) {
         return false;
     }
@@ -46,7 +51,6 @@ bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kin
         }
         return false;
     }
-    const keyboard_number_field* f = keyboard_number_of(e);
     if (f == nullptr || (f->added == 1 && v < 0)) {
         return false;
     }
@@ -60,10 +64,38 @@ bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kin
 
 namespace {
 
-// Whether any value of e can be a problem: only coded values and keyboard
-// numbers can, so the values of the other entries are not read.
-bool may_hold_problems(const catalogue_entry& e) {
-    return e.kind == entry_kind::value && (e.labels != nullptr || keyboard_number_of(e) != nullptr);
+// An entry whose values can be problems: a coded value or a keyboard
+// number. The others' values are not read.
+struct checked_entry {
+    const catalogue_entry* entry;
+    const keyboard_number_field* keyboard; // nullptr: a coded value
+};
+
+template <typename List>
+std::vector<checked_entry> checked_entries(const List& list, entry_region region) {
+    std::vector<checked_entry> found;
+    for (const catalogue_entry& e : list) {
+        const keyboard_number_field* keyboard = keyboard_number_of(e);
+        if (e.region == region && e.kind == entry_kind::value &&
+            (e.labels != nullptr || keyboard != nullptr)) {
+            found.push_back({&e, keyboard});
+        }
+    }
+    return found;
+}
+
+// The checked entries of each part of the model, found once when the
+// program starts.
+const auto header_checked = checked_entries(layout::header_entries, entry_region::header);
+const auto global_checked = checked_entries(layout::global_entries, entry_region::global);
+const auto voice_checked = checked_entries(layout::voice_entries, entry_region::voice);
+const auto per_stop_checked = checked_entries(layout::global_entries, entry_region::per_stop);
+const catalogue_entry& voice_kind_entry = *find_entry(layout::voice_entries, "voice_kind");
+
+// The view that the voice_kind of record (k, s) selects (see view_of).
+voice_view stop_view(const model_image& model, int k, int s) {
+    return voice_element_value(model, voice_kind_entry, k, s) == 0 ? voice_view::pm
+                                                                   : voice_view::orchestra;
 }
 
 } // namespace
@@ -71,45 +103,40 @@ bool may_hold_problems(const catalogue_entry& e) {
 std::vector<model_problem> find_problems(const model_image& model) {
     std::vector<model_problem> found;
     problem_kind kind{};
-    auto check_list = [&](const auto& list) {
-        for (const catalogue_entry& e : list) {
-            if (e.region == entry_region::per_stop || !may_hold_problems(e)) {
-                continue;
-            }
+    for (const auto* list : {&header_checked, &global_checked}) {
+        for (const checked_entry& c : *list) {
+            const catalogue_entry& e = *c.entry;
             for (std::size_t i = 0; i < e.rows; ++i) {
                 for (std::size_t j = 0; j < e.cols; ++j) {
                     const std::int64_t v = element_value(model, e, i, j);
-                    if (element_problem(e, v, kind)) {
+                    if (element_problem(e, c.keyboard, v, kind)) {
                         found.push_back({&e, -1, -1, i * e.cols + j, v, kind});
                     }
                 }
             }
         }
-    };
-    check_list(layout::header_entries);
-    check_list(layout::global_entries);
+    }
     for (int k = 0; k < static_cast<int>(layout::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(layout::stops_per_keyboard); ++s) {
-            const voice_record v = read_voice_record(model, k, s);
-            for (const catalogue_entry& e : layout::voice_entries) {
-                if (!in_view(e, view_of(v)) || !may_hold_problems(e)) {
+            const voice_view view = stop_view(model, k, s);
+            for (const checked_entry& c : voice_checked) {
+                const catalogue_entry& e = *c.entry;
+                if (!in_view(e, view)) {
                     continue;
                 }
                 for (std::size_t i = 0; i < e.element_count(); ++i) {
                     const std::int64_t value = voice_element_value(model, e, k, s, i);
-                    if (element_problem(e, value, kind)) {
+                    if (element_problem(e, c.keyboard, value, kind)) {
                         found.push_back({&e, k, s, i, value, kind});
                     }
                 }
             }
-            for (const catalogue_entry& e : layout::global_entries) {
-                if (e.region != entry_region::per_stop || !may_hold_problems(e)) {
-                    continue;
-                }
+            for (const checked_entry& c : per_stop_checked) {
+                const catalogue_entry& e = *c.entry;
                 const int outputs = e.cols == 1 ? 1 : static_cast<int>(e.rows);
                 for (int o = 0; o < outputs; ++o) {
                     const std::int64_t value = per_stop_value(model, e, o, k, s);
-                    if (element_problem(e, value, kind)) {
+                    if (element_problem(e, c.keyboard, value, kind)) {
                         found.push_back({&e, k, s, static_cast<std::size_t>(o), value, kind});
                     }
                 }

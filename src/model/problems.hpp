@@ -54,6 +54,9 @@ const keyboard_number_field* keyboard_number_of(const catalogue_entry& e);
 
 // The problem kind of value v of entry e, if any.
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind);
+// The same, for an entry whose keyboard_number_of is f (found once).
+bool element_problem(const catalogue_entry& e, const keyboard_number_field* f, std::int64_t v,
+                     problem_kind& kind);
 
 // Every problem of the model: the header and global entries in file order,
 // then stop by stop the voice entries of the reading that the stop's

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,39 @@ TEST(JsonExport, OutOfTableValuesAreProblems) {
               json({{"value", 9}, {"label", nullptr}}));
     EXPECT_EQ(doc.at("/sections/7/keyboard/enc_map"_json_pointer),
               json({{"value", -3}, {"label", nullptr}}));
+}
+
+// On a model whose every byte is drawn at random from values that are
+// outside most tables, every problem's path names the value it reports, in
+// every part of the model: a plain number, or a labelled value with a null
+// label (outside its table) or with its label (a keyboard number).
+TEST(JsonExport, EveryProblemPathNamesItsValue) {
+    temp_dir dir;
+    model_builder m;
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < m.image.size(); ++i) {
+        state = state * 1103515245U + 12345U;
+        constexpr std::uint8_t values[] = {0x80, 0xFF, 0x7F, 0x09, 0x00, 0x01, 0x1F};
+        m.image[i] = values[(state >> 16) % std::size(values)];
+    }
+    const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
+    const json& problems = doc.at("problems");
+    ASSERT_GT(problems.size(), 1000U);
+    std::size_t in_sections = 0;
+    for (const json& p : problems) {
+        const std::string path = p.at("path");
+        const json::json_pointer pointer(path);
+        ASSERT_TRUE(doc.contains(pointer)) << path;
+        const json& at = doc.at(pointer);
+        const json& value = at.is_object() ? at.at("value") : at;
+        EXPECT_EQ(value, p.at("value")) << path;
+        if (p.at("reason").get<std::string>().rfind("value outside ", 0) == 0) {
+            EXPECT_TRUE(at.is_object() && at.at("label").is_null()) << path;
+        }
+        in_sections += path.rfind("/sections/", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(in_sections, 0U);
+    EXPECT_LT(in_sections, problems.size()) << "the global settings hold problems too";
 }
 
 // A timbre file of 256 bytes with the fields the tool takes from it set.

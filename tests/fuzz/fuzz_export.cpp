@@ -11,11 +11,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace organdump::fuzz {
 namespace {
 
-void parse_or_abort(const std::string& text) {
+void parse_or_abort(std::string_view text) {
     if (!nlohmann::json::accept(text)) {
         std::fprintf(stderr, "organdump-json wrote a document that does not parse\n");
         std::abort();
@@ -47,7 +48,7 @@ void check_export(const model_image& model, const char* timbres_dir, const char*
                                 names,
                                 *stops,
                                 *reader};
-    parse_or_abort(json::export_document(in, (model[0] & 1) != 0));
+    parse_or_abort(json::export_document(in, (model[0] & 1) != 0).view());
     free_stop_table(*stops, stop_table_sections);
 }
 

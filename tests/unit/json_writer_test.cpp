@@ -1,0 +1,173 @@
+// The export's JSON writer: small documents written through each of its
+// writes, compared whole with the text they must be, compact and indented.
+#include "json/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace organdump::json {
+namespace {
+
+constexpr key_piece gain_key = quoted_piece<key_piece::capacity>("gain", "", true);
+constexpr string_piece flute_label = quoted_piece<string_piece::capacity>("FLUTE 8", "", false);
+
+// One document with every kind of write: nested and empty containers,
+// keys from literals and pieces, numbers at the ends of the table and of
+// the type, labelled values with and without a label, a string to escape.
+std::string every_write(bool pretty) {
+    writer w(pretty);
+    w.begin_object();
+    w.key("empty_object");
+    w.begin_object();
+    w.end_object();
+    w.key("empty_array");
+    w.begin_array();
+    w.end_array();
+    w.key("numbers");
+    w.begin_array();
+    for (const std::int64_t v : {std::int64_t{0}, std::int64_t{255}, std::int64_t{-255},
+                                 std::int64_t{256}, std::numeric_limits<std::int64_t>::min()}) {
+        w.number(v);
+    }
+    w.end_array();
+    w.member(gain_key, -7);
+    w.labelled_member(gain_key, 3, &flute_label);
+    w.labelled_member(gain_key, 9, nullptr);
+    w.key("list");
+    w.begin_array();
+    w.labelled(1, &flute_label);
+    w.begin_array();
+    w.null();
+    w.boolean(true);
+    w.end_array();
+    w.string(std::string_view("a\"b\\c\x01\x7f", 7));
+    w.end_array();
+    w.key("flag");
+    w.boolean(false);
+    w.end_object();
+    const document d = w.take();
+    return std::string(d.view());
+}
+
+TEST(JsonWriter, EveryWriteCompact) {
+    EXPECT_EQ(every_write(false), "{\"empty_object\":{},\"empty_array\":[],"
+                                  "\"numbers\":[0,255,-255,256,-9223372036854775808],"
+                                  "\"gain\":-7,\"gain\":{\"value\":3,\"label\":\"FLUTE 8\"},"
+                                  "\"gain\":{\"value\":9,\"label\":null},"
+                                  "\"list\":[{\"value\":1,\"label\":\"FLUTE 8\"},[null,true],"
+                                  "\"a\\\"b\\\\c\\u0001\\u007f\"],\"flag\":false}\n");
+}
+
+TEST(JsonWriter, EveryWriteIndentedByTwoSpaces) {
+    EXPECT_EQ(every_write(true), R"({
+  "empty_object": {},
+  "empty_array": [],
+  "numbers": [
+    0,
+    255,
+    -255,
+    256,
+    -9223372036854775808
+  ],
+  "gain": -7,
+  "gain": {
+    "value": 3,
+    "label": "FLUTE 8"
+  },
+  "gain": {
+    "value": 9,
+    "label": null
+  },
+  "list": [
+    {
+      "value": 1,
+      "label": "FLUTE 8"
+    },
+    [
+      null,
+      true
+    ],
+    "a\"b\\c\u0001\u007f"
+  ],
+  "flag": false
+}
+)");
+}
+
+// The decimal texts of bytes, one after the other, as a byte array must
+// read.
+std::string byte_list(const std::vector<std::uint8_t>& bytes) {
+    std::string t = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        t += (i == 0 ? "" : ",") + std::to_string(bytes[i]);
+    }
+    return t + "]";
+}
+
+// Byte arrays are written eight zero bytes at a time where they can be:
+// runs of zeros that start and end anywhere, next to non-zero bytes, and
+// arrays shorter than eight.
+TEST(JsonWriter, ByteArraysWithZeroRunsAnywhere) {
+    std::vector<std::vector<std::uint8_t>> cases = {
+        {},
+        {0},
+        {7},
+        std::vector<std::uint8_t>(7, 0),
+        std::vector<std::uint8_t>(8, 0),
+        std::vector<std::uint8_t>(9, 0),
+        std::vector<std::uint8_t>(17, 0),
+    };
+    for (const std::size_t at : {0, 1, 7, 8, 9, 15, 16, 23}) {
+        std::vector<std::uint8_t> b(24, 0);
+        b[at] = static_cast<std::uint8_t>(at == 0 ? 255 : at * 10);
+        cases.push_back(b);
+    }
+    std::vector<std::uint8_t> mixed;
+    for (unsigned i = 0; i < 64; ++i) {
+        mixed.push_back(static_cast<std::uint8_t>(i % 11 < 9 ? 0 : 100 + i));
+    }
+    cases.push_back(mixed);
+    for (const auto& bytes : cases) {
+        for (const bool pretty : {false, true}) {
+            writer w(pretty);
+            w.bytes(bytes.data(), bytes.size());
+            const document d = w.take();
+            std::string expected = byte_list(bytes) + "\n";
+            if (pretty && !bytes.empty()) {
+                expected = "[\n";
+                for (std::size_t i = 0; i < bytes.size(); ++i) {
+                    expected +=
+                        "  " + std::to_string(bytes[i]) + (i + 1 < bytes.size() ? ",\n" : "\n");
+                }
+                expected += "]\n";
+            }
+            EXPECT_EQ(d.view(), expected) << bytes.size() << " bytes, pretty " << pretty;
+        }
+    }
+}
+
+// A document past the first buffer: the writer grows it and keeps every
+// byte written before.
+TEST(JsonWriter, GrowsPastItsFirstBuffer) {
+    std::vector<std::uint8_t> bytes(300000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 100);
+    }
+    writer w(false);
+    w.begin_array();
+    for (int i = 0; i < 4; ++i) {
+        w.bytes(bytes.data(), bytes.size());
+    }
+    w.end_array();
+    const document d = w.take();
+    const std::string one = byte_list(bytes);
+    EXPECT_GT(d.size, std::size_t{1} << 20);
+    EXPECT_EQ(d.view(), "[" + one + "," + one + "," + one + "," + one + "]\n");
+}
+
+} // namespace
+} // namespace organdump::json
