@@ -79,9 +79,9 @@ constexpr bool plain_text(std::string_view text) {
 }
 
 // The piece of texts a and b, one after the other, within quotes, with the
-// colon of a key. Made when the program is compiled: a text that does not
-// fit the piece or would need escaping is not a constant, and stops the
-// build.
+// colon of a key. Pieces are constants, made when the program is compiled:
+// a text that does not fit its piece or would need escaping throws, which
+// stops the build.
 template <std::size_t N>
 constexpr piece<N> quoted_piece(std::string_view a, std::string_view b, bool colon) {
     if (!plain_text(a) || !plain_text(b) || a.size() + b.size() + 3 > N) {
