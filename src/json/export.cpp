@@ -37,7 +37,7 @@ constexpr std::string_view outside_reason = "value outside ";
 constexpr std::size_t label_count(const auto& list) {
     std::size_t n = 0;
     for (const catalogue_entry& e : list) {
-        n += e.labels != nullptr ? static_cast<std::size_t>(e.labels->count) : 0;
+        n += e.labelled ? static_cast<std::size_t>(e.labels->count) : 0;
     }
     return n;
 }
@@ -62,7 +62,7 @@ consteval export_plan make_export_plan() {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const catalogue_entry& e = list[i];
             plans[i].key = quoted_piece<key_piece::capacity>(e.name, "", true);
-            if (e.labels == nullptr) {
+            if (!e.labelled) {
                 continue;
             }
             plans[i].first_label = next;

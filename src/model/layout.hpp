@@ -190,6 +190,11 @@ struct catalogue_entry {
     std::size_t row_stride;
     std::size_t col_stride;
     const label_table* labels; // nullptr: the value has no label table
+    // labels != nullptr, as the declaration says it: for the code that runs
+    // when the program is compiled, which cannot compare a table's address
+    // with nullptr in every build (with the null-pointer sanitizer the
+    // compiler does not take an object's address to be non-null).
+    bool labelled;
 
     constexpr std::size_t element_count() const { return rows * cols; }
     constexpr std::size_t element_offset(std::size_t i, std::size_t j = 0) const {
@@ -199,13 +204,22 @@ struct catalogue_entry {
     constexpr std::size_t end() const { return element_offset(rows - 1, cols - 1) + element_size; }
 };
 
+// Whether a declaration names a label table: from the type of its argument,
+// a table's address or nullptr.
+constexpr bool names_table(std::nullptr_t) {
+    return false;
+}
+constexpr bool names_table(const label_table*) {
+    return true;
+}
+
 template <typename T, std::size_t N0, std::size_t N1>
 constexpr catalogue_entry entry_of(const char* name, entry_region region, voice_view view,
                                    entry_kind kind, const field<T, N0, N1>& f,
-                                   const label_table* labels) {
+                                   const label_table* labels, bool labelled) {
     return {name,     region,    view, kind, value_type_of<T>(), std::is_signed_v<T>,
             f.offset, sizeof(T), N0,   N1,   f.row_stride,       f.col_stride,
-            labels};
+            labels,   labelled};
 }
 
 constexpr catalogue_entry entry_of(const char* name, entry_region region, const text_field& f) {
@@ -221,19 +235,21 @@ constexpr catalogue_entry entry_of(const char* name, entry_region region, const 
             1,
             1,
             1,
-            nullptr};
+            nullptr,
+            false};
 }
 
 #define ORGANDUMP_FIELD(name, T, offset, labels)                                                   \
-    entry_of(#name, region, voice_view::none, entry_kind::value, name, labels),
+    entry_of(#name, region, voice_view::none, entry_kind::value, name, labels, names_table(labels)),
 #define ORGANDUMP_ARRAY(name, T, n, offset, labels) ORGANDUMP_FIELD(name, T, offset, labels)
 #define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels)                \
     ORGANDUMP_FIELD(name, T, offset, labels)
 #define ORGANDUMP_TEXT(name, width, offset) entry_of(#name, region, name),
 #define ORGANDUMP_STOPS(name, outputs, offset, labels)                                             \
-    entry_of(#name, entry_region::per_stop, voice_view::none, entry_kind::value, name, labels),
+    entry_of(#name, entry_region::per_stop, voice_view::none, entry_kind::value, name, labels,     \
+             names_table(labels)),
 #define ORGANDUMP_UNUSED(name, offset, size)                                                       \
-    entry_of(#name, region, voice_view::none, entry_kind::unused, name, nullptr),
+    entry_of(#name, region, voice_view::none, entry_kind::unused, name, nullptr, false),
 
 namespace detail {
 template <std::size_t N>
@@ -255,10 +271,11 @@ constexpr catalogue_entry global_list[] = {
 #undef region
 };
 #define ORGANDUMP_VFIELD(name, view, T, n, offset, labels)                                         \
-    entry_of(#name, entry_region::voice, voice_view::view, entry_kind::value, voice::name, labels),
+    entry_of(#name, entry_region::voice, voice_view::view, entry_kind::value, voice::name, labels, \
+             names_table(labels)),
 #define ORGANDUMP_VUNUSED(name, view, offset, size)                                                \
     entry_of(#name, entry_region::voice, voice_view::view, entry_kind::unused, voice::name,        \
-             nullptr),
+             nullptr, false),
 constexpr catalogue_entry voice_list[] = {
     ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)};
 #undef ORGANDUMP_VFIELD

@@ -144,6 +144,19 @@ TEST(Catalogue, EntriesHaveTheirShapeTypeAndLabels) {
     }
 }
 
+// The flag that the compile-time code reads in place of comparing a table's
+// address with nullptr says the same as the address, for every entry.
+TEST(Catalogue, LabelledSaysWhetherThereIsATable) {
+    const auto check = [](const auto& list) {
+        for (const catalogue_entry& e : list) {
+            EXPECT_EQ(e.labelled, e.labels != nullptr) << e.name;
+        }
+    };
+    check(L::header_entries);
+    check(L::global_entries);
+    check(L::voice_entries);
+}
+
 // Values set through the report's descriptors read back through the
 // run-time entries, at the same elements.
 TEST(Catalogue, EntryValuesAreTheDescriptorsValues) {
