@@ -62,8 +62,11 @@ using layout::voice_view;
 
 // The view that a voice record's own voice_kind selects: PM for 0, the
 // orchestra reading for every other value (an empty voice included).
+constexpr voice_view view_of_kind(std::int64_t voice_kind) {
+    return voice_kind == 0 ? voice_view::pm : voice_view::orchestra;
+}
 constexpr voice_view view_of(const voice_record& v) {
-    return v.voice_kind == 0 ? voice_view::pm : voice_view::orchestra;
+    return view_of_kind(v.voice_kind);
 }
 
 // The view of a voice class; an empty voice has none of its own, so it

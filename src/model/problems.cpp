@@ -92,10 +92,9 @@ const auto voice_checked = checked_entries(layout::voice_entries, entry_region::
 const auto per_stop_checked = checked_entries(layout::global_entries, entry_region::per_stop);
 const catalogue_entry& voice_kind_entry = *find_entry(layout::voice_entries, "voice_kind");
 
-// The view that the voice_kind of record (k, s) selects (see view_of).
+// The view that the voice_kind of record (k, s) selects, read alone.
 voice_view stop_view(const model_image& model, int k, int s) {
-    return voice_element_value(model, voice_kind_entry, k, s) == 0 ? voice_view::pm
-                                                                   : voice_view::orchestra;
+    return view_of_kind(voice_element_value(model, voice_kind_entry, k, s));
 }
 
 } // namespace
