@@ -17,7 +17,7 @@
 #include "model/model.hpp"
 #include "model/voice.hpp"
 #include "output_files.hpp"
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 
 #include <cerrno>
 #include <climits>

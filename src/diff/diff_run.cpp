@@ -1,5 +1,7 @@
 #include "diff/diff_run.hpp"
 
+#include "project_version.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +11,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef ORGANDUMP_VERSION
-#define ORGANDUMP_VERSION "unknown"
-#endif
 
 namespace organdump::diff {
 namespace {
@@ -305,7 +303,7 @@ int run_diff(int argc, char** argv, diff_state& state) {
     if (o.help) {
         print_help();
     } else if (o.version) {
-        std::printf("organdump-diff %s\n", ORGANDUMP_VERSION);
+        std::printf("organdump-diff %s\n", project_version);
     }
     if (o.help || o.version) {
         return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? exit_same : exit_trouble;

@@ -2,7 +2,7 @@
 // timbre map that names the stops, the comparison and its output.
 #pragma once
 
-#include "diff/compare.hpp"
+#include "compare/compare.hpp"
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/run_state.hpp"
+#include "model/load.hpp"
 #include "output/print.hpp"
 
 #include <cstddef>
@@ -12,12 +13,6 @@ namespace organdump {
 
 inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = -1; // 255 as the shell sees it
-
-enum class load_result { ok, open_failed, read_failed };
-
-// Reads the first model_size bytes of the file: one read request for a regular
-// file, as many as a pipe needs to deliver them.
-load_result load_model(const char* path, model_image& model);
 
 // A keyboard count as strtol reads it in base 10, clamped to 32 bits.
 std::int32_t parse_count(const char* text);

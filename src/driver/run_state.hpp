@@ -4,7 +4,7 @@
 
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
-#include "report/shown_text.hpp"
+#include "output/shown_text.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
 

@@ -1,18 +1,16 @@
 #include "html/html_run.hpp"
 
-#include "driver/run.hpp"
 #include "html/page.hpp"
 #include "html/page_out.hpp"
+#include "model/load.hpp"
+
+#include "project_version.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string_view>
-
-#ifndef ORGANDUMP_VERSION
-#define ORGANDUMP_VERSION "0"
-#endif
 
 namespace organdump::html {
 namespace {
@@ -103,7 +101,7 @@ int run_steps(int argc, char** argv, html_state& state) {
             return html_exit_ok;
         }
         if (!options_done && arg == "--version") {
-            std::printf("%s %s\n", program, ORGANDUMP_VERSION);
+            std::printf("%s %s\n", program, project_version);
             return html_exit_ok;
         }
         if (!options_done && arg == "--compare") {

@@ -8,7 +8,7 @@
 #include "model/decode.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // volumes, outputs, problems and, beside a second model, the differences).
 #pragma once
 
-#include "diff/compare.hpp"
+#include "compare/compare.hpp"
 #include "html/page_out.hpp"
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
@@ -28,11 +28,5 @@ struct page_input {
 };
 
 void write_page(page_out& page, const page_input& in);
-
-// A cheap check of a written page, for the fuzz harness and the tests: the
-// elements the page writes open and close in order, and no text outside a
-// tag holds a '<' (an unescaped name would). Returns false at the first
-// fault.
-bool page_well_formed(std::string_view page);
 
 } // namespace organdump::html

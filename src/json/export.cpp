@@ -6,7 +6,7 @@
 #include "model/problems.hpp"
 #include "model/voice.hpp"
 #include "timbre_map/alternative.hpp"
-#include "json/writer.hpp"
+#include "output/json_writer.hpp"
 
 #include <array>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
-#include "json/writer.hpp"
+#include "output/json_writer.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,18 +2,16 @@
 // one JSON document on standard output. Messages go to standard error; the
 // document is written only once it is complete, so a failure leaves
 // standard output empty.
-#include "driver/run.hpp"
+#include "model/load.hpp"
 #include "json/export.hpp"
+
+#include "project_version.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
-
-#ifndef ORGANDUMP_VERSION
-#define ORGANDUMP_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -73,7 +71,7 @@ int run(int argc, char** argv, json_state& state) {
             return std::fflush(stdout) == 0 ? status_ok : status_unreadable;
         }
         if (!options_done && arg == "--version") {
-            std::fputs("organdump-json " ORGANDUMP_VERSION "\n", stdout);
+            std::printf("organdump-json %s\n", organdump::project_version);
             return std::fflush(stdout) == 0 ? status_ok : status_unreadable;
         }
         if (!options_done && arg == "--pretty") {

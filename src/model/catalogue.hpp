@@ -39,7 +39,7 @@
 // Labels: e.labels is the entry's label table (label_tables.hpp) or nullptr;
 // entry_label(e, v) is the label of value v, nullptr when the entry has no
 // table or the table holds no entry for v (the report then shows "?v",
-// through report/labels.hpp). e.labels->name is the table's name.
+// through output/labels.hpp). e.labels->name is the table's name.
 //
 // Names: e.name is the field's name, the one the tool uses everywhere else
 // (layout::pitch is the descriptor of the entry named "pitch").

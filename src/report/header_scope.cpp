@@ -3,7 +3,7 @@
 #include "model/model.hpp"
 #include "output/print.hpp"
 #include "report/report.hpp"
-#include "report/shown_text.hpp"
+#include "output/shown_text.hpp"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // and the DANTE outputs.
 #include "model/model.hpp"
 #include "output/print.hpp"
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 #include "report/report.hpp"
 
 namespace organdump {

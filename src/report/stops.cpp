@@ -2,7 +2,7 @@
 // table when a timbre map was read, dumping the voice records otherwise.
 #include "output/print.hpp"
 #include "report/report.hpp"
-#include "report/shown_text.hpp"
+#include "output/shown_text.hpp"
 
 namespace organdump {
 namespace {

@@ -1,7 +1,7 @@
 // Voice mode of the stops report: each stop's voice record in full.
 #include "model/voice.hpp"
 #include "output/print.hpp"
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 #include "report/report.hpp"
 
 namespace organdump {

@@ -2,7 +2,7 @@
 // model, and the settings held per keyboard section or per physical keyboard.
 #include "model/model.hpp"
 #include "output/print.hpp"
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 #include "report/report.hpp"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // organdump-html end to end: the command line, its exit statuses and
 // messages, and the escaping of hostile names in the page.
 #include "html/page.hpp"
+#include "kit/page_check.hpp"
 #include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
 

@@ -4,7 +4,7 @@
 // differing byte named by a difference. A broken promise aborts.
 #pragma once
 
-#include "diff/compare.hpp"
+#include "compare/compare.hpp"
 #include "diff/diff_run.hpp"
 #include "model/model.hpp"
 

@@ -5,9 +5,10 @@
 // quoted attribute values). A fault aborts, which the fuzzer reports.
 #pragma once
 
-#include "diff/compare.hpp"
+#include "compare/compare.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "html/page.hpp"
+#include "kit/page_check.hpp"
 #include "timbre_map/timbre_map.hpp"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The page's escaping, its well-formedness check and the problems found
 // from the catalogue.
 #include "html/page.hpp"
+#include "kit/page_check.hpp"
 #include "html/page_out.hpp"
 #include "kit/testkit.hpp"
 #include "model/problems.hpp"

@@ -1,6 +1,6 @@
 // The export's JSON writer: small documents written through each of its
 // writes, compared whole with the text they must be, compact and indented.
-#include "json/writer.hpp"
+#include "output/json_writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Label tables and the shared value formatting: which value selects which
 // entry, and what a value outside a table shows.
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 
 #include <gtest/gtest.h>
 

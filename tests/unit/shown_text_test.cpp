@@ -1,5 +1,5 @@
 // Names from the files as a terminal shows them.
-#include "report/shown_text.hpp"
+#include "output/shown_text.hpp"
 
 #include <gtest/gtest.h>
 

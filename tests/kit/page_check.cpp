@@ -1,4 +1,4 @@
-#include "html/page.hpp"
+#include "kit/page_check.hpp"
 
 #include <cctype>
 #include <string>

@@ -1,4 +1,4 @@
-#include "report/shown_text.hpp"
+#include "output/shown_text.hpp"
 
 #include <cstdint>
 

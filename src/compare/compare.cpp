@@ -1,4 +1,4 @@
-#include "diff/compare.hpp"
+#include "compare/compare.hpp"
 
 #include "model/decode.hpp"
 

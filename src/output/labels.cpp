@@ -1,4 +1,4 @@
-#include "report/labels.hpp"
+#include "output/labels.hpp"
 
 #include <algorithm>
 #include <charconv>
