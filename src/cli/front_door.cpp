@@ -49,7 +49,7 @@ std::string option_shown(const program& p, int value, bool as_long) {
     return std::string("-") + p.options[i].short_name;
 }
 
-// An argument's "--name" part, before any "=value".
+// The "--name" of an argument, before any "=value".
 std::string_view long_name_part(const char* element) {
     std::string_view text = element;
     return text.substr(0, text.find('='));
@@ -93,7 +93,7 @@ command_line parse_command_line(const program& p, int argc, char** argv) {
     ::option longs[max_options + 3] = {};
     const int count = p.option_count < max_options ? p.option_count : max_options;
     for (int i = 0; i < count; ++i) {
-        const option_spec& o = p.options[i];
+        const option_entry& o = p.options[i];
         if (o.short_name != 0) {
             shorts.push_back(o.short_name);
             if (o.argument != nullptr) {
@@ -193,7 +193,7 @@ int print_help(const program& p) {
     const char* helps[max_options + 2] = {};
     int rows = 0;
     for (int i = 0; i < p.option_count && i < max_options; ++i, ++rows) {
-        const option_spec& o = p.options[i];
+        const option_entry& o = p.options[i];
         lefts[rows] = left_column(o.short_name, o.long_name, o.argument);
         helps[rows] = o.help;
     }

@@ -29,7 +29,7 @@ namespace organdump::cli {
 inline constexpr int max_options = 8; // a program's own options
 
 // One option of a program's table.
-struct option_spec {
+struct option_entry {
     const char* long_name; // without the leading "--"
     char short_name;       // 0 when the option has none
     const char* argument;  // the argument's name in the help, nullptr for none
@@ -41,7 +41,7 @@ struct program {
     const char* name;        // as messages start: "organdump-diff"
     const char* usage;       // the usage line after "Usage: PROG "
     const char* description; // the help's text before the options
-    const option_spec* options;
+    const option_entry* options;
     int option_count;     // at most max_options
     const char* epilogue; // the help's text after the options
     int usage_status;     // a wrong command line

@@ -13,7 +13,7 @@
 namespace organdump::diff {
 namespace {
 
-constexpr cli::option_spec option_table[] = {
+constexpr cli::option_entry option_table[] = {
     {"brief", 'q', nullptr, "say only whether the models differ"},
     {"json", 0, nullptr, "print the differences as one JSON document"},
     {"ignore-unused", 0, nullptr, "leave out the bytes that no field interprets"},

@@ -13,7 +13,7 @@
 namespace organdump::html {
 namespace {
 
-constexpr cli::option_spec options[] = {
+constexpr cli::option_entry options[] = {
     {"compare", 0, "model B",
      "mark every stop and value that differs from model B,\nand list the differences"},
 };

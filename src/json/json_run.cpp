@@ -11,7 +11,7 @@
 namespace organdump::json {
 namespace {
 
-constexpr cli::option_spec options[] = {
+constexpr cli::option_entry options[] = {
     {"pretty", 0, nullptr, "indent the document by two spaces"},
 };
 
