@@ -1,205 +1,101 @@
 #include "diff/diff_run.hpp"
 
-#include "project_version.hpp"
+#include "cli/front_door.hpp"
+#include "cli/messages.hpp"
+#include "output/text_policy.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace organdump::diff {
 namespace {
 
-constexpr const char* usage_line = "Usage: organdump-diff [options] <model A> <model B> "
-                                   "[<timbres bin directory> <timbre map file>]\n";
+constexpr cli::option_entry option_table[] = {
+    {"brief", 'q', nullptr, "say only whether the models differ"},
+    {"json", 0, nullptr, "print the differences as one JSON document"},
+    {"ignore-unused", 0, nullptr, "leave out the bytes that no field interprets"},
+};
+constexpr int option_brief = 0;
+constexpr int option_json = 1;
+constexpr int option_ignore_unused = 2;
+
+constexpr cli::program program = {
+    "organdump-diff",
+    "[options] <model A> <model B> [<timbres bin directory> <timbre map file>]",
+    "Names every field that differs between two organ model files, one line each in\n"
+    "file order, then a summary line. With a timbre map the sections and stops are\n"
+    "named from it; the map only names, it is never compared. One of the two model\n"
+    "files may be -, standard input.\n",
+    option_table,
+    3,
+    "Exit status: 0 if the models are identical, 1 if they differ, 2 on trouble.\n",
+    exit_trouble,
+    exit_trouble,
+};
 
 struct options {
     bool brief = false;
     bool json = false;
     bool ignore_unused = false;
-    bool help = false;
-    bool version = false;
     const char* paths[4] = {};
     int path_count = 0;
 };
 
-// A wrong command line: the problem, the usage line and where help is.
-int command_line_trouble(const char* problem, const char* what) {
-    std::fprintf(stderr, "organdump-diff: %s%s\n", problem, what);
-    std::fputs(usage_line, stderr);
-    std::fprintf(stderr, "Try 'organdump-diff --help' for more information.\n");
-    return exit_trouble;
-}
-
-// Reads the command line; returns exit_same when it is good.
+// Reads the command line; returns -1 when it is good and the run goes on,
+// else the status of the answer given (help, version, a wrong line).
 int parse(int argc, char** argv, options& o) {
-    bool only_paths = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!only_paths && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--") {
-                only_paths = true;
-            } else if (arg == "-q" || arg == "--brief") {
-                o.brief = true;
-            } else if (arg == "--json") {
-                o.json = true;
-            } else if (arg == "--ignore-unused") {
-                o.ignore_unused = true;
-            } else if (arg == "-h" || arg == "--help") {
-                o.help = true;
-            } else if (arg == "--version") {
-                o.version = true;
-            } else {
-                return command_line_trouble("unknown option ", argv[i]);
-            }
-            continue;
-        }
-        if (o.path_count == 4) {
-            return command_line_trouble("too many arguments", "");
-        }
-        o.paths[o.path_count++] = argv[i];
+    const cli::command_line line = cli::parse_command_line(program, argc, argv);
+    if (const int answered = cli::answer_without_run(program, line); answered >= 0) {
+        return answered;
     }
-    if (o.help || o.version) {
-        return exit_same;
-    }
+    o.brief = line.given[option_brief] != 0;
+    o.json = line.given[option_json] != 0;
+    o.ignore_unused = line.given[option_ignore_unused] != 0;
     if (o.brief && o.json) {
-        return command_line_trouble("--brief and --json exclude each other", "");
+        return cli::wrong_command_line(program, "--brief and --json exclude each other");
     }
-    if (o.path_count != 2 && o.path_count != 4) {
-        return command_line_trouble(o.path_count < 2 ? "two model files are needed"
-                                                     : "a timbre map needs both the timbres "
-                                                       "directory and the map file",
-                                    "");
+    if (const std::string problem = cli::operand_count_problem(line, 2); !problem.empty()) {
+        return cli::wrong_command_line(program, problem);
     }
-    return exit_same;
-}
-
-void print_help() {
-    std::fputs(usage_line, stdout);
-    std::printf("Names every field that differs between two organ model files, one line each in\n"
-                "file order, then a summary line. With a timbre map the sections and stops are\n"
-                "named from it; the map only names, it is never compared.\n"
-                "\n"
-                "  -q, --brief          say only whether the models differ\n"
-                "      --json           print the differences as one JSON document\n"
-                "      --ignore-unused  leave out the bytes that no field interprets\n"
-                "  -h, --help           print this help and exit\n"
-                "      --version        print the version and exit\n"
-                "\n"
-                "Exit status: 0 if the models are identical, 1 if they differ, 2 on trouble.\n");
-}
-
-// A model file's first model_size bytes: mapped when the file is a
-// regular one (no copy, and few page faults: two identical models are
-// compared in place), read into `copy` otherwise.
-struct model_view {
-    const std::uint8_t* bytes = nullptr;
-    void* mapping = nullptr;
-};
-
-// Opens and maps or reads a model; prints the trouble.
-bool open_model(const char* path, model_image& copy, model_view& view) {
-    const int fd = ::open(path, O_RDONLY);
-    if (fd < 0) {
-        std::fprintf(stderr, "organdump-diff: cannot open %s: %s\n", path, std::strerror(errno));
-        return false;
+    o.path_count = line.operand_count;
+    for (int i = 0; i < o.path_count; ++i) {
+        o.paths[i] = line.operands[i];
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size >= static_cast<off_t>(model_size)) {
-        void* m = ::mmap(nullptr, model_size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (m != MAP_FAILED) {
-            ::close(fd);
-            view.mapping = m;
-            view.bytes = static_cast<const std::uint8_t*>(m);
-            return true;
-        }
+    // Standard input holds one model: a second "-" would find it used up.
+    if (cli::is_standard_input(o.paths[0]) && cli::is_standard_input(o.paths[1])) {
+        return cli::wrong_command_line(program, "only one model can be read from standard input");
     }
-    std::size_t got = 0;
-    while (got < copy.size()) {
-        const ssize_t n = ::read(fd, copy.data() + got, copy.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            std::fprintf(stderr, "organdump-diff: cannot read %s: %s\n", path,
-                         std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got < copy.size()) {
-        std::fprintf(stderr, "organdump-diff: %s holds %zu bytes, fewer than a model's %zu\n", path,
-                     got, copy.size());
-        return false;
-    }
-    view.bytes = copy.data();
-    return true;
+    return -1;
 }
 
 // Both models as images; true when they are identical.
 bool load_models(const options& o, diff_state& state, bool& ok) {
-    model_view a;
-    model_view b;
-    ok = open_model(o.paths[0], state.model_a, a) && open_model(o.paths[1], state.model_b, b);
-    bool same = false;
-    if (ok) {
-        same = std::memcmp(a.bytes, b.bytes, model_size) == 0;
-        if (!same) {
-            if (a.bytes != state.model_a.data()) {
-                std::memcpy(state.model_a.data(), a.bytes, model_size);
-            }
-            if (b.bytes != state.model_b.data()) {
-                std::memcpy(state.model_b.data(), b.bytes, model_size);
-            }
-        }
-    }
-    for (void* m : {a.mapping, b.mapping}) {
-        if (m != nullptr) {
-            ::munmap(m, model_size);
-        }
-    }
-    return same;
-}
-
-void print_map_messages(const char* path, const timbre_map_reader& reader) {
-    for (const map_message& m : reader.messages) {
-        std::fprintf(stderr, "organdump-diff: %s: %s", path, m.text.c_str());
-    }
-    if (reader.out_of_memory) {
-        std::fprintf(stderr, "organdump-diff: %s: out of memory reading the timbre map\n", path);
-    }
+    ok = cli::load_model_operand(program, o.paths[0], state.model_a) &&
+         cli::load_model_operand(program, o.paths[1], state.model_b);
+    return ok && state.model_a == state.model_b;
 }
 
 // Reads the map for as many sections as it holds, at most 8. Its warnings
 // go to standard error. Returns the number of sections read, or -1 when the
 // map cannot be read.
 int read_map(const char* timbres_dir, const char* path, diff_state& state) {
-    std::FILE* map = std::fopen(path, "r");
-    if (map == nullptr) {
-        std::fprintf(stderr, "organdump-diff: cannot open %s: %s\n", path, std::strerror(errno));
+    if (!cli::read_timbre_map_file(program, timbres_dir, path, state.section_names, state.stops,
+                                   state.map_reader)) {
         return -1;
     }
-    state.section_names = keyboard_names;
-    clear_stop_table(state.stops);
-    const bool read = read_whole_timbre_map(map, path, timbres_dir, state.section_names,
-                                            state.stops, state.map_reader);
-    print_map_messages(path, state.map_reader);
-    if (!read) {
-        return -1; // the reader has closed the stream
-    }
-    std::fclose(map);
     return state.map_reader.sections_read;
+}
+
+// "Models A and B differ", the names as a difference line shows them.
+void append_differ_line(std::string& out, const options& o) {
+    out.append("Models ");
+    out::append_text(out, o.paths[0], out::text_context::diff_line);
+    out.append(" and ");
+    out::append_text(out, o.paths[1], out::text_context::diff_line);
+    out.append(" differ\n");
 }
 
 // Writes out to standard output and empties it; false when it failed.
@@ -228,8 +124,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     }
     if (same || (o.brief && !o.ignore_unused)) {
         if (!same) {
-            out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
-            out.append(" differ\n"); // "Models %s and %s differ\n"
+            append_differ_line(out, o);
         } else if (o.json) {
             comparison none;
             none.unused_ignored = o.ignore_unused;
@@ -249,8 +144,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         const comparison c = compare_models(state.model_a, state.model_b, names, how);
         status = c.differences.empty() ? exit_same : exit_differ;
         if (status == exit_differ) {
-            out.append("Models ").append(o.paths[0]).append(" and ").append(o.paths[1]);
-            out.append(" differ\n"); // "Models %s and %s differ\n"
+            append_differ_line(out, o);
         }
     } else {
         // Area by area, the lines written out as they come, in blocks of
@@ -294,19 +188,12 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
 
 } // namespace
 
-int run_diff(int argc, char** argv, diff_state& state) {
+namespace {
+
+int run_all(int argc, char** argv, diff_state& state) {
     options o;
-    const int parsed = parse(argc, argv, o);
-    if (parsed != exit_same) {
-        return parsed;
-    }
-    if (o.help) {
-        print_help();
-    } else if (o.version) {
-        std::printf("organdump-diff %s\n", project_version);
-    }
-    if (o.help || o.version) {
-        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? exit_same : exit_trouble;
+    if (const int answered = parse(argc, argv, o); answered >= 0) {
+        return answered;
     }
     std::string out;
     bool written = true;
@@ -315,10 +202,21 @@ int run_diff(int argc, char** argv, diff_state& state) {
         return status;
     }
     if (!write_out(out) || !written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "organdump-diff: cannot write the output: %s\n", std::strerror(errno));
+        cli::report(program, std::string("cannot write the output: ") + std::strerror(errno));
         return exit_trouble;
     }
     return status;
+}
+
+} // namespace
+
+int run_diff(int argc, char** argv, diff_state& state) {
+    try {
+        cli::keep_memory_reserve();
+        return run_all(argc, argv, state);
+    } catch (...) {
+        return cli::failure_status(program);
+    }
 }
 
 } // namespace organdump::diff

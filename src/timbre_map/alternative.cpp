@@ -16,17 +16,29 @@ namespace {
 
 using timbre_header = std::array<std::uint8_t, timbre_header_size>;
 
-enum class header_status { read, missing, unreadable };
+enum class header_status { read, missing, unreadable, no_resources };
+
+// A failure of the run rather than of the file: the process or the system
+// has no file descriptor or memory left to open or read it with.
+bool lacks_resources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
 
 // Reads the header of a timbre file. The map names these files, so opening
 // one must not wait (a FIFO), take a terminal, or reach past a regular file:
 // the open never blocks, and anything but a regular file is unreadable. The
 // status is queried only when the open fails for another reason than a
 // missing file, to tell a file that exists but cannot be opened (a warning)
-// from one that cannot be reached (none, as for a missing file).
-header_status read_header(const std::string& path, timbre_header& header) {
+// from one that cannot be reached (none, as for a missing file). Running
+// out of descriptors or memory says nothing of the file: no_resources, with
+// the cause left in error.
+header_status read_header(const std::string& path, timbre_header& header, int& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        error = errno;
+        if (lacks_resources(error)) {
+            return header_status::no_resources;
+        }
         if (errno == ENOENT || errno == ENOTDIR) {
             return header_status::missing;
         }
@@ -39,7 +51,13 @@ header_status read_header(const std::string& path, timbre_header& header) {
     if (ok) {
         // One read request: a regular file returns the whole header unless
         // it is shorter.
-        ok = ::read(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size());
+        const ssize_t n = ::read(fd, header.data(), header.size());
+        if (n < 0 && lacks_resources(errno)) {
+            error = errno;
+            ::close(fd);
+            return header_status::no_resources;
+        }
+        ok = n == static_cast<ssize_t>(header.size());
     }
     ::close(fd);
     return ok ? header_status::read : header_status::unreadable;
@@ -63,24 +81,44 @@ void take_header(const timbre_header& header, alternative_voice& alt) {
     }
 }
 
+// The cause of a failure of the run, as its message names it.
+const char* cause_of(int error) {
+    switch (error) {
+    case EMFILE:
+        return "too many open files";
+    case ENFILE:
+        return "too many open files in the system";
+    default:
+        return "out of memory";
+    }
+}
+
 // A timbre-file voice: its header, when the file exists and holds one.
-void look_up_timbre_file(const char* timbres_dir, alternative_voice& alt, map_messages& messages) {
+// False when the run has no resources left to look it up with; the message
+// that ends the reading has been added.
+bool look_up_timbre_file(const char* timbres_dir, alternative_voice& alt, map_messages& messages) {
     // Built at whatever length the directory and the name need.
     const std::string path = std::string(timbres_dir) + "/" + alt.file_name + ".bin";
     timbre_header header{};
-    switch (read_header(path, header)) {
+    int error = 0;
+    switch (read_header(path, header, error)) {
     case header_status::missing:
         alt.header_missing = 1;
-        return;
+        return true;
     case header_status::unreadable:
         add_map_message(messages, false, "Warning! unable to read %s timbre header.\n",
                         path.c_str());
         alt.header_missing = 1;
-        return;
+        return true;
+    case header_status::no_resources:
+        add_map_message(messages, true, "Failed opening timbre files: %s.\n", cause_of(error));
+        alt.header_missing = 1;
+        return false;
     case header_status::read:
         break;
     }
     take_header(header, alt);
+    return true;
 }
 
 } // namespace
@@ -89,7 +127,7 @@ std::uint8_t param_28_class_of(std::uint8_t param_28) {
     return param_28 < param_28_classes.size() ? param_28_classes[param_28] : unknown_param_28_class;
 }
 
-void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
+bool read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
                       stop_entry& stop, map_messages& messages) {
     const char* after_short = extract_quoted(line, alt.short_name, short_name_capacity);
     const char* after_file = extract_quoted(after_short, alt.file_name, file_name_capacity);
@@ -103,27 +141,29 @@ void read_alternative(const char* line, const char* timbres_dir, alternative_voi
     case class_single_orch:
         alt.timbre_info[0] = type_single_orch;
         ++stop.orch_alt_count;
-        return;
+        return true;
     case class_split_orch:
         alt.timbre_info[0] = type_split_orch;
         ++stop.orch_alt_count;
         ++stop.dual_orch_alt_count;
-        return;
+        return true;
     case class_layer_orch:
         alt.timbre_info[0] = type_layer_orch;
         ++stop.orch_alt_count;
         ++stop.dual_orch_alt_count;
-        return;
+        return true;
     default:
         break;
     }
+    bool looked_up = true;
     if (after_file != nullptr) {
-        look_up_timbre_file(timbres_dir, alt, messages);
+        looked_up = look_up_timbre_file(timbres_dir, alt, messages);
     } else {
         // A line without its two quoted names names no timbre file.
         alt.header_missing = 1;
     }
     ++stop.file_alt_count;
+    return looked_up;
 }
 
 void assign_orch_slots(stop_entry& stop, std::uint8_t& next_orch_slot) {

@@ -39,8 +39,11 @@ std::uint8_t param_28_class_of(std::uint8_t param_28);
 // Fills a zeroed record from a timbre filename line and counts it in the
 // stop. A timbre-file voice looks up "<timbres_dir>/<file_name>.bin" and
 // takes its header in; a file that exists but cannot be read in full, or is
-// not a regular file, adds a warning to messages. Never fails.
-void read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
+// not a regular file, adds a warning to messages. Fails only when the run
+// has no file descriptor or memory left to look the file up with (EMFILE,
+// ENFILE, ENOMEM): that is no fault of the file, and the error message
+// "Failed opening timbre files: <cause>." is added; false then.
+bool read_alternative(const char* line, const char* timbres_dir, alternative_voice& alt,
                       stop_entry& stop, map_messages& messages);
 
 // Gives a stop with orchestra alternatives its slot number (and a second one

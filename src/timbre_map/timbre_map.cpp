@@ -148,7 +148,10 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
                     }
                     return false;
                 }
-                read_alternative(line.text, timbres_dir, e.alternatives[j], e, reader.messages);
+                if (!read_alternative(line.text, timbres_dir, e.alternatives[j], e,
+                                      reader.messages)) {
+                    return false; // the run itself is out of resources
+                }
             }
             assign_orch_slots(e, reader.next_orch_slot);
         }

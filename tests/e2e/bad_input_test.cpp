@@ -350,6 +350,25 @@ TEST_F(BadInput, EachGetsItsMessageAndStatus) {
                         255,
                         little_memory});
     }
+    // Out of file descriptors (the standard streams and the map hold all
+    // four): a failure of the run, not a warning about each timbre file.
+    // An emulator or a checker needs descriptors of its own.
+    if (testkit::tool_runs_directly()) {
+        testkit::run_options four_descriptors;
+        four_descriptors.open_files_limit = 4;
+        more.push_back({"timbre files with no file descriptor left",
+                        {model, "1", "1", timbres, one_alternative("Short")},
+                        "Failed opening timbre files: too many open files.\n",
+                        {},
+                        255,
+                        four_descriptors});
+        more.push_back({"a missing timbre file with no file descriptor left",
+                        {model, "1", "1", timbres, one_alternative("Missing")},
+                        "Failed opening timbre files: too many open files.\n",
+                        {},
+                        255,
+                        four_descriptors});
+    }
     for (const auto& c : cases) {
         more.push_back(c);
     }

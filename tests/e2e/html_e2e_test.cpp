@@ -1,8 +1,8 @@
 // organdump-html end to end: the command line, its exit statuses and
 // messages, and the escaping of hostile names in the page.
 #include "html/page.hpp"
-#include "kit/page_check.hpp"
 #include "kit/map_text.hpp"
+#include "kit/page_check.hpp"
 #include "kit/testkit.hpp"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ namespace V = layout::voice;
 
 const std::string usage = "Usage: organdump-html [--compare <model B>] <raw organ model file> "
                           "[<timbres bin directory> <timbre map file>]\n";
+const std::string try_help = "Try 'organdump-html --help' for more information.\n";
 
 class HtmlTool : public testing::Test {
 protected:
@@ -31,17 +32,17 @@ protected:
 };
 
 TEST_F(HtmlTool, WrongCommandLinesExitWith2AndTheUsage) {
-    const std::string wrong_count; // the usage alone
     struct failure {
         std::vector<std::string> args;
         std::string message;
     };
     const failure cases[] = {
-        {{}, wrong_count},
-        {{model, "dir"}, wrong_count},
-        {{model, "dir", "map", "extra"}, wrong_count},
-        {{"--compare"}, "organdump-html: --compare needs a model file\n"},
-        {{model, "--compare"}, "organdump-html: --compare needs a model file\n"},
+        {{}, "organdump-html: a model file is needed\n"},
+        {{model, "dir"},
+         "organdump-html: a timbre map needs both the timbres directory and the map file\n"},
+        {{model, "dir", "map", "extra"}, "organdump-html: too many arguments\n"},
+        {{"--compare"}, "organdump-html: option --compare needs an argument\n"},
+        {{model, "--compare"}, "organdump-html: option --compare needs an argument\n"},
         {{"--compare", model, "--compare", model, model},
          "organdump-html: --compare given twice\n"},
         {{"-x", model}, "organdump-html: unknown option -x\n"},
@@ -51,7 +52,7 @@ TEST_F(HtmlTool, WrongCommandLinesExitWith2AndTheUsage) {
         const auto r = run_html_tool(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.message + usage);
+        EXPECT_EQ(r.err, c.message + usage + try_help);
     }
 }
 
@@ -68,7 +69,7 @@ TEST_F(HtmlTool, HelpAndVersionGoToStandardOutput) {
     const auto version = run_html_tool({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "organdump-html 1.0.0\n");
+    EXPECT_EQ(version.out.rfind("organdump-html (organdump) 1.0.0\n", 0), 0U);
 }
 
 TEST_F(HtmlTool, UnreadableModelsAndMapsExitWith1AndWriteNoPage) {
@@ -85,7 +86,7 @@ TEST_F(HtmlTool, UnreadableModelsAndMapsExitWith1AndWriteNoPage) {
         {{missing}, "organdump-html: cannot open " + missing + ": No such file or directory\n"},
         {{short_model},
          "organdump-html: cannot read " + short_model + ": not a whole model (56616 bytes)\n"},
-        {{folder}, "organdump-html: cannot read " + folder + ": not a whole model (56616 bytes)\n"},
+        {{folder}, "organdump-html: cannot read " + folder + ": Is a directory\n"},
         {{"--compare", missing, model},
          "organdump-html: cannot open " + missing + ": No such file or directory\n"},
         {{model, folder, missing},

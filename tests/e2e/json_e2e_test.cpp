@@ -332,9 +332,15 @@ TEST(JsonExport, FailuresWriteNothingOnStandardOutput) {
         {"model is a folder", {"@dir"}, 1, "organdump-json: cannot read "},
         {"map ending early", {"@model", "@dir", "@early"}, 1, "organdump-json: "},
         {"missing map", {"@model", "@dir", "@missing"}, 1, "organdump-json: cannot open "},
-        {"no arguments", {}, 2, "Usage: organdump-json"},
-        {"two files", {"@model", "@dir"}, 2, "Usage: organdump-json"},
-        {"four files", {"@model", "@dir", "@early", "@model"}, 2, "Usage: organdump-json"},
+        {"no arguments", {}, 2, "organdump-json: a model file is needed\nUsage: organdump-json"},
+        {"two files",
+         {"@model", "@dir"},
+         2,
+         "organdump-json: a timbre map needs both the timbres directory and the map file\n"},
+        {"four files",
+         {"@model", "@dir", "@early", "@model"},
+         2,
+         "organdump-json: too many arguments\nUsage: organdump-json"},
         {"unknown option", {"--compact", "@model"}, 2, "organdump-json: unknown option --compact"},
     };
     for (const failure_case& c : cases) {

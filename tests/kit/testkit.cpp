@@ -172,9 +172,15 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     const std::string err_path = capture.file("stderr");
 
     std::vector<std::string> argv;
+    std::string limits;
     if (options.address_space_kib != 0) {
-        argv = {"/bin/sh", "-c",
-                "ulimit -v " + std::to_string(options.address_space_kib) + " && exec \"$@\"", "sh"};
+        limits += "ulimit -v " + std::to_string(options.address_space_kib) + " && ";
+    }
+    if (options.open_files_limit != 0) {
+        limits += "ulimit -n " + std::to_string(options.open_files_limit) + " && ";
+    }
+    if (!limits.empty()) {
+        argv = {"/bin/sh", "-c", limits + "exec \"$@\"", "sh"};
     }
     argv.insert(argv.end(), program.begin(), program.end());
 
@@ -219,6 +225,12 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     }
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (options.open_files_limit != 0) {
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    }
+    if (!options.directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
+    }
 
     std::vector<char*> args;
     for (const auto& arg : argv) {

@@ -83,14 +83,20 @@ struct run_result {
 // captured. Standard error is always captured. Standard input is /dev/null,
 // or a pipe that delivers stdin_pieces one after the other, with a pause
 // between them. address_space_kib, when not 0, limits the run's address
-// space (as ulimit -v does). A run that has not ended after
-// time_limit_seconds is killed, and the calling test fails.
+// space (as ulimit -v does); open_files_limit, when not 0, limits the
+// run's file descriptors (as ulimit -n does), and the run then inherits no
+// descriptor but its standard streams, so that the limit leaves it exactly
+// open_files_limit - 3 to open. directory, when set, is the run's working
+// directory. A run that has not ended after time_limit_seconds is killed,
+// and the calling test fails.
 struct run_options {
     std::string stdout_path;
     bool stdout_closed_pipe = false;
     bool stdout_terminal = false;
     std::vector<std::string> stdin_pieces;
     unsigned long address_space_kib = 0;
+    unsigned open_files_limit = 0;
+    std::string directory;
     int time_limit_seconds = 120;
 };
 

@@ -1,0 +1,124 @@
+#include "cli/messages.hpp"
+
+#include "cli/front_door.hpp"
+#include "output/text_policy.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <unistd.h>
+
+namespace organdump::cli {
+
+std::string shown(std::string_view untrusted) {
+    std::string out;
+    out::append_text(out, untrusted, out::text_context::message);
+    return out;
+}
+
+void report(const program& p, std::string_view text) {
+    std::fputs(p.name, stderr);
+    std::fputs(": ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+bool is_standard_input(const char* operand) {
+    return operand[0] == '-' && operand[1] == '\0';
+}
+
+std::string model_name(const char* operand) {
+    return is_standard_input(operand) ? std::string("standard input") : shown(operand);
+}
+
+bool load_model_operand(const program& p, const char* operand, model_image& model,
+                        model_load* loaded) {
+    const model_load got = is_standard_input(operand) ? load_model_from(STDIN_FILENO, model)
+                                                      : load_model_file(operand, model);
+    if (loaded != nullptr) {
+        *loaded = got;
+    }
+    switch (got.result) {
+    case load_result::ok:
+        return true;
+    case load_result::open_failed:
+        report(p, "cannot open " + model_name(operand) + ": " + std::strerror(got.error));
+        return false;
+    case load_result::read_failed:
+        report(p, "cannot read " + model_name(operand) + ": " +
+                      (got.error != 0
+                           ? std::string(std::strerror(got.error))
+                           : "not a whole model (" + std::to_string(model_size) + " bytes)"));
+        return false;
+    }
+    return false;
+}
+
+bool read_timbre_map_file(const program& p, const char* timbres_dir, const char* map_path,
+                          section_name_table& section_names, stop_table& stops,
+                          timbre_map_reader& reader) {
+    section_names = keyboard_names;
+    clear_stop_table(stops);
+    std::FILE* map = std::fopen(map_path, "re");
+    if (map == nullptr) {
+        report(p, "cannot open " + shown(map_path) + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool read =
+        read_whole_timbre_map(map, map_path, timbres_dir, section_names, stops, reader);
+    const std::string where = shown(map_path) + ": ";
+    for (const map_message& m : reader.messages) {
+        std::string_view body = m.text;
+        if (!body.empty() && body.back() == '\n') {
+            body.remove_suffix(1);
+        }
+        report(p, where + shown(body));
+    }
+    if (reader.out_of_memory) {
+        report(p, where + "out of memory reading the timbre map");
+    }
+    if (read) {
+        std::fclose(map); // on failure the reader has closed it
+    }
+    return read;
+}
+
+namespace {
+
+constexpr std::size_t reserve_size = 1024 * 1024;
+void* reserve = nullptr;
+
+// operator new's handler: the reserve, when there is one, goes back to the
+// heap for the unwinding, and the allocation fails.
+void give_back_reserve() {
+    std::free(reserve);
+    reserve = nullptr;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void keep_memory_reserve() {
+    if (reserve == nullptr) {
+        reserve = std::malloc(reserve_size);
+    }
+    std::set_new_handler(give_back_reserve);
+}
+
+int failure_status(const program& p) noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        report(p, "out of memory");
+    } catch (const std::exception& e) {
+        report(p, e.what());
+    } catch (...) {
+        report(p, "unexpected failure");
+    }
+    return p.trouble_status;
+}
+
+} // namespace organdump::cli
