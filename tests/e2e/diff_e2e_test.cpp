@@ -250,7 +250,7 @@ TEST(DiffProgram, JsonIsOneDocumentWithEveryDifference) {
     EXPECT_EQ(d[4]["b"]["label"], "VALLOTTI");
     EXPECT_EQ(d[5]["kind"], "text");
     EXPECT_EQ(d[5]["a"]["value"], "Old");
-    EXPECT_EQ(d[5]["b"]["value"], "N\\xe9w");
+    EXPECT_EQ(d[5]["b"]["value"], "N\\xE9w");
     EXPECT_TRUE(d[5]["b"]["label"].is_null());
     EXPECT_EQ(doc["summary"]["fields"], 4);
     EXPECT_EQ(doc["summary"]["unnamed_bytes"], 1);

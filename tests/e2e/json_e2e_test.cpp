@@ -80,7 +80,7 @@ TEST(JsonExport, HandSetFieldsReadBackByPath) {
     const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
 
     const path_case cases[] = {
-        {"/organdump_json", 1},
+        {"/organdump_json", 2},
         {"/header/version_word", 0x00012A05},
         {"/header/version", 298},
         {"/header/scope/windmodel_bit", true},
@@ -294,7 +294,7 @@ TEST(JsonExport, PrettyIsTheSameDocumentIndented) {
     const auto pretty = run_json_tool({"--pretty", model});
     EXPECT_EQ(parse(compact), parse(pretty));
     EXPECT_EQ(compact.out.find('\n'), compact.out.size() - 1) << "compact: one line";
-    EXPECT_EQ(pretty.out.substr(0, 23), "{\n  \"organdump_json\": 1");
+    EXPECT_EQ(pretty.out.substr(0, 23), "{\n  \"organdump_json\": 2");
 }
 
 struct failure_case {
