@@ -364,3 +364,35 @@ TEST(JsonExport, HelpAndVersion) {
 
 } // namespace
 } // namespace organdump
+
+namespace organdump {
+namespace {
+
+TEST(JsonExport, TextsOfTheFilesAreUtf8WithTheirEscapesAsText) {
+    // A German name stays text; a control byte and a character that turns
+    // the line round are escapes, written as text inside the JSON string.
+    temp_dir dir;
+    const model_image image = model_builder{}
+                                  .set_text(L::model_name, "St. C\xC3\xA4"
+                                                           "cilia")
+                                  .set_text(L::model_subname, "\xE2\x80\xAE"
+                                                              "a\x1B")
+                                  .image;
+    const auto r = run_json_tool({dir.write_model("organ.bin", image)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string name = "\"model_name\":{\"text\":\"St. C\xC3\xA4"
+                             "cilia\",\"bytes\":"
+                             "[83,116,46,32,67,195,164,99,105,108,105,97,0]}";
+    const std::string subname = "\"model_subname\":{\"text\":\"\\\\xE2\\\\x80\\\\xAEa\\\\x1B\","
+                                "\"bytes\":[226,128,174,97,27,0,0]}";
+    EXPECT_NE(r.out.find(name + ",\"model_subname\""), std::string::npos);
+    EXPECT_NE(r.out.find(subname), std::string::npos);
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc.at("/header/model_name/text"_json_pointer), "St. C\xC3\xA4"
+                                                              "cilia");
+    EXPECT_EQ(doc.at("/globals/model_subname/text"_json_pointer), "\\xE2\\x80\\xAEa\\x1B");
+}
+
+} // namespace
+} // namespace organdump
