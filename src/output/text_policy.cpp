@@ -151,6 +151,18 @@ char* write_text(char* out, std::string_view text, text_context context) {
 }
 
 void append_text(std::string& out, std::string_view text, text_context context) {
+    // Most texts are plain: their leading run is appended as it is, and
+    // only the rest is written through the room it may need.
+    const context_table& t = tables[static_cast<std::size_t>(context)];
+    std::size_t plain = 0;
+    while (plain < text.size() && t.plain[static_cast<unsigned char>(text[plain])]) {
+        ++plain;
+    }
+    out.append(text.data(), plain);
+    text.remove_prefix(plain);
+    if (text.empty()) {
+        return;
+    }
     const std::size_t at = out.size();
     out.resize(at + text_capacity(text.size(), context));
     char* end = write_text(out.data() + at, text, context);
