@@ -1,6 +1,8 @@
 #include "compare/compare.hpp"
 
 #include "model/decode.hpp"
+#include "output/digits.hpp"
+#include "output/text_policy.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -416,35 +418,13 @@ void append_size(std::string& out, std::size_t v) {
     out.append(buffer, r.ptr);
 }
 
-constexpr char hex_digits[] = "0123456789abcdef";
-
-// "00" to "99", two characters each.
-constexpr std::array<char, 200> two_digits = [] {
-    std::array<char, 200> t{};
-    for (std::size_t v = 0; v < 100; ++v) {
-        t[2 * v] = static_cast<char>('0' + v / 10);
-        t[2 * v + 1] = static_cast<char>('0' + v % 10);
-    }
-    return t;
-}();
-
 // "%02x " for every byte value, four characters apart.
 constexpr std::array<char, 1024> hex_pairs = [] {
     std::array<char, 1024> t{};
     for (std::size_t v = 0; v < 256; ++v) {
-        t[4 * v] = hex_digits[v >> 4];
-        t[4 * v + 1] = hex_digits[v & 0xfU];
+        t[4 * v] = out::hex_lower[v >> 4];
+        t[4 * v + 1] = out::hex_lower[v & 0xfU];
         t[4 * v + 2] = ' ';
-    }
-    return t;
-}();
-
-// The bytes that a text shows as they are: printable ASCII but the
-// backslash and the double quote.
-constexpr std::array<bool, 256> shown_as_is = [] {
-    std::array<bool, 256> t{};
-    for (std::size_t c = 0x20; c < 0x7f; ++c) {
-        t[c] = c != '\\' && c != '"';
     }
     return t;
 }();
@@ -469,12 +449,12 @@ char* put_unsigned(char* p, std::uint64_t v) {
         return p + 1;
     }
     if (v < 100) {
-        std::memcpy(p, two_digits.data() + 2 * v, 2);
+        std::memcpy(p, out::digit_pairs + 2 * v, 2);
         return p + 2;
     }
     if (v < 1000) {
         *p = static_cast<char>('0' + v / 100);
-        std::memcpy(p + 1, two_digits.data() + 2 * (v % 100), 2);
+        std::memcpy(p + 1, out::digit_pairs + 2 * (v % 100), 2);
         return p + 3;
     }
     return std::to_chars(p, p + 24, v).ptr;
@@ -494,33 +474,18 @@ char* put_hex_byte(char* p, unsigned v) {
     return p + 2;
 }
 
-// At most 4 characters per byte.
-char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned c = bytes[i];
-        if (shown_as_is[c]) {
-            *p++ = static_cast<char>(c);
-        } else if (c == '\\' || c == '"') {
-            *p++ = '\\';
-            *p++ = static_cast<char>(c);
-        } else {
-            p = put(p, "\\x");
-            p = put_hex_byte(p, c);
-        }
-    }
-    return p;
-}
+// The name that begins a line. No difference line begins as the summary
+// line does: a name that would make it begin with "Summary:" has its first
+// byte escaped (\x53ummary:).
+constexpr std::string_view summary_start = "Summary:";
 
-char* put_escaped_text(char* p, const char* text) {
-    for (; *text != '\0'; ++text) {
-        const auto c = static_cast<unsigned char>(*text);
-        if (shown_as_is[c]) {
-            *p++ = static_cast<char>(c);
-        } else {
-            p = put_escaped(p, &c, 1);
-        }
+char* put_line_start(char* p, const char* name) {
+    std::string_view text(name);
+    if (text.starts_with(summary_start)) {
+        p = put(p, "\\x53");
+        text.remove_prefix(1);
     }
-    return p;
+    return out::write_text(p, text, out::text_context::diff_line);
 }
 
 bool is_version_word(const difference& d) {
@@ -564,7 +529,8 @@ std::size_t line_bound(const difference& d) {
     // The catalogue's field and flag names are shorter than 64 characters.
     std::size_t n = 320 + 64 + 8 * d.size;
     for (const char* text : {d.section_name, d.stop_name}) {
-        n += text != nullptr ? 4 * std::strlen(text) : 0;
+        n += text != nullptr ? out::text_capacity(std::strlen(text), out::text_context::diff_line)
+                             : 0;
     }
     for (const char* text : {d.a.label, d.b.label}) {
         n += text != nullptr ? std::strlen(text) : 0;
@@ -593,13 +559,9 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     case difference_kind::text: {
         // Texts that differ show up to their first zero byte; texts that
         // only differ behind it show up to their last non-zero byte.
-        const std::size_t la = text_length(d.a.bytes, d.size);
-        const std::size_t lb = text_length(d.b.bytes, d.size);
-        const bool same_text = la == lb && std::memcmp(d.a.bytes, d.b.bytes, la) == 0;
-        const std::size_t n =
-            same_text ? last_non_zero_end(side.bytes, d.size) : text_length(side.bytes, d.size);
+        const std::string_view text = side_text(d, side);
         *p++ = '"';
-        p = put_escaped(p, side.bytes, n);
+        p = out::write_text(p, text, out::text_context::diff_line);
         *p++ = '"';
         return p;
     }
@@ -661,14 +623,14 @@ char* put_line(char* p, const difference& d) {
     // number, stop name), then the field; a class change ends after the
     // stop: "%s %02d: voice class %s -> %s\n".
     if (d.section >= 0) {
-        p = put_escaped_text(p, d.section_name);
+        p = put_line_start(p, d.section_name);
         *p++ = ' ';
         const int number = d.stop + 1;
         *p++ = static_cast<char>('0' + number / 10);
         *p++ = static_cast<char>('0' + number % 10);
         if (d.stop_name != nullptr) {
             p = put(p, " \"");
-            p = put_escaped_text(p, d.stop_name);
+            p = out::write_text(p, d.stop_name, out::text_context::diff_line);
             *p++ = '"';
         }
         if (d.kind == difference_kind::class_change) {
@@ -840,6 +802,15 @@ std::string difference_path(const difference& d) {
     return out;
 }
 
+std::string_view side_text(const difference& d, const diff_side& side) {
+    const std::size_t la = text_length(d.a.bytes, d.size);
+    const std::size_t lb = text_length(d.b.bytes, d.size);
+    const bool same_text = la == lb && std::memcmp(d.a.bytes, d.b.bytes, la) == 0;
+    const std::size_t n =
+        same_text ? last_non_zero_end(side.bytes, d.size) : text_length(side.bytes, d.size);
+    return std::string_view(reinterpret_cast<const char*>(side.bytes), n);
+}
+
 std::string value_text(const difference& d, const diff_side& side) {
     std::string out(line_bound(d), '\0');
     out.resize(static_cast<std::size_t>(put_value(out.data(), d, side) - out.data()));
@@ -850,13 +821,6 @@ std::string label_text(const difference& d, const diff_side& side) {
     std::string out(line_bound(d), '\0');
     out.resize(static_cast<std::size_t>(put_label(out.data(), d, side) - out.data()));
     return out;
-}
-
-void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n) {
-    const std::size_t at = out.size();
-    out.resize(at + 4 * n);
-    char* end = put_escaped(out.data() + at, bytes, n);
-    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::size_t difference_line_bound(const difference& d) {

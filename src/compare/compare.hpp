@@ -71,6 +71,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace organdump::diff {
@@ -180,6 +181,11 @@ std::string difference_path(const difference& d);
 // "set", "00 1f", "PM", or "(not a PM voice)" for an absent side.
 std::string value_text(const difference& d, const diff_side& side);
 
+// The bytes of a text difference's side that its value shows, before any
+// escaping: up to the first zero byte, or, when the texts only differ
+// behind it, up to the last non-zero byte.
+std::string_view side_text(const difference& d, const diff_side& side);
+
 // A side's label as the line shows it in parentheses ("VALLOTTI",
 // "version 298"), or "" when it has none.
 std::string label_text(const difference& d, const diff_side& side);
@@ -202,9 +208,5 @@ char* write_difference_line(char* p, const difference& d);
 //   Summary: fields 12, sections 3, unnamed bytes 4, differing bytes 23
 // or, with ignore_unused, "unnamed bytes ignored" in the third place.
 std::string summary_line(const comparison& c);
-
-// Text shown visibly: printable ASCII as is, backslash and double quote
-// escaped with a backslash, every other byte as \xhh.
-void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n);
 
 } // namespace organdump::diff

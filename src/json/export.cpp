@@ -5,8 +5,8 @@
 #include "model/model.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
-#include "timbre_map/alternative.hpp"
 #include "output/json_writer.hpp"
+#include "timbre_map/alternative.hpp"
 
 #include <array>
 #include <charconv>
@@ -131,7 +131,7 @@ void text_value(writer& w, const model_image& model, const catalogue_entry& e) {
     const L::text_field f{e.offset, e.rows};
     w.begin_object();
     w.key("text");
-    w.string(visible_text(model_text(model, f)));
+    w.string(model_text(model, f));
     w.key("bytes");
     w.bytes(model.data() + e.offset, e.rows);
     w.end_object();
@@ -307,8 +307,8 @@ template <std::size_t N> void member(writer& w, const char (&name)[N], std::stri
 
 void alternative(writer& w, const alternative_voice& a) {
     w.begin_object();
-    member(w, "short_name", visible_text(a.short_name));
-    member(w, "file_name", visible_text(a.file_name));
+    member(w, "short_name", a.short_name);
+    member(w, "file_name", a.file_name);
     member(w, "timbre_id", a.timbre_id);
     member(w, "timbre_class", (a.timbre_id >> 16) & 0xFF);
     w.key("header_missing");
@@ -325,10 +325,10 @@ void alternative(writer& w, const alternative_voice& a) {
 
 void map_stop(writer& w, const stop_entry& e) {
     w.begin_object();
-    member(w, "short_name", visible_text(e.short_name));
-    member(w, "long_name", visible_text(e.long_name));
+    member(w, "short_name", e.short_name);
+    member(w, "long_name", e.long_name);
     member(w, "tag_char",
-           e.tag_char == '\0' ? std::string() : visible_text(std::string_view(&e.tag_char, 1)));
+           e.tag_char == '\0' ? std::string_view() : std::string_view(&e.tag_char, 1));
     member(w, "editor_idx", e.editor_idx);
     member(w, "hex_a", e.hex_a);
     member(w, "hex_b", e.hex_b);
@@ -381,7 +381,7 @@ void sections(writer& w, const export_input& in) {
     for (std::size_t k = 0; k < L::keyboard_count; ++k) {
         w.begin_object();
         member(w, "index", static_cast<std::int64_t>(k));
-        member(w, "name", visible_text(in.section_names[k]));
+        member(w, "name", in.section_names[k]);
         w.key("keyboard");
         per_keyboard(w, in.model, k, L::keyboard_count);
         w.key("physical_keyboard");
@@ -402,11 +402,10 @@ void sections(writer& w, const export_input& in) {
 }
 
 // A message without its line end.
-std::string message_text(const std::string& text) {
-    const std::string_view body = text.size() != 0 && text.back() == '\n'
-                                      ? std::string_view(text).substr(0, text.size() - 1)
-                                      : std::string_view(text);
-    return visible_text(body);
+std::string_view message_text(const std::string& text) {
+    return text.size() != 0 && text.back() == '\n'
+               ? std::string_view(text).substr(0, text.size() - 1)
+               : std::string_view(text);
 }
 
 void map(writer& w, const export_input& in) {
@@ -415,7 +414,7 @@ void map(writer& w, const export_input& in) {
     w.key("section_names");
     w.begin_array();
     for (int k = 0; k < in.reader.sections_read; ++k) {
-        w.string(visible_text(in.reader.section_name_text[k]));
+        w.string(in.reader.section_name_text[k]);
     }
     w.end_array();
     w.key("stop_counts");
@@ -448,14 +447,10 @@ void map(writer& w, const export_input& in) {
 template <std::size_t N> void optional_text(writer& w, const char (&name)[N], const char* text) {
     w.key(name);
     if (text != nullptr) {
-        w.string(visible_text(text));
+        w.string(text);
     } else {
         w.null();
     }
-}
-
-char hex_digit(unsigned v) {
-    return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10));
 }
 
 // A problem's path, built in place: short by construction (names of at
@@ -542,28 +537,10 @@ void problems(writer& w, const model_image& model) {
 
 } // namespace
 
-std::string visible_text(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\\') {
-            out += "\\\\";
-        } else if (b >= 0x20 && b <= 0x7E) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += hex_digit(b >> 4);
-            out += hex_digit(b & 0xF);
-        }
-    }
-    return out;
-}
-
 document export_document(const export_input& in, bool pretty) {
     writer w(pretty);
     w.begin_object();
-    member(w, "organdump_json", 1);
+    member(w, "organdump_json", 2);
     w.key("files");
     w.begin_object();
     optional_text(w, "model", in.model_path);

@@ -4,9 +4,9 @@
 
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
+#include "output/json_writer.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
-#include "output/json_writer.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +28,10 @@ struct export_input {
     const timbre_map_reader& reader;
 };
 
-// The visible text form of bytes: 0x20 to 0x7E as they are, except the
-// backslash, which is doubled; every other byte as \xHH (two upper-case hex
-// digits). Pure ASCII, so valid UTF-8, and the bytes can be recovered.
-std::string visible_text(std::string_view bytes);
-
-// The document, compact or indented by two spaces.
+// The document, compact or indented by two spaces. Every text of the
+// files is written in the text policy's json form (output/text_policy.hpp):
+// valid UTF-8 as it is, control bytes, bytes of no character and the
+// characters that reorder a line as \xHH; a text field's bytes beside it.
 document export_document(const export_input& in, bool pretty);
 
 } // namespace organdump::json

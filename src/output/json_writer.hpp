@@ -8,6 +8,8 @@
 // pieces and copied whole, a fixed number of bytes at a time.
 #pragma once
 
+#include "output/text_policy.hpp"
+
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -50,7 +52,7 @@ constexpr std::array<bool, 256> make_plain_table() {
     }
     return table;
 }
-// The bytes a string holds as they are; the others are escaped.
+// The bytes a piece holds: the text policy copies them as they are.
 inline constexpr std::array<bool, 256> plain_bytes = make_plain_table();
 
 // A short text of the document made once and copied whole: its first size
@@ -143,8 +145,9 @@ public:
     void number(std::int64_t v) { done(put_number(start(24), v)); }
     void boolean(bool v) { put(v ? std::string_view("true") : std::string_view("false")); }
     void null() { put("null"); }
+    // A text of the files, in the text policy's json form.
     void string(std::string_view text) {
-        char* p = start(6 * text.size() + 2);
+        char* p = start(text_room(text.size()));
         done(put_string(p, text));
     }
     void string(const string_piece& s) {
@@ -329,34 +332,16 @@ private:
         done(p);
         place_ = place::further;
     }
-    // Quotes a string at p, which has room for 6 bytes for each of the
-    // text's and 2 more; the quote, the backslash and every control byte are
-    // escaped. The export passes only printable ASCII, so the document is
-    // valid UTF-8 whatever the model holds.
+    // Quotes a text at p, which has text_room(text.size()) bytes: the text
+    // policy's json form (output/text_policy.hpp), so that the document is
+    // valid UTF-8 whatever the model holds and every byte of it can be read
+    // back from the escapes.
+    static constexpr std::size_t text_room(std::size_t n) {
+        return out::text_capacity(n, out::text_context::json) + 2;
+    }
     static char* put_string(char* p, std::string_view text) {
         *p++ = '"';
-        std::size_t i = 0;
-        while (i < text.size()) {
-            // A run of plain bytes in one copy, then one escaped byte.
-            const std::size_t first = i;
-            while (i < text.size() && plain_bytes[static_cast<unsigned char>(text[i])]) {
-                ++i;
-            }
-            p = copy(p, text.substr(first, i - first));
-            if (i == text.size()) {
-                break;
-            }
-            const char ch = text[i++];
-            const auto c = static_cast<unsigned char>(ch);
-            if (c == '"' || c == '\\') {
-                *p++ = '\\';
-                *p++ = ch;
-            } else {
-                static constexpr char hex[] = "0123456789abcdef";
-                const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                p = copy(p, std::string_view(escaped, 6));
-            }
-        }
+        p = out::write_text(p, text, out::text_context::json);
         *p++ = '"';
         return p;
     }

@@ -3,6 +3,8 @@
 
 #include "model/keyboards.hpp"
 #include "model/label_tables.hpp"
+#include "output/shown_text.hpp"
+#include "timbre_map/timbre_map.hpp"
 
 #include <cstddef>
 
@@ -10,9 +12,12 @@ namespace organdump {
 
 // A short text held by value, so that a label made up on the spot (for a
 // value outside its table) can be printed with the same %s as a table entry.
+// It holds a section name as a terminal shows it whole: a name of the map
+// whose every byte is escaped takes four times its bytes.
 struct shown_text {
-    char text[64];
+    char text[shown_capacity(section_name_capacity)];
 };
+static_assert(sizeof(shown_text::text) >= 64, "a label table's texts fit");
 
 // The table entry for v, or, for a value the table does not hold, the
 // out-of-table form: "?" and the value in square brackets ("[?12]", "[?-3]"),

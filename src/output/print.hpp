@@ -10,6 +10,8 @@
 // Every listed conversion produces the bytes std::snprintf produces.
 #pragma once
 
+#include "output/digits.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -318,17 +320,6 @@ inline char* room_for(buffer& b, std::size_t n) {
     return b.data + b.used;
 }
 
-inline constexpr char digit_pairs[] = "00010203040506070809"
-                                      "10111213141516171819"
-                                      "20212223242526272829"
-                                      "30313233343536373839"
-                                      "40414243444546474849"
-                                      "50515253545556575859"
-                                      "60616263646566676869"
-                                      "70717273747576777879"
-                                      "80818283848586878889"
-                                      "90919293949596979899";
-
 inline unsigned decimal_digits(std::uint32_t v) {
     unsigned n = 1;
     for (;;) {
@@ -407,7 +398,7 @@ template <unsigned Width, bool Zero> inline void put_hex(buffer& b, std::uint32_
         std::memset(d, Zero ? '0' : ' ', Width);
     }
     for (char* end = d + total; digits != 0; --digits, v >>= 4) {
-        *--end = "0123456789ABCDEF"[v & 0xF];
+        *--end = hex_upper[v & 0xF];
     }
     b.used += total;
 }
@@ -564,6 +555,110 @@ template <format_literal F, typename... A> inline void write(buffer& b, const A&
                   "conversions take");
     if constexpr (p.error == detail::format_error::none && p.arguments == sizeof...(A)) {
         detail::put_from<F, 0>(b, args...);
+    }
+}
+
+// A sink of any kind: a type with append(const char*, std::size_t), such
+// as std::string. write_into appends format F with its arguments to it,
+// with the same bytes as write into a buffer: texts are appended straight
+// from their argument, every other conversion is written into scratch
+// storage first (at most 320 bytes, a floating one).
+template <typename S>
+concept text_sink = requires(S& s, const char* p, std::size_t n) {
+    s.append(p, n);
+};
+
+namespace detail {
+
+template <conversion C, text_sink S, typename T> inline void sink_value(S& sink, const T& v) {
+    if constexpr (C.k == kind::text) {
+        static_assert(is_text<T>, "out::print: %s takes a C string (a char pointer or array)");
+        if constexpr (is_text<T>) {
+            const char* s = null_text;
+            if constexpr (std::is_array_v<T>) {
+                s = v;
+            } else if (v != nullptr) {
+                s = v;
+            }
+            const std::size_t n = std::strlen(s);
+            if (n < C.width) {
+                static constexpr char spaces[] = "                                ";
+                static_assert(C.width < sizeof spaces);
+                sink.append(spaces, C.width - n);
+            }
+            sink.append(s, n);
+        }
+    } else {
+        char bytes[512];
+        buffer scratch{bytes, sizeof bytes, 0, -1, flushing::held, false, nullptr};
+        put_value<C>(scratch, v);
+        sink.append(bytes, scratch.used);
+    }
+}
+
+template <format_literal F, std::size_t I, text_sink S> inline void sink_piece(S& sink) {
+    constexpr auto& text = piece<F, I>;
+    if constexpr (text.size() > 0) {
+        sink.append(text.data(), text.size());
+    }
+}
+
+template <format_literal F, std::size_t I, text_sink S> inline void sink_from(S& sink) {
+    sink_piece<F, I>(sink);
+}
+
+template <format_literal F, std::size_t I, text_sink S, typename T, typename... R>
+inline void sink_from(S& sink, const T& v, const R&... rest);
+
+template <format_literal F, std::size_t I, text_sink S, typename P, typename T, typename... R>
+inline void sink_precision_from(S& sink, const P& precision, const T& v, const R&... rest) {
+    static_assert(promotes_to_int<P>, "out::print: the precision of %.*s is an int");
+    static_assert(is_text<T>, "out::print: %.*s takes a C string (a char pointer or array)");
+    if constexpr (promotes_to_int<P> && is_text<T>) {
+        char bytes[512];
+        buffer scratch{bytes, sizeof bytes, 0, -1, flushing::held, false, nullptr};
+        const int p = static_cast<int>(precision);
+        const char* s = v;
+        if (s == nullptr) {
+            put_text_precision(scratch, p, s);
+            sink.append(bytes, scratch.used);
+        } else {
+            sink.append(s, p < 0 ? std::strlen(s) : ::strnlen(s, static_cast<std::size_t>(p)));
+        }
+    }
+    sink_from<F, I + 1>(sink, rest...);
+}
+
+template <format_literal F, std::size_t I, text_sink S, typename T, typename... R>
+inline void sink_from(S& sink, const T& v, const R&... rest) {
+    sink_piece<F, I>(sink);
+    constexpr conversion c = parsed<F>.conv[I];
+    if constexpr (c.k == kind::text_precision) {
+        if constexpr (sizeof...(R) > 0) {
+            sink_precision_from<F, I>(sink, v, rest...);
+        }
+    } else {
+        sink_value<c>(sink, v);
+        sink_from<F, I + 1>(sink, rest...);
+    }
+}
+
+} // namespace detail
+
+// Appends format F with its arguments to a sink of any kind.
+template <format_literal F, text_sink S, typename... A>
+inline void write_into(S& sink, const A&... args) {
+    constexpr auto& p = detail::parsed<F>;
+    static_assert(p.error != detail::format_error::unsupported_conversion,
+                  "out::print: the format uses a conversion that is not in "
+                  "out::supported_conversions");
+    static_assert(p.error != detail::format_error::incomplete_conversion,
+                  "out::print: the format ends inside a conversion");
+    static_assert(p.error != detail::format_error::none || p.arguments == sizeof...(A),
+                  "out::print: the number of arguments differs from what the format's "
+                  "conversions take");
+    if constexpr (p.error == detail::format_error::none && p.arguments == sizeof...(A)) {
+        detail::sink_from<F, 0>(sink, args...);
     }
 }
 

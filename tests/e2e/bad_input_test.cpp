@@ -454,6 +454,43 @@ TEST_F(BadInput, ControlBytesOfNamesAreEscapedOnATerminalOnly) {
     EXPECT_EQ(plain_terminal.status, 0);
 }
 
+TEST_F(BadInput, ASectionNameEscapedWholeIsShownWholeOnATerminal) {
+    // A section name of the map's 16 bytes, every one of them escaped on a
+    // terminal: five characters that turn the line round and an ESC, 64
+    // bytes shown. The lines that quote the section through the keyboard
+    // numbers (the solo range here) show all of them, like the others.
+    const std::string raw_section =
+        "\xE2\x80\xAE\xE2\x80\xAE\xE2\x80\xAE\xE2\x80\xAE\xE2\x80\xAE\x1B";
+    ASSERT_EQ(raw_section.size(), 16U);
+    const std::string shown_section =
+        R"(\342\200\256\342\200\256\342\200\256\342\200\256\342\200\256\033)";
+    ASSERT_EQ(shown_section.size(), 64U);
+    const std::string solo_map =
+        map("V\nSECTION_INFO " + raw_section + " 1\n" + stop_line("Flute", 1, 0));
+    const std::vector<std::string> args{model, "1", "1", timbres, solo_map};
+    const auto on_file = run_tool(args);
+    ASSERT_EQ(on_file.status, 0);
+    const std::string solo_raw = "ORGAN SOLO: " + raw_section + "->" + raw_section;
+    ASSERT_NE(on_file.out.find(solo_raw), std::string::npos) << on_file.out;
+
+    std::string expected = on_file.out;
+    std::size_t replaced = 0;
+    for (std::size_t at = expected.find(raw_section); at != std::string::npos;
+         at = expected.find(raw_section, at + shown_section.size())) {
+        expected.replace(at, raw_section.size(), shown_section);
+        ++replaced;
+    }
+    EXPECT_GT(replaced, 2U);
+    testkit::run_options terminal;
+    terminal.stdout_terminal = true;
+    const auto on_terminal = run_tool(args, terminal);
+    EXPECT_EQ(on_terminal.out, expected);
+    EXPECT_NE(on_terminal.out.find("ORGAN SOLO: " + shown_section + "->" + shown_section + " "),
+              std::string::npos);
+    EXPECT_EQ(on_terminal.err, "");
+    EXPECT_EQ(on_terminal.status, 0);
+}
+
 TEST_F(BadInput, RandomBytesAsAMapEndInAReportOrAFailure) {
     // Whatever the reader makes of them, the run ends in one of its two
     // ways; the checked builds (sanitizers, valgrind) watch the rest.

@@ -250,7 +250,7 @@ TEST(DiffProgram, JsonIsOneDocumentWithEveryDifference) {
     EXPECT_EQ(d[4]["b"]["label"], "VALLOTTI");
     EXPECT_EQ(d[5]["kind"], "text");
     EXPECT_EQ(d[5]["a"]["value"], "Old");
-    EXPECT_EQ(d[5]["b"]["value"], "N\\xe9w");
+    EXPECT_EQ(d[5]["b"]["value"], "N\\xE9w");
     EXPECT_TRUE(d[5]["b"]["label"].is_null());
     EXPECT_EQ(doc["summary"]["fields"], 4);
     EXPECT_EQ(doc["summary"]["unnamed_bytes"], 1);
@@ -390,6 +390,92 @@ TEST(DiffProgram, OutputThatCannotBeWrittenIsTrouble) {
     const auto r = run_diff_tool({a, b}, full);
     EXPECT_EQ(r.err, "organdump-diff: cannot write the output: No space left on device\n");
     EXPECT_EQ(r.status, 2);
+}
+
+TEST(DiffProgram, NamesOfTwoModelsAsTextInLinesAndJson) {
+    // One name in UTF-8, the other in a single-byte encoding: the first is
+    // text, the byte of the second that forms no character an escape.
+    temp_dir dir;
+    const std::string pa = dir.write_model("a.bin", model_builder{}
+                                                        .set_text(L::model_name, "St. C\xC3\xA4"
+                                                                                 "cilia")
+                                                        .image);
+    const std::string pb = dir.write_model("b.bin", model_builder{}
+                                                        .set_text(L::model_name, "St. C\xE4"
+                                                                                 "cilia")
+                                                        .image);
+    const auto lines = run_diff_tool({pa, pb});
+    EXPECT_EQ(lines.out, "model_name: \"St. C\xC3\xA4"
+                         "cilia\" -> \"St. C\\xE4cilia\"\n" +
+                             summary(1, 1, 0, 7));
+    EXPECT_EQ(lines.err, "");
+    EXPECT_EQ(lines.status, 1);
+
+    const auto r = run_diff_tool({"--json", pa, pb});
+    EXPECT_EQ(r.out, "{\n"
+                     "  \"model_a\": \"" +
+                         pa +
+                         "\",\n"
+                         "  \"model_b\": \"" +
+                         pb +
+                         "\",\n"
+                         "  \"identical\": false,\n"
+                         "  \"differences\": [\n"
+                         "    {\n"
+                         "      \"kind\": \"text\",\n"
+                         "      \"path\": \"model_name\",\n"
+                         "      \"section\": null,\n"
+                         "      \"stop\": null,\n"
+                         "      \"stop_name\": null,\n"
+                         "      \"field\": \"model_name\",\n"
+                         "      \"index\": [],\n"
+                         "      \"offset\": " +
+                         std::to_string(L::model_name.offset) +
+                         ",\n"
+                         "      \"size\": " +
+                         std::to_string(L::model_name.width) +
+                         ",\n"
+                         "      \"bytes\": 7,\n"
+                         "      \"a\": {\n"
+                         "        \"value\": \"St. C\xC3\xA4"
+                         "cilia\",\n"
+                         "        \"label\": null\n"
+                         "      },\n"
+                         "      \"b\": {\n"
+                         "        \"value\": \"St. C\\\\xE4cilia\",\n"
+                         "        \"label\": null\n"
+                         "      }\n"
+                         "    }\n"
+                         "  ],\n"
+                         "  \"summary\": {\n"
+                         "    \"fields\": 1,\n"
+                         "    \"sections\": 1,\n"
+                         "    \"unnamed_bytes\": 0,\n"
+                         "    \"differing_bytes\": 7,\n"
+                         "    \"unused_ignored\": false\n"
+                         "  }\n"
+                         "}\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(DiffProgram, NoDifferenceLineBeginsAsTheSummary) {
+    // A section named like the summary's start: its lines begin with the
+    // name's first byte escaped, so that only the summary begins so. A name
+    // with it further in stays as it is.
+    temp_dir dir;
+    model_builder b;
+    b.set_voice<1>(0, 0, V::volumes, 52).set_voice<1>(1, 0, V::volumes, 53);
+    const std::string map = dir.write(
+        "map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO Summary: 1\n" + stop_line("Subbass", 1, 0) +
+                       "SECTION_INFO xSummary: 1\n" + stop_line("Bourdon", 2, 0));
+    const auto r = run_diff_tool({dir.write_model("a.bin", model_builder{}.image),
+                                  dir.write_model("b.bin", b.image), dir.make_dir("timbres"), map});
+    EXPECT_EQ(r.out, "\\x53ummary: 01 \"Subbass\" volumes[1]: 0 -> 52\n"
+                     "xSummary: 01 \"Bourdon\" volumes[1]: 0 -> 53\n" +
+                         summary(2, 2, 0, 2));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
 }
 
 } // namespace

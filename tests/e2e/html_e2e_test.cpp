@@ -175,6 +175,28 @@ TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
     EXPECT_TRUE(html::page_well_formed(page));
 }
 
+TEST_F(HtmlTool, Utf8NamesAreTextAndLineTurningCharactersEscapes) {
+    const std::string path =
+        dir.write_model("organ.bin", model_builder{}
+                                         .set_text(layout::model_name, "St. C\xC3\xA4"
+                                                                       "cilia")
+                                         .set_text(layout::model_subname, "\xE2\x80\xAE"
+                                                                          "<b>")
+                                         .image);
+    const auto r = run_html_tool({path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("<title>St. C\xC3\xA4"
+                         "cilia \xE2\x80\x94 organ model</title>"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("<h1 id=\"model-name\">St. C\xC3\xA4"
+                         "cilia<span class=\"sub\" "
+                         "id=\"model-subname\">\\xE2\\x80\\xAE&lt;b&gt;</span></h1>\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_TRUE(html::page_well_formed(r.out));
+}
+
 TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     model_builder a;
     for (int s = 0; s < 32; ++s) {

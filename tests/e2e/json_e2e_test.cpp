@@ -80,7 +80,7 @@ TEST(JsonExport, HandSetFieldsReadBackByPath) {
     const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
 
     const path_case cases[] = {
-        {"/organdump_json", 1},
+        {"/organdump_json", 2},
         {"/header/version_word", 0x00012A05},
         {"/header/version", 298},
         {"/header/scope/windmodel_bit", true},
@@ -294,7 +294,7 @@ TEST(JsonExport, PrettyIsTheSameDocumentIndented) {
     const auto pretty = run_json_tool({"--pretty", model});
     EXPECT_EQ(parse(compact), parse(pretty));
     EXPECT_EQ(compact.out.find('\n'), compact.out.size() - 1) << "compact: one line";
-    EXPECT_EQ(pretty.out.substr(0, 23), "{\n  \"organdump_json\": 1");
+    EXPECT_EQ(pretty.out.substr(0, 23), "{\n  \"organdump_json\": 2");
 }
 
 struct failure_case {
@@ -366,6 +366,38 @@ TEST(JsonExport, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("organdump-json ", 0), 0U);
     EXPECT_EQ(version.out.back(), '\n');
     EXPECT_EQ(version.err, "");
+}
+
+} // namespace
+} // namespace organdump
+
+namespace organdump {
+namespace {
+
+TEST(JsonExport, TextsOfTheFilesAreUtf8WithTheirEscapesAsText) {
+    // A German name stays text; a control byte and a character that turns
+    // the line round are escapes, written as text inside the JSON string.
+    temp_dir dir;
+    const model_image image = model_builder{}
+                                  .set_text(L::model_name, "St. C\xC3\xA4"
+                                                           "cilia")
+                                  .set_text(L::model_subname, "\xE2\x80\xAE"
+                                                              "a\x1B")
+                                  .image;
+    const auto r = run_json_tool({dir.write_model("organ.bin", image)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string name = "\"model_name\":{\"text\":\"St. C\xC3\xA4"
+                             "cilia\",\"bytes\":"
+                             "[83,116,46,32,67,195,164,99,105,108,105,97,0]}";
+    const std::string subname = "\"model_subname\":{\"text\":\"\\\\xE2\\\\x80\\\\xAEa\\\\x1B\","
+                                "\"bytes\":[226,128,174,97,27,0,0]}";
+    EXPECT_NE(r.out.find(name + ",\"model_subname\""), std::string::npos);
+    EXPECT_NE(r.out.find(subname), std::string::npos);
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc.at("/header/model_name/text"_json_pointer), "St. C\xC3\xA4"
+                                                              "cilia");
+    EXPECT_EQ(doc.at("/globals/model_subname/text"_json_pointer), "\\xE2\\x80\\xAEa\\x1B");
 }
 
 } // namespace

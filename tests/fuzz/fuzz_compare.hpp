@@ -58,8 +58,8 @@ inline void check_comparison(const model_image& image) {
         c.differences.empty() != (differing == 0)) {
         std::abort();
     }
-    // The JSON writer on the first differences only: nlohmann's documents of
-    // thousands of objects would slow the fuzzer down tenfold.
+    // The JSON document of the first differences only: documents of
+    // thousands of objects would slow the fuzzer down.
     diff::comparison first;
     first.differences.assign(
         c.differences.begin(),

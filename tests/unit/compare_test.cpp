@@ -77,7 +77,7 @@ const single_change single_changes[] = {
     {"text with control, high and quote bytes",
      [](model_builder& m) { m.set_text(L::model_subname, "a\"b"); },
      [](model_builder& m) { m.set_text(L::model_subname, "a\x01\xe9\\"); },
-     "model_subname: \"a\\\"b\" -> \"a\\x01\\xe9\\\\\"\n", "model_subname", 49962, 7},
+     "model_subname: \"a\\\"b\" -> \"a\\x01\\xE9\\\\\"\n", "model_subname", 49962, 7},
     {"text whose bytes differ only behind its end",
      [](model_builder& m) { m.set_text(L::model_subname, "ab"); },
      [](model_builder& m) { m.set_byte(L::model_subname.offset + 4, 'x'); },

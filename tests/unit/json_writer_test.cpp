@@ -17,7 +17,7 @@ constexpr string_piece flute_label = quoted_piece<string_piece::capacity>("FLUTE
 
 // One document with every kind of write: nested and empty containers,
 // keys from literals and pieces, numbers at the ends of the table and of
-// the type, labelled values with and without a label, a string to escape.
+// the type, labelled values with and without a label, a text in the text policy's json form.
 std::string every_write(bool pretty) {
     writer w(pretty);
     w.begin_object();
@@ -59,7 +59,7 @@ TEST(JsonWriter, EveryWriteCompact) {
                                   "\"gain\":-7,\"gain\":{\"value\":3,\"label\":\"FLUTE 8\"},"
                                   "\"gain\":{\"value\":9,\"label\":null},"
                                   "\"list\":[{\"value\":1,\"label\":\"FLUTE 8\"},[null,true],"
-                                  "\"a\\\"b\\\\c\\u0001\\u007f\"],\"flag\":false}\n");
+                                  "\"a\\\"b\\\\\\\\c\\\\x01\\\\x7F\"],\"flag\":false}\n");
 }
 
 TEST(JsonWriter, EveryWriteIndentedByTwoSpaces) {
@@ -91,7 +91,7 @@ TEST(JsonWriter, EveryWriteIndentedByTwoSpaces) {
       null,
       true
     ],
-    "a\"b\\c\u0001\u007f"
+    "a\"b\\\\c\\x01\\x7F"
   ],
   "flag": false
 }
