@@ -1,5 +1,7 @@
 #include "diff/diff_run.hpp"
 
+#include "compare/lines.hpp"
+
 #include "project_version.hpp"
 
 #include <cerrno>

@@ -1,6 +1,8 @@
 // The JSON document of a comparison, for scripts.
 #include "diff/diff_run.hpp"
 
+#include "compare/lines.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace organdump::diff {

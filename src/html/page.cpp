@@ -3,6 +3,7 @@
 // volumes, outputs, and every other setting.
 #include "html/page.hpp"
 
+#include "compare/lines.hpp"
 #include "html/page_assets.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "compare/compare.hpp"
+#include "compare/lines.hpp"
 #include "diff/diff_run.hpp"
 #include "model/model.hpp"
 

@@ -1,6 +1,7 @@
 // The comparison of two models: one line per differing field element, the
 // voice class changes, and the byte count that cmp -l gives.
 #include "compare/compare.hpp"
+#include "compare/lines.hpp"
 #include "fuzz/fuzz_compare.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
