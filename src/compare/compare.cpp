@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace organdump::diff {
+namespace organdump::compare {
 
 model_names plain_names() {
     model_names names{};
@@ -434,4 +434,4 @@ comparison compare_models(const model_image& a, const model_image& b, const mode
     return result;
 }
 
-} // namespace organdump::diff
+} // namespace organdump::compare

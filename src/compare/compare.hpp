@@ -6,11 +6,11 @@
 //
 // Use:
 //
-//   diff::model_names names = diff::plain_names();          // no map
-//   // or diff::names_from_map(state.section_names, state.stops) after a
+//   compare::model_names names = compare::plain_names();          // no map
+//   // or compare::names_from_map(state.section_names, state.stops) after a
 //   // timbre map has been read: section names and stop names from it
-//   diff::comparison c = diff::compare_models(a, b, names, {});
-//   for (const diff::difference& d : c.differences) {
+//   compare::comparison c = compare::compare_models(a, b, names, {});
+//   for (const compare::difference& d : c.differences) {
 //       ... d.kind, d.entry, d.section, d.stop, d.index, d.a, d.b ...
 //   }
 //
@@ -72,7 +72,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace organdump::diff {
+namespace organdump::compare {
 
 enum class difference_kind : std::uint8_t { field, text, word, scope_bit, class_change, unused };
 
@@ -165,4 +165,4 @@ inline constexpr int area_count = 1 + voice_area_count + static_cast<int>(global
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
                   const compare_options& options, int area, comparison& c);
 
-} // namespace organdump::diff
+} // namespace organdump::compare

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace organdump::diff {
+namespace organdump::compare {
 
 const char* kind_name(difference_kind kind) {
     switch (kind) {
@@ -473,4 +473,4 @@ std::string summary_line(const comparison& c) {
     return line;
 }
 
-} // namespace organdump::diff
+} // namespace organdump::compare

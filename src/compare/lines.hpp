@@ -6,11 +6,11 @@
 //
 // Use:
 //
-//   for (const diff::difference& d : c.differences) {
-//       std::string line = diff::difference_line(d);      // "... -> ...\n"
+//   for (const compare::difference& d : c.differences) {
+//       std::string line = compare::difference_line(d);      // "... -> ...\n"
 //       ...
 //   }
-//   std::string summary = diff::summary_line(c);
+//   std::string summary = compare::summary_line(c);
 //
 // A program that fills its own output buffer writes each line in place
 // with write_difference_line, after making room for
@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <string>
 
-namespace organdump::diff {
+namespace organdump::compare {
 
 // The name of a kind as the JSON output gives it: "field", "text", "word",
 // "scope_bit", "class_change", "unused".
@@ -67,4 +67,4 @@ std::string summary_line(const comparison& c);
 // backslash, every other byte as \xhh.
 void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n);
 
-} // namespace organdump::diff
+} // namespace organdump::compare

@@ -266,7 +266,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         for (int area = 0; area < area_count; ++area) {
             compare_area(state.model_a, state.model_b, names, how, area, c);
             for (const difference& d : c.differences) {
-                const std::size_t bound = difference_line_bound(d);
+                const std::size_t bound = compare::difference_line_bound(d);
                 if (used + bound > capacity) {
                     written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
@@ -275,8 +275,8 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
                         buffer = std::make_unique_for_overwrite<char[]>(capacity);
                     }
                 }
-                used = static_cast<std::size_t>(write_difference_line(buffer.get() + used, d) -
-                                                buffer.get());
+                used = static_cast<std::size_t>(
+                    compare::write_difference_line(buffer.get() + used, d) - buffer.get());
                 if (used >= block) {
                     written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
@@ -287,7 +287,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         }
         out.assign(buffer.get(), used);
         if (status == exit_differ) {
-            out.append(summary_line(c));
+            out.append(compare::summary_line(c));
         }
     }
     free_stop_table(state.stops, sections);

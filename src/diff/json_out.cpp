@@ -32,16 +32,16 @@ json side_json(const difference& d, const diff_side& side) {
         value = d.field != nullptr ? json(side.value != 0) : json(side.value);
         break;
     case difference_kind::text: {
-        const std::string shown = value_text(d, side);
+        const std::string shown = compare::value_text(d, side);
         value = shown.substr(1, shown.size() - 2);
         break;
     }
     case difference_kind::class_change:
     case difference_kind::unused:
-        value = value_text(d, side);
+        value = compare::value_text(d, side);
         break;
     }
-    const std::string label = label_text(d, side);
+    const std::string label = compare::label_text(d, side);
     return json{{"value", value}, {"label", label.empty() ? json(nullptr) : json(label)}};
 }
 
@@ -55,8 +55,8 @@ std::string json_document(const comparison& c, const char* path_a, const char* p
             index.push_back(d.index[static_cast<std::size_t>(i)]);
         }
         differences.push_back(json{
-            {"kind", kind_name(d.kind)},
-            {"path", difference_path(d)},
+            {"kind", compare::kind_name(d.kind)},
+            {"path", compare::difference_path(d)},
             {"section", text_or_null(d.section_name)},
             {"stop", d.stop >= 0 ? json(d.stop + 1) : json(nullptr)},
             {"stop_name", text_or_null(d.stop_name)},
