@@ -81,16 +81,6 @@ constexpr std::array<char, 1024> hex_pairs = [] {
     return t;
 }();
 
-// The bytes that a text shows as they are: printable ASCII but the
-// backslash and the double quote.
-constexpr std::array<bool, 256> shown_as_is = [] {
-    std::array<bool, 256> t{};
-    for (std::size_t c = 0x20; c < 0x7f; ++c) {
-        t[c] = c != '\\' && c != '"';
-    }
-    return t;
-}();
-
 // The lines are written into a buffer that line_bound sized, at a
 // cursor: each piece of a line's format is copied or converted in place.
 template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
@@ -136,31 +126,44 @@ char* put_hex_byte(char* p, unsigned v) {
     return p + 2;
 }
 
-// At most 4 characters per byte.
-char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned c = bytes[i];
-        if (shown_as_is[c]) {
-            *p++ = static_cast<char>(c);
-        } else if (c == '\\' || c == '"') {
-            *p++ = '\\';
-            *p++ = static_cast<char>(c);
-        } else {
-            p = put(p, "\\x");
-            p = put_hex_byte(p, c);
-        }
+// The line's escaping, the one place for it: every name and text that a
+// line shows goes through put_escaped_byte (append_escaped is the same for
+// a string). Printable ASCII as is, but the backslash and the double quote
+// escaped with a backslash; every other byte as \xhh.
+constexpr std::array<bool, 256> shown_as_is = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0x20; c < 0x7f; ++c) {
+        t[c] = c != '\\' && c != '"';
+    }
+    return t;
+}();
+
+// At most 4 characters.
+char* put_escaped_byte(char* p, unsigned c) {
+    if (shown_as_is[c]) {
+        *p++ = static_cast<char>(c);
+    } else if (c == '\\' || c == '"') {
+        *p++ = '\\';
+        *p++ = static_cast<char>(c);
+    } else {
+        p = put(p, "\\x");
+        p = put_hex_byte(p, c);
     }
     return p;
 }
 
+// A text's bytes.
+char* put_escaped(char* p, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        p = put_escaped_byte(p, bytes[i]);
+    }
+    return p;
+}
+
+// A section or stop name.
 char* put_escaped_text(char* p, const char* text) {
     for (; *text != '\0'; ++text) {
-        const auto c = static_cast<unsigned char>(*text);
-        if (shown_as_is[c]) {
-            *p++ = static_cast<char>(c);
-        } else {
-            p = put_escaped(p, &c, 1);
-        }
+        p = put_escaped_byte(p, static_cast<unsigned char>(*text));
     }
     return p;
 }
@@ -430,6 +433,7 @@ std::string label_text(const difference& d, const diff_side& side) {
     return out;
 }
 
+// The line's escaping (put_escaped) into a string.
 void append_escaped(std::string& out, const std::uint8_t* bytes, std::size_t n) {
     const std::size_t at = out.size();
     out.resize(at + 4 * n);

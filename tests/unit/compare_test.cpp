@@ -6,6 +6,7 @@
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -164,6 +165,38 @@ TEST(Comparison, StopNamesComeFromTheNames) {
                                 "HAUPTWERK 05 \"Principal 8\" int_pan: 0 (CC) -> 1 (CC_REV)\n");
     EXPECT_EQ(result.sections, 1U);
     EXPECT_EQ(result.fields, 2U);
+}
+
+// The line's one escaping, for the section and stop names as for
+// append_escaped: printable ASCII as is, backslash and double quote behind a
+// backslash, every other byte as \xhh.
+TEST(Lines, NamesAreEscapedAsAppendEscapedEscapes) {
+    struct escape_case {
+        const char* raw;
+        const char* shown;
+    };
+    const escape_case cases[] = {
+        {"Principal 8", "Principal 8"},
+        {"Vox \"humana\"", "Vox \\\"humana\\\""},
+        {"Back\\slash", "Back\\\\slash"},
+        {"\x01\x1f\x7f\xe9~ ", "\\x01\\x1f\\x7f\\xe9~ "},
+    };
+    model_builder a;
+    model_builder b;
+    b.set_voice<1>(1, 4, V::volumes, 52);
+    for (const escape_case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        std::string escaped;
+        compare::append_escaped(escaped, reinterpret_cast<const std::uint8_t*>(c.raw),
+                                std::strlen(c.raw));
+        EXPECT_EQ(escaped, c.shown);
+        compare::model_names names = compare::plain_names();
+        names.sections[1] = c.raw;
+        names.stops[1][4] = c.raw;
+        const compare::comparison result = compare::compare_models(a.image, b.image, names, {});
+        EXPECT_EQ(lines_of(result),
+                  std::string(c.shown) + " 05 \"" + c.shown + "\" volumes[1]: 0 -> 52\n");
+    }
 }
 
 TEST(Comparison, ClassChangeBetweenViewsListsEachSideOnItsOwn) {
