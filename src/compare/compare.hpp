@@ -6,7 +6,7 @@
 //
 // Use:
 //
-//   compare::model_names names = compare::plain_names();          // no map
+//   compare::model_names names = compare::plain_names(); // no map
 //   // or compare::names_from_map(state.section_names, state.stops) after a
 //   // timbre map has been read: section names and stop names from it
 //   compare::comparison c = compare::compare_models(a, b, names, {});
@@ -46,10 +46,10 @@
 // Class changes: when the two voices are read in different views (a PM
 // voice against an orchestra voice), the common entries are compared as
 // usual, and each view's own entries appear with the value on their own
-// side only: the other side is not present (diff_side::present false) and
-// shows "(not a PM voice)" or "(not an orchestra voice)". Such an entry is
-// listed when its bytes differ. No difference pairs a PM field with an
-// orchestra field.
+// side only: the other side is not present (diff_side::present false; the
+// line shows "(not a PM voice)" or "(not an orchestra voice)"). Such an
+// entry is listed when its bytes differ. No difference pairs a PM field
+// with an orchestra field.
 //
 // Bytes: difference::bytes is the number of differing bytes that the
 // difference names and that no earlier difference named (a byte named by
