@@ -1,26 +1,26 @@
 // The comparison of two organ model images, field by field, through the
-// field catalogue: what organdump-diff prints, and what any other program
-// (a viewer that highlights changes) can list with the same code.
+// field catalogue: the one list of differences that every program renders
+// in its own way. organdump-diff prints it as lines (compare/lines.hpp) or
+// as JSON, organdump-html marks the elements it names on the page; this
+// engine writes no text.
 //
 // Use:
 //
-//   diff::model_names names = diff::plain_names();          // no map
-//   // or diff::names_from_map(state.section_names, state.stops) after a
+//   compare::model_names names = compare::plain_names(); // no map
+//   // or compare::names_from_map(state.section_names, state.stops) after a
 //   // timbre map has been read: section names and stop names from it
-//   diff::comparison c = diff::compare_models(a, b, names, {});
-//   for (const diff::difference& d : c.differences) {
-//       std::string line = diff::difference_line(d);      // "... -> ...\n"
-//       ...
+//   compare::comparison c = compare::compare_models(a, b, names, {});
+//   for (const compare::difference& d : c.differences) {
+//       ... d.kind, d.entry, d.section, d.stop, d.index, d.a, d.b ...
 //   }
-//   std::string summary = diff::summary_line(c);
 //
 // The images and the names must outlive the comparison: a difference points
 // at its bytes in both images and at the names.
 //
 // A program that prints as it goes (organdump-diff) compares area by area
-// with compare_area, writes each line with write_difference_line into its
-// own buffer, and clears the differences between areas; the counts of the
-// comparison add up over the areas all the same.
+// with compare_area, writes each difference as it comes, and clears the
+// differences between areas; the counts of the comparison add up over the
+// areas all the same.
 //
 // Order: file order. The header entries, then the voice records (keyboard
 // section 0 stop 0 first), then the global settings area with the per-stop
@@ -46,10 +46,10 @@
 // Class changes: when the two voices are read in different views (a PM
 // voice against an orchestra voice), the common entries are compared as
 // usual, and each view's own entries appear with the value on their own
-// side only: the other side is not present (diff_side::present false) and
-// shows "(not a PM voice)" or "(not an orchestra voice)". Such an entry is
-// listed when its bytes differ. No difference pairs a PM field with an
-// orchestra field.
+// side only: the other side is not present (diff_side::present false; the
+// line shows "(not a PM voice)" or "(not an orchestra voice)"). Such an
+// entry is listed when its bytes differ. No difference pairs a PM field
+// with an orchestra field.
 //
 // Bytes: difference::bytes is the number of differing bytes that the
 // difference names and that no earlier difference named (a byte named by
@@ -70,17 +70,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
-namespace organdump::diff {
+namespace organdump::compare {
 
 enum class difference_kind : std::uint8_t { field, text, word, scope_bit, class_change, unused };
-
-// The name of a kind as the JSON output gives it: "field", "text", "word",
-// "scope_bit", "class_change", "unused".
-const char* kind_name(difference_kind kind);
 
 // Names of the sections and stops; the map only names, it is never
 // compared. A stop without a name has nullptr.
@@ -171,42 +165,4 @@ inline constexpr int area_count = 1 + voice_area_count + static_cast<int>(global
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
                   const compare_options& options, int area, comparison& c);
 
-// The path of a difference in the catalogue: "temperament_idx",
-// "trem_depth[2][1]", "scope_bits[0].pitch_bit", "int_pan[37]",
-// "voices[1][4].volumes[1]", "voices[1][4]" (a class change),
-// "unused_52641_56615[59..62]" (a run's first and last element).
-std::string difference_path(const difference& d);
-
-// A side's value as the line shows it: "40", "0x00012a05", "\"St. Cecilia\"",
-// "set", "00 1f", "PM", or "(not a PM voice)" for an absent side.
-std::string value_text(const difference& d, const diff_side& side);
-
-// The bytes of a text difference's side that its value shows, before any
-// escaping: up to the first zero byte, or, when the texts only differ
-// behind it, up to the last non-zero byte.
-std::string_view side_text(const difference& d, const diff_side& side);
-
-// A side's label as the line shows it in parentheses ("VALLOTTI",
-// "version 298"), or "" when it has none.
-std::string label_text(const difference& d, const diff_side& side);
-
-// Appends the difference's line, its newline included:
-//   GREAT 05 "Principal 8" volumes[1]: 40 -> 52
-//   temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)
-//   scope: pitch_bit set -> clear
-//   GREAT 05: voice class PM -> layer
-//   unused_52641_56615 bytes 52700-52703: 00 00 00 00 -> 01 02 03 04
-void append_difference_line(std::string& out, const difference& d);
-std::string difference_line(const difference& d);
-
-// The same line written at p, for a program that fills its own output
-// buffer: at most difference_line_bound(d) bytes; returns the end.
-std::size_t difference_line_bound(const difference& d);
-char* write_difference_line(char* p, const difference& d);
-
-// The closing line, newline included:
-//   Summary: fields 12, sections 3, unnamed bytes 4, differing bytes 23
-// or, with ignore_unused, "unnamed bytes ignored" in the third place.
-std::string summary_line(const comparison& c);
-
-} // namespace organdump::diff
+} // namespace organdump::compare

@@ -3,6 +3,7 @@
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
 #include "output/text_policy.hpp"
+#include "compare/lines.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -158,7 +159,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         for (int area = 0; area < area_count; ++area) {
             compare_area(state.model_a, state.model_b, names, how, area, c);
             for (const difference& d : c.differences) {
-                const std::size_t bound = difference_line_bound(d);
+                const std::size_t bound = compare::difference_line_bound(d);
                 if (used + bound > capacity) {
                     written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
@@ -167,8 +168,8 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
                         buffer = std::make_unique_for_overwrite<char[]>(capacity);
                     }
                 }
-                used = static_cast<std::size_t>(write_difference_line(buffer.get() + used, d) -
-                                                buffer.get());
+                used = static_cast<std::size_t>(
+                    compare::write_difference_line(buffer.get() + used, d) - buffer.get());
                 if (used >= block) {
                     written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
@@ -179,7 +180,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         }
         out.assign(buffer.get(), used);
         if (status == exit_differ) {
-            out.append(summary_line(c));
+            out.append(compare::summary_line(c));
         }
     }
     free_stop_table(state.stops, sections);

@@ -12,6 +12,19 @@
 
 namespace organdump::diff {
 
+// The comparison's records and calls, as this program names them.
+using compare::area_count;
+using compare::compare_area;
+using compare::compare_models;
+using compare::compare_options;
+using compare::comparison;
+using compare::diff_side;
+using compare::difference;
+using compare::difference_kind;
+using compare::model_names;
+using compare::names_from_map;
+using compare::plain_names;
+
 // Exit statuses, as cmp and diff have them.
 inline constexpr int exit_same = 0;
 inline constexpr int exit_differ = 1;

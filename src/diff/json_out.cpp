@@ -4,6 +4,7 @@
 // texts of a model) is in the text policy's json form.
 #include "diff/diff_run.hpp"
 
+#include "compare/lines.hpp"
 #include "output/json_writer.hpp"
 
 #include <cstdint>
@@ -50,14 +51,14 @@ void side_json(writer& w, const difference& d, const diff_side& side) {
         }
         break;
     case difference_kind::text:
-        w.string(side_text(d, side));
+        w.string(compare::side_text(d, side));
         break;
     case difference_kind::class_change:
     case difference_kind::unused:
-        w.string(value_text(d, side));
+        w.string(compare::value_text(d, side));
         break;
     }
-    const std::string label = label_text(d, side);
+    const std::string label = compare::label_text(d, side);
     w.key("label");
     if (label.empty()) {
         w.null();
@@ -70,9 +71,9 @@ void side_json(writer& w, const difference& d, const diff_side& side) {
 void difference_json(writer& w, const difference& d) {
     w.begin_object();
     w.key("kind");
-    w.string(kind_name(d.kind));
+    w.string(compare::kind_name(d.kind));
     w.key("path");
-    w.string(difference_path(d));
+    w.string(compare::difference_path(d));
     w.key("section");
     text_or_null(w, d.section_name);
     w.key("stop");

@@ -70,12 +70,12 @@ int run_steps(int argc, char** argv, html_state& state) {
 
     // The comparison organdump-diff makes of model B and this model, named
     // by the map when one was read.
-    diff::comparison comparison;
+    compare::comparison comparison;
     if (other_path != nullptr) {
-        const diff::model_names names = operand_count == 3
-                                            ? diff::names_from_map(state.section_names, state.stops)
-                                            : diff::plain_names();
-        comparison = diff::compare_models(state.other, state.model, names, {});
+        const compare::model_names names = operand_count == 3
+                                            ? compare::names_from_map(state.section_names, state.stops)
+                                            : compare::plain_names();
+        comparison = compare::compare_models(state.other, state.model, names, {});
     }
     page_out page;
     write_page(page, page_input{state.model, state.section_names,

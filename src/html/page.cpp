@@ -3,6 +3,7 @@
 // volumes, outputs, and every other setting.
 #include "html/page.hpp"
 
+#include "compare/lines.hpp"
 #include "html/page_assets.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
@@ -45,7 +46,7 @@ struct diff_key {
     auto operator<=>(const diff_key&) const = default;
 };
 
-diff_key key_of(const diff::difference& d) {
+diff_key key_of(const compare::difference& d) {
     const catalogue_entry* e = d.entry;
     std::size_t element = 0;
     if (e != nullptr && e->region == entry_region::per_stop) {
@@ -71,8 +72,8 @@ struct context {
 context make_context(const page_input& in) {
     context cx{in, find_problems(in.model), {}, {}, {}};
     if (in.comparison != nullptr) {
-        for (const diff::difference& d : in.comparison->differences) {
-            if (d.kind == diff::difference_kind::scope_bit) {
+        for (const compare::difference& d : in.comparison->differences) {
+            if (d.kind == compare::difference_kind::scope_bit) {
                 cx.differing_flags.push_back(d.field);
             } else if (d.entry != nullptr) {
                 cx.differing.push_back(key_of(d));
@@ -251,7 +252,7 @@ void write_problems(page_out& page, const context& cx) {
 }
 
 void write_differences(page_out& page, const context& cx) {
-    const diff::comparison* c = cx.in.comparison;
+    const compare::comparison* c = cx.in.comparison;
     if (c == nullptr) {
         return;
     }
@@ -260,9 +261,9 @@ void write_differences(page_out& page, const context& cx) {
     emit<"<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
          "<ol class=\"vals\">\n">(page);
     std::string line;
-    for (const diff::difference& d : c->differences) {
+    for (const compare::difference& d : c->differences) {
         line.clear();
-        diff::append_difference_line(line, d);
+        compare::append_difference_line(line, d);
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
         }
@@ -270,7 +271,7 @@ void write_differences(page_out& page, const context& cx) {
         emit_text(page, line);
         emit<"</li>\n">(page);
     }
-    line = diff::summary_line(*c);
+    line = compare::summary_line(*c);
     if (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }

@@ -24,7 +24,7 @@ struct page_input {
     // The differences of this model from model B: compare_models(B, this
     // model), the comparison organdump-diff makes of B and this model, in
     // that order. Every mark of a difference on the page comes from it.
-    const diff::comparison* comparison;
+    const compare::comparison* comparison;
 };
 
 void write_page(page_out& page, const page_input& in);

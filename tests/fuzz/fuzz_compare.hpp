@@ -5,6 +5,7 @@
 #pragma once
 
 #include "compare/compare.hpp"
+#include "compare/lines.hpp"
 #include "diff/diff_run.hpp"
 #include "model/model.hpp"
 
@@ -33,24 +34,24 @@ inline const model_image& fixed_model() {
 }
 
 inline void check_comparison(const model_image& image) {
-    const diff::model_names names = diff::plain_names();
+    const compare::model_names names = compare::plain_names();
     const model_image& fixed = fixed_model();
-    const diff::comparison c = diff::compare_models(fixed, image, names, {});
+    const compare::comparison c = compare::compare_models(fixed, image, names, {});
     std::size_t differing = 0;
     for (std::size_t i = 0; i < model_size; ++i) {
         differing += fixed[i] != image[i] ? 1 : 0;
     }
     std::size_t counted = 0;
     static std::vector<char> line; // reused from input to input
-    for (const diff::difference& d : c.differences) {
+    for (const compare::difference& d : c.differences) {
         counted += d.bytes;
         if (d.offset + d.size > model_size || d.bytes > d.size) {
             std::abort();
         }
-        line.resize(std::max(line.size(), diff::difference_line_bound(d)));
-        const char* end = diff::write_difference_line(line.data(), d);
+        line.resize(std::max(line.size(), compare::difference_line_bound(d)));
+        const char* end = compare::write_difference_line(line.data(), d);
         const auto length = static_cast<std::size_t>(end - line.data());
-        if (length == 0 || length > diff::difference_line_bound(d) || end[-1] != '\n') {
+        if (length == 0 || length > compare::difference_line_bound(d) || end[-1] != '\n') {
             std::abort();
         }
     }
@@ -60,7 +61,7 @@ inline void check_comparison(const model_image& image) {
     }
     // The JSON document of the first differences only: documents of
     // thousands of objects would slow the fuzzer down.
-    diff::comparison first;
+    compare::comparison first;
     first.differences.assign(
         c.differences.begin(),
         c.differences.begin() +

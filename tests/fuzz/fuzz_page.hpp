@@ -39,9 +39,10 @@ inline void check_page(const model_image& model, const char* timbres_dir, const 
             }
         }
     }
-    const diff::model_names names =
-        map_read ? diff::names_from_map(state->section_names, state->stops) : diff::plain_names();
-    const diff::comparison comparison = diff::compare_models(state->zero, model, names, {});
+    const compare::model_names names =
+        map_read ? compare::names_from_map(state->section_names, state->stops)
+                 : compare::plain_names();
+    const compare::comparison comparison = compare::compare_models(state->zero, model, names, {});
     html::page_out page;
     html::write_page(page, html::page_input{model, state->section_names,
                                             map_read ? &state->stops : nullptr,

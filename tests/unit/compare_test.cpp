@@ -1,10 +1,12 @@
 // The comparison of two models: one line per differing field element, the
 // voice class changes, and the byte count that cmp -l gives.
 #include "compare/compare.hpp"
+#include "compare/lines.hpp"
 #include "fuzz/fuzz_compare.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -17,10 +19,10 @@ using testkit::model_builder;
 namespace L = layout;
 namespace V = layout::voice;
 
-std::string lines_of(const diff::comparison& c) {
+std::string lines_of(const compare::comparison& c) {
     std::string out;
-    for (const diff::difference& d : c.differences) {
-        diff::append_difference_line(out, d);
+    for (const compare::difference& d : c.differences) {
+        compare::append_difference_line(out, d);
     }
     return out;
 }
@@ -33,10 +35,10 @@ std::size_t cmp_count(const model_image& a, const model_image& b) {
     return n;
 }
 
-diff::comparison compare(const model_image& a, const model_image& b,
-                         const diff::compare_options& options = {}) {
-    static const diff::model_names names = diff::plain_names();
-    return diff::compare_models(a, b, names, options);
+compare::comparison compared(const model_image& a, const model_image& b,
+                             const compare::compare_options& options = {}) {
+    static const compare::model_names names = compare::plain_names();
+    return compare::compare_models(a, b, names, options);
 }
 
 struct single_change {
@@ -128,11 +130,11 @@ TEST(Comparison, EachSingleChangeGivesExactlyItsLine) {
         c.base(a);
         model_builder b = a;
         c.edit(b);
-        const diff::comparison result = compare(a.image, b.image);
+        const compare::comparison result = compared(a.image, b.image);
         EXPECT_EQ(lines_of(result), c.line);
         ASSERT_EQ(result.differences.size(), 1U);
-        const diff::difference& d = result.differences[0];
-        EXPECT_EQ(diff::difference_path(d), c.path);
+        const compare::difference& d = result.differences[0];
+        EXPECT_EQ(compare::difference_path(d), c.path);
         EXPECT_EQ(d.offset, c.offset);
         EXPECT_EQ(d.size, c.size);
         EXPECT_EQ(d.bytes, cmp_count(a.image, b.image));
@@ -144,7 +146,7 @@ TEST(Comparison, EachSingleChangeGivesExactlyItsLine) {
 TEST(Comparison, IdenticalModelsHaveNoDifference) {
     model_builder a;
     a.set(L::temperament_idx, 3).set_text(L::model_name, "X").set_byte(56615, 7);
-    const diff::comparison result = compare(a.image, a.image);
+    const compare::comparison result = compared(a.image, a.image);
     EXPECT_TRUE(result.differences.empty());
     EXPECT_EQ(result.differing_bytes, 0U);
     EXPECT_EQ(result.fields, 0U);
@@ -155,14 +157,42 @@ TEST(Comparison, StopNamesComeFromTheNames) {
     model_builder a;
     model_builder b;
     b.set_voice<1>(1, 4, V::volumes, 52).set(L::int_pan, 36, 1);
-    diff::model_names names = diff::plain_names();
+    compare::model_names names = compare::plain_names();
     names.sections[1] = "HAUPTWERK";
     names.stops[1][4] = "Principal 8";
-    const diff::comparison result = diff::compare_models(a.image, b.image, names, {});
+    const compare::comparison result = compare::compare_models(a.image, b.image, names, {});
     EXPECT_EQ(lines_of(result), "HAUPTWERK 05 \"Principal 8\" volumes[1]: 0 -> 52\n"
                                 "HAUPTWERK 05 \"Principal 8\" int_pan: 0 (CC) -> 1 (CC_REV)\n");
     EXPECT_EQ(result.sections, 1U);
     EXPECT_EQ(result.fields, 2U);
+}
+
+// The section and stop names of a line through the text policy's line
+// form: text as is, backslash and double quote behind a backslash, control
+// bytes and bytes that form no character as \xHH.
+TEST(Lines, NamesAreEscapedByTheLineForm) {
+    struct escape_case {
+        const char* raw;
+        const char* shown;
+    };
+    const escape_case cases[] = {
+        {"Principal 8", "Principal 8"},
+        {"Vox \"humana\"", "Vox \\\"humana\\\""},
+        {"Back\\slash", "Back\\\\slash"},
+        {"\x01\x1f\x7f\xe9~ ", "\\x01\\x1F\\x7F\\xE9~ "},
+    };
+    model_builder a;
+    model_builder b;
+    b.set_voice<1>(1, 4, V::volumes, 52);
+    for (const escape_case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        compare::model_names names = compare::plain_names();
+        names.sections[1] = c.raw;
+        names.stops[1][4] = c.raw;
+        const compare::comparison result = compare::compare_models(a.image, b.image, names, {});
+        EXPECT_EQ(lines_of(result),
+                  std::string(c.shown) + " 05 \"" + c.shown + "\" volumes[1]: 0 -> 52\n");
+    }
 }
 
 TEST(Comparison, ClassChangeBetweenViewsListsEachSideOnItsOwn) {
@@ -170,23 +200,23 @@ TEST(Comparison, ClassChangeBetweenViewsListsEachSideOnItsOwn) {
     a.set_voice<1>(1, 4, V::volumes, 40);
     model_builder b;
     b.set_voice(1, 4, V::voice_kind, 3).set_byte(24 + 6144 + 4 * 192 + 171, 52);
-    const diff::comparison result = compare(a.image, b.image);
+    const compare::comparison result = compared(a.image, b.image);
     EXPECT_EQ(lines_of(result), "GREAT 05: voice class PM -> layer\n"
                                 "GREAT 05 signature: 0x00000000 -> (not a PM voice)\n"
                                 "GREAT 05 voice_kind: (not an orchestra voice) -> 3\n"
                                 "GREAT 05 volumes[1]: 40 -> (not a PM voice)\n"
                                 "GREAT 05 orch_unused_27_191 byte 171: (not an orchestra voice) "
                                 "-> 34\n");
-    EXPECT_EQ(diff::summary_line(result),
+    EXPECT_EQ(compare::summary_line(result),
               "Summary: fields 3, sections 1, unnamed bytes 0, differing bytes 2\n");
     ASSERT_EQ(result.differences.size(), 5U);
-    EXPECT_EQ(result.differences[0].kind, diff::difference_kind::class_change);
-    EXPECT_EQ(diff::difference_path(result.differences[0]), "voices[1][4]");
+    EXPECT_EQ(result.differences[0].kind, compare::difference_kind::class_change);
+    EXPECT_EQ(compare::difference_path(result.differences[0]), "voices[1][4]");
     EXPECT_EQ(result.differences[0].bytes, 0U);
     EXPECT_FALSE(result.differences[1].b.present);
     EXPECT_FALSE(result.differences[2].a.present);
     // No line pairs a PM reading with an orchestra reading.
-    for (const diff::difference& d : result.differences) {
+    for (const compare::difference& d : result.differences) {
         if (d.entry != nullptr && d.entry->view == voice_view::pm) {
             EXPECT_FALSE(d.b.present) << d.field;
         }
@@ -203,22 +233,22 @@ TEST(Comparison, ClassChangeWithinOneViewComparesTheFieldsAsUsual) {
     b.set_voice(0, 2, V::voice_kind, 2);
     model_builder c = a;
     c.set_voice(0, 2, V::id_num, -1);
-    EXPECT_EQ(lines_of(compare(a.image, b.image)), "PEDAL 03: voice class single -> split\n"
-                                                   "PEDAL 03 voice_kind: 1 -> 2\n");
-    EXPECT_EQ(lines_of(compare(a.image, c.image)), "PEDAL 03: voice class single -> empty\n"
-                                                   "PEDAL 03 id_num: 0 -> -1\n");
+    EXPECT_EQ(lines_of(compared(a.image, b.image)), "PEDAL 03: voice class single -> split\n"
+                                                    "PEDAL 03 voice_kind: 1 -> 2\n");
+    EXPECT_EQ(lines_of(compared(a.image, c.image)), "PEDAL 03: voice class single -> empty\n"
+                                                    "PEDAL 03 id_num: 0 -> -1\n");
 }
 
 TEST(Comparison, IgnoringUnusedLeavesTheRangesOutAndSaysSo) {
     model_builder a;
     model_builder b;
     b.set_byte(5, 1).set_byte(52700, 2).set(L::master_volume, 3);
-    const diff::comparison all = compare(a.image, b.image);
-    EXPECT_EQ(diff::summary_line(all),
+    const compare::comparison all = compared(a.image, b.image);
+    EXPECT_EQ(compare::summary_line(all),
               "Summary: fields 1, sections 2, unnamed bytes 2, differing bytes 3\n");
-    const diff::comparison named = compare(a.image, b.image, {.ignore_unused = true});
+    const compare::comparison named = compared(a.image, b.image, {.ignore_unused = true});
     EXPECT_EQ(lines_of(named), "master_volume: 0 -> 3\n");
-    EXPECT_EQ(diff::summary_line(named),
+    EXPECT_EQ(compare::summary_line(named),
               "Summary: fields 1, sections 1, unnamed bytes ignored, differing bytes 1\n");
 }
 
@@ -226,7 +256,7 @@ TEST(Comparison, SeveralScopeFlagsOfOneByteCountTheByteOnce) {
     model_builder a;
     model_builder b;
     b.set(L::scope_bits, 1, 0x81).set(L::scope_bits, 5, 0x09);
-    const diff::comparison result = compare(a.image, b.image);
+    const compare::comparison result = compared(a.image, b.image);
     EXPECT_EQ(lines_of(result), "scope: midi_filter_bit clear -> set\n"
                                 "scope: ap_bit clear -> set\n"
                                 "scope: coupled_notes_to_midi_out_bit clear -> set\n"
@@ -256,17 +286,17 @@ TEST(Comparison, DifferingBytesAlwaysAddUpToTheCmpCount) {
                 b[i] = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : a[i]);
             }
         }
-        const diff::comparison result = compare(a, b);
+        const compare::comparison result = compared(a, b);
         std::size_t sum = 0;
         std::vector<int> named(model_size, 0);
-        for (const diff::difference& d : result.differences) {
+        for (const compare::difference& d : result.differences) {
             sum += d.bytes;
             for (std::size_t i = d.offset; i < d.offset + d.size; ++i) {
-                named[i] += d.kind == diff::difference_kind::class_change ? 0 : 1;
+                named[i] += d.kind == compare::difference_kind::class_change ? 0 : 1;
             }
             // A run is all differing bytes; only the second reading of
             // bytes that a class change reads twice counts fewer.
-            if (d.kind == diff::difference_kind::unused && d.a.present && d.b.present) {
+            if (d.kind == compare::difference_kind::unused && d.a.present && d.b.present) {
                 EXPECT_EQ(d.bytes, d.size);
             }
             EXPECT_LE(d.bytes, d.size);
@@ -289,11 +319,11 @@ TEST(Comparison, FuzzCheckAcceptsWhatTheComparisonPromises) {
     for (auto& byte : noise) {
         byte = static_cast<std::uint8_t>(random());
     }
-    EXPECT_EQ(compare(fuzz::fixed_model(), fuzz::fixed_model()).differences.size(), 0U);
+    EXPECT_EQ(compared(fuzz::fixed_model(), fuzz::fixed_model()).differences.size(), 0U);
     fuzz::check_comparison(fuzz::fixed_model());
     fuzz::check_comparison(model_image{});
     fuzz::check_comparison(noise);
-    EXPECT_GT(compare(fuzz::fixed_model(), model_image{}).fields, 0U);
+    EXPECT_GT(compared(fuzz::fixed_model(), model_image{}).fields, 0U);
 }
 
 } // namespace

@@ -1,0 +1,440 @@
+#include "compare/lines.hpp"
+
+#include "model/decode.hpp"
+#include "model/voice.hpp"
+#include "output/digits.hpp"
+#include "output/text_policy.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace organdump::compare {
+
+const char* kind_name(difference_kind kind) {
+    switch (kind) {
+    case difference_kind::field:
+        return "field";
+    case difference_kind::text:
+        return "text";
+    case difference_kind::word:
+        return "word";
+    case difference_kind::scope_bit:
+        return "scope_bit";
+    case difference_kind::class_change:
+        return "class_change";
+    case difference_kind::unused:
+        return "unused";
+    }
+    return "field";
+}
+
+namespace {
+
+std::size_t text_length(const std::uint8_t* bytes, std::size_t width) {
+    std::size_t n = 0;
+    while (n < width && bytes[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+std::size_t last_non_zero_end(const std::uint8_t* bytes, std::size_t width) {
+    std::size_t n = width;
+    while (n > 0 && bytes[n - 1] == 0) {
+        --n;
+    }
+    return n;
+}
+
+void append_number(std::string& out, std::int64_t v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+void append_size(std::string& out, std::size_t v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+// "%02x " for every byte value, four characters apart.
+constexpr std::array<char, 1024> hex_pairs = [] {
+    std::array<char, 1024> t{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        t[4 * v] = out::hex_lower[v >> 4];
+        t[4 * v + 1] = out::hex_lower[v & 0xfU];
+        t[4 * v + 2] = ' ';
+    }
+    return t;
+}();
+
+// The lines are written into a buffer that line_bound sized, at a
+// cursor: each piece of a line's format is copied or converted in place.
+template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
+}
+
+char* put_text(char* p, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+// "%llu"; the values of the fields are mostly below 1000.
+char* put_unsigned(char* p, std::uint64_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) {
+        std::memcpy(p, out::digit_pairs + 2 * v, 2);
+        return p + 2;
+    }
+    if (v < 1000) {
+        *p = static_cast<char>('0' + v / 100);
+        std::memcpy(p + 1, out::digit_pairs + 2 * (v % 100), 2);
+        return p + 3;
+    }
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+// "%lld"
+char* put_number(char* p, std::int64_t v) {
+    if (v < 0) {
+        *p++ = '-';
+        return put_unsigned(p, 0 - static_cast<std::uint64_t>(v));
+    }
+    return put_unsigned(p, static_cast<std::uint64_t>(v));
+}
+
+char* put_hex_byte(char* p, unsigned v) {
+    std::memcpy(p, hex_pairs.data() + 4 * (v & 0xffU), 2);
+    return p + 2;
+}
+
+// The name that begins a line. No difference line begins as the summary
+// line does: a name that would make it begin with "Summary:" has its first
+// byte escaped (\x53ummary:).
+constexpr std::string_view summary_start = "Summary:";
+
+char* put_line_start(char* p, const char* name) {
+    std::string_view text(name);
+    if (text.starts_with(summary_start)) {
+        p = put(p, "\\x53");
+        text.remove_prefix(1);
+    }
+    return out::write_text(p, text, out::text_context::diff_line);
+}
+
+bool is_version_word(const difference& d) {
+    return d.kind == difference_kind::word && d.entry != nullptr &&
+           d.entry->region == entry_region::header &&
+           d.entry->offset == layout::version_word.offset;
+}
+
+constexpr std::size_t length_of(const char* text) {
+    std::size_t n = 0;
+    while (text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+template <std::size_t N> constexpr bool names_short(const std::array<catalogue_entry, N>& list) {
+    for (const catalogue_entry& e : list) {
+        if (length_of(e.name) >= 64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool flag_names_short() {
+    for (const scope_flag& flag : scope_flags) {
+        if (length_of(flag.name) >= 64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
+              names_short(layout::voice_entries) && flag_names_short());
+
+// The bytes a line of d can take: its fixed words and numbers, the names
+// escaped, the labels, and the values (text escaped, bytes in hex).
+std::size_t line_bound(const difference& d) {
+    // The catalogue's field and flag names are shorter than 64 characters.
+    std::size_t n = 320 + 64 + 8 * d.size;
+    for (const char* text : {d.section_name, d.stop_name}) {
+        n += text != nullptr ? out::text_capacity(std::strlen(text), out::text_context::diff_line)
+                             : 0;
+    }
+    for (const char* text : {d.a.label, d.b.label}) {
+        n += text != nullptr ? std::strlen(text) : 0;
+    }
+    return n;
+}
+
+char* put_value(char* p, const difference& d, const diff_side& side) {
+    if (!side.present) {
+        return d.entry != nullptr && d.entry->view == voice_view::pm
+                   ? put(p, "(not a PM voice)")
+                   : put(p, "(not an orchestra voice)");
+    }
+    switch (d.kind) {
+    case difference_kind::field:
+        return put_number(p, side.value);
+    case difference_kind::word: {
+        // "0x%08x"
+        const auto w = static_cast<std::uint32_t>(side.value);
+        p = put(p, "0x");
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            p = put_hex_byte(p, (w >> shift) & 0xffU);
+        }
+        return p;
+    }
+    case difference_kind::text: {
+        // Texts that differ show up to their first zero byte; texts that
+        // only differ behind it show up to their last non-zero byte.
+        const std::string_view text = side_text(d, side);
+        *p++ = '"';
+        p = out::write_text(p, text, out::text_context::diff_line);
+        *p++ = '"';
+        return p;
+    }
+    case difference_kind::scope_bit:
+        if (d.field != nullptr) {
+            return side.value != 0 ? put(p, "set") : put(p, "clear");
+        }
+        p = put(p, "0x");
+        return put_hex_byte(p, static_cast<unsigned>(side.value));
+    case difference_kind::class_change:
+        return put_text(p, voice_class_text(static_cast<voice_class>(side.value)));
+    case difference_kind::unused:
+        // "%02x" per byte, blank-separated: each byte written with the
+        // blank behind it (four bytes stored, the fourth overwritten next),
+        // the last blank taken back.
+        {
+            const std::uint8_t* bytes = side.bytes; // held: the writes may alias it
+            const std::size_t n = d.size;
+            for (std::size_t i = 0; i < n; ++i) {
+                std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
+                p += 3;
+            }
+            return n > 0 ? p - 1 : p;
+        }
+    }
+    return p;
+}
+
+// The label alone; nothing when the side has none.
+char* put_label(char* p, const difference& d, const diff_side& side) {
+    if (!side.present) {
+        return p;
+    }
+    if (is_version_word(d)) {
+        // "version %u"
+        p = put(p, "version ");
+        return put_number(p, static_cast<std::uint32_t>(side.value) >> 8);
+    }
+    if (d.kind == difference_kind::field && side.label != nullptr) {
+        return put_text(p, side.label);
+    }
+    return p;
+}
+
+// The value, then " (%s)" with its label when it has one.
+char* put_side(char* p, const difference& d, const diff_side& side) {
+    p = put_value(p, d, side);
+    if (side.present &&
+        (is_version_word(d) || (d.kind == difference_kind::field && side.label != nullptr))) {
+        p = put(p, " (");
+        p = put_label(p, d, side);
+        *p++ = ')';
+    }
+    return p;
+}
+
+char* put_line(char* p, const difference& d) {
+    // The stop's name: "%s %02d " or "%s %02d \"%s\" " (section, stop
+    // number, stop name), then the field; a class change ends after the
+    // stop: "%s %02d: voice class %s -> %s\n".
+    if (d.section >= 0) {
+        p = put_line_start(p, d.section_name);
+        *p++ = ' ';
+        const int number = d.stop + 1;
+        *p++ = static_cast<char>('0' + number / 10);
+        *p++ = static_cast<char>('0' + number % 10);
+        if (d.stop_name != nullptr) {
+            p = put(p, " \"");
+            p = out::write_text(p, d.stop_name, out::text_context::diff_line);
+            *p++ = '"';
+        }
+        if (d.kind == difference_kind::class_change) {
+            p = put(p, ": voice class ");
+            p = put_side(p, d, d.a);
+            p = put(p, " -> ");
+            p = put_side(p, d, d.b);
+            *p++ = '\n';
+            return p;
+        }
+        *p++ = ' ';
+    }
+    switch (d.kind) {
+    case difference_kind::scope_bit:
+        if (d.field != nullptr) {
+            // "scope: %s %s -> %s\n"
+            p = put(p, "scope: ");
+            p = put_text(p, d.field);
+            *p++ = ' ';
+        } else {
+            // "scope_bits[%zu] unnamed bits: 0x%02x -> 0x%02x\n"
+            p = put(p, "scope_bits[");
+            p = put_number(p, static_cast<std::int64_t>(d.index[0]));
+            p = put(p, "] unnamed bits: ");
+        }
+        break;
+    case difference_kind::unused:
+        // "%s byte %zu: %s -> %s\n" or "%s bytes %zu-%zu: %s -> %s\n"
+        p = put_text(p, d.field);
+        p = d.size == 1 ? put(p, " byte ") : put(p, " bytes ");
+        p = put_number(p, static_cast<std::int64_t>(d.local_offset));
+        if (d.size > 1) {
+            *p++ = '-';
+            p = put_number(p, static_cast<std::int64_t>(d.local_offset + d.size - 1));
+        }
+        p = put(p, ": ");
+        break;
+    default:
+        // "%s: %s -> %s\n", "%s[%zu]: ..." or "%s[%zu][%zu]: ...", each
+        // value followed by " (%s)" when it has a label.
+        p = put_text(p, d.field);
+        for (int i = 0; i < d.index_count; ++i) {
+            *p++ = '[';
+            p = put_number(p, static_cast<std::int64_t>(d.index[static_cast<std::size_t>(i)]));
+            *p++ = ']';
+        }
+        p = put(p, ": ");
+        break;
+    }
+    p = put_side(p, d, d.a);
+    p = put(p, " -> ");
+    p = put_side(p, d, d.b);
+    *p++ = '\n';
+    return p;
+}
+
+} // namespace
+
+std::string difference_path(const difference& d) {
+    std::string out;
+    if (d.entry == nullptr || d.entry->region == entry_region::voice) {
+        out.append("voices[");
+        append_number(out, d.section);
+        out.append("][");
+        append_number(out, d.stop);
+        out.push_back(']');
+        if (d.entry == nullptr) {
+            return out;
+        }
+        out.push_back('.');
+    }
+    out.append(d.entry->name);
+    if (d.kind == difference_kind::unused) {
+        const std::size_t first = d.local_offset - d.entry->offset;
+        out.push_back('[');
+        append_size(out, first);
+        if (d.size > 1) {
+            out.append("..");
+            append_size(out, first + d.size - 1);
+        }
+        out.push_back(']');
+        return out;
+    }
+    if (d.entry->region == entry_region::per_stop) {
+        const std::size_t stop = static_cast<std::size_t>(d.section) * layout::stops_per_keyboard +
+                                 static_cast<std::size_t>(d.stop);
+        out.push_back('[');
+        if (d.index_count == 1) {
+            append_size(out, d.index[0]);
+            out.append("][");
+        }
+        append_size(out, stop);
+        out.push_back(']');
+        return out;
+    }
+    for (int i = 0; i < d.index_count; ++i) {
+        out.push_back('[');
+        append_size(out, d.index[static_cast<std::size_t>(i)]);
+        out.push_back(']');
+    }
+    if (d.kind == difference_kind::scope_bit && d.field != nullptr) {
+        out.push_back('.');
+        out.append(d.field);
+    }
+    return out;
+}
+
+std::string value_text(const difference& d, const diff_side& side) {
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_value(out.data(), d, side) - out.data()));
+    return out;
+}
+
+std::string label_text(const difference& d, const diff_side& side) {
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_label(out.data(), d, side) - out.data()));
+    return out;
+}
+
+std::string_view side_text(const difference& d, const diff_side& side) {
+    const std::size_t la = text_length(d.a.bytes, d.size);
+    const std::size_t lb = text_length(d.b.bytes, d.size);
+    const bool same_text = la == lb && std::memcmp(d.a.bytes, d.b.bytes, la) == 0;
+    const std::size_t n =
+        same_text ? last_non_zero_end(side.bytes, d.size) : text_length(side.bytes, d.size);
+    return std::string_view(reinterpret_cast<const char*>(side.bytes), n);
+}
+
+std::size_t difference_line_bound(const difference& d) {
+    return line_bound(d);
+}
+
+char* write_difference_line(char* p, const difference& d) {
+    return put_line(p, d);
+}
+
+void append_difference_line(std::string& out, const difference& d) {
+    const std::size_t at = out.size();
+    out.resize(at + line_bound(d));
+    char* end = put_line(out.data() + at, d);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::string difference_line(const difference& d) {
+    std::string out;
+    append_difference_line(out, d);
+    return out;
+}
+
+std::string summary_line(const comparison& c) {
+    char line[160];
+    if (c.unused_ignored) {
+        std::snprintf(line, sizeof line,
+                      "Summary: fields %zu, sections %zu, unnamed bytes ignored, differing "
+                      "bytes %zu\n",
+                      c.fields, c.sections, c.differing_bytes);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "Summary: fields %zu, sections %zu, unnamed bytes %zu, differing bytes %zu\n",
+                      c.fields, c.sections, c.unnamed_bytes, c.differing_bytes);
+    }
+    return line;
+}
+
+} // namespace organdump::compare

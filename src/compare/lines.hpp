@@ -1,0 +1,71 @@
+// The text of a difference: its line as organdump-diff prints it, the
+// summary line that closes the list, the path of a difference in the
+// catalogue and the texts of its values and labels. Every program that
+// shows a comparison in words takes them from here, so that a change reads
+// the same wherever it is shown.
+//
+// Use:
+//
+//   for (const compare::difference& d : c.differences) {
+//       std::string line = compare::difference_line(d);      // "... -> ...\n"
+//       ...
+//   }
+//   std::string summary = compare::summary_line(c);
+//
+// A program that fills its own output buffer writes each line in place
+// with write_difference_line, after making room for
+// difference_line_bound(d) bytes.
+#pragma once
+
+#include "compare/compare.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace organdump::compare {
+
+// The name of a kind as the JSON output gives it: "field", "text", "word",
+// "scope_bit", "class_change", "unused".
+const char* kind_name(difference_kind kind);
+
+// The path of a difference in the catalogue: "temperament_idx",
+// "trem_depth[2][1]", "scope_bits[0].pitch_bit", "int_pan[37]",
+// "voices[1][4].volumes[1]", "voices[1][4]" (a class change),
+// "unused_52641_56615[59..62]" (a run's first and last element).
+std::string difference_path(const difference& d);
+
+// A side's value as the line shows it: "40", "0x00012a05", "\"St. Cecilia\"",
+// "set", "00 1f", "PM", or "(not a PM voice)" for an absent side.
+std::string value_text(const difference& d, const diff_side& side);
+
+// The bytes of a text difference's side that its value shows, before any
+// escaping: up to the first zero byte, or, when the texts only differ
+// behind it, up to the last non-zero byte.
+std::string_view side_text(const difference& d, const diff_side& side);
+
+// A side's label as the line shows it in parentheses ("VALLOTTI",
+// "version 298"), or "" when it has none.
+std::string label_text(const difference& d, const diff_side& side);
+
+// Appends the difference's line, its newline included:
+//   GREAT 05 "Principal 8" volumes[1]: 40 -> 52
+//   temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)
+//   scope: pitch_bit set -> clear
+//   GREAT 05: voice class PM -> layer
+//   unused_52641_56615 bytes 52700-52703: 00 00 00 00 -> 01 02 03 04
+void append_difference_line(std::string& out, const difference& d);
+std::string difference_line(const difference& d);
+
+// The same line written at p, for a program that fills its own output
+// buffer: at most difference_line_bound(d) bytes; returns the end.
+std::size_t difference_line_bound(const difference& d);
+char* write_difference_line(char* p, const difference& d);
+
+// The closing line, newline included:
+//   Summary: fields 12, sections 3, unnamed bytes 4, differing bytes 23
+// or, with ignore_unused, "unnamed bytes ignored" in the third place.
+std::string summary_line(const comparison& c);
+
+} // namespace organdump::compare
