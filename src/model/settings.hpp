@@ -181,6 +181,9 @@ struct meaning_text {
 
     constexpr const char* c_str() const { return fixed != nullptr ? fixed : made; }
     constexpr bool empty() const { return c_str()[0] == '\0'; }
+    // The text where a label is read as a C string that is nullptr when
+    // there is none (the comparison's lines).
+    constexpr operator const char*() const { return empty() ? nullptr : c_str(); }
 };
 
 // What value v of entry e means beside its number:
