@@ -26,7 +26,8 @@ constexpr const char* choice_text(const field_props& p, std::int64_t v) {
 // The word of value v of choice field F; a field of another kind does not
 // compile.
 template <const auto& F> constexpr const char* choice_of(std::int64_t v) {
-    static_assert(layout::props_of<F>().kind == meaning::choice);
+    static_assert(layout::props_of<F>().kind == meaning::choice,
+                  "choice_of: the field's row declares no choice");
     return choice_text(layout::props_of<F>(), v);
 }
 
@@ -36,7 +37,8 @@ constexpr std::int64_t quantity_value(const field_props& p, std::int64_t v) {
     return v * p.scale + p.added;
 }
 template <const auto& F> constexpr int quantity_of(std::int64_t v) {
-    static_assert(layout::props_of<F>().kind == meaning::quantity);
+    static_assert(layout::props_of<F>().kind == meaning::quantity,
+                  "quantity_of: the field's row declares no quantity");
     return static_cast<int>(quantity_value(layout::props_of<F>(), v));
 }
 
@@ -60,7 +62,8 @@ constexpr bool names_keyboard(const field_props& p, std::int64_t v) {
 
 // The section that value v of keyboard number field F names.
 template <const auto& F> constexpr int section_of(std::int64_t v) {
-    static_assert(holds_keyboard(layout::props_of<F>()));
+    static_assert(holds_keyboard(layout::props_of<F>()),
+                  "section_of: the field's row declares no keyboard number");
     return static_cast<int>(section_number(layout::props_of<F>(), v));
 }
 
@@ -107,7 +110,8 @@ constexpr int note_number(const field_props& p, std::int64_t v) {
     return static_cast<int>(v + p.added);
 }
 template <const auto& F> constexpr int note_number_of(std::int64_t v) {
-    static_assert(layout::props_of<F>().kind == meaning::note);
+    static_assert(layout::props_of<F>().kind == meaning::note,
+                  "note_number_of: the field's row declares no note number");
     return note_number(layout::props_of<F>(), v);
 }
 
