@@ -77,8 +77,8 @@ struct walker {
         d.offset = offset;
         d.size = size;
         d.local_offset = offset;
-        d.a = {true, 0, nullptr, a.data() + offset};
-        d.b = {true, 0, nullptr, b.data() + offset};
+        d.a = {true, 0, {}, a.data() + offset};
+        d.b = {true, 0, {}, b.data() + offset};
         return d;
     }
 
@@ -141,11 +141,11 @@ struct walker {
     void set_values(difference& d, const catalogue_entry& e) const {
         if (d.a.present) {
             d.a.value = read_element(a, e, d.offset);
-            d.a.label = entry_label(e, d.a.value);
+            d.a.label = meaning_of(e, d.a.value, names.sections);
         }
         if (d.b.present) {
             d.b.value = read_element(b, e, d.offset);
-            d.b.label = entry_label(e, d.b.value);
+            d.b.label = meaning_of(e, d.b.value, names.sections);
         }
     }
 

@@ -29,7 +29,10 @@
 //
 // One difference per differing field element:
 //   field         a value field element (the catalogue's reading of its
-//                 bytes, with its label when the field's table has one)
+//                 bytes, with its meaning when it has one: its label
+//                 table's entry, the section a keyboard number names, a
+//                 note name, a program number in hex, a quantity in its
+//                 unit; see meaning_of in settings.hpp)
 //   text          a text field, compared as text (the bytes up to its first
 //                 zero; when only the bytes behind it differ, each side up to
 //                 its last non-zero byte)
@@ -64,6 +67,7 @@
 #include "model/catalogue.hpp"
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
+#include "model/settings.hpp"
 #include "model/voice.hpp"
 #include "timbre_map/stop_table.hpp"
 
@@ -98,7 +102,7 @@ struct compare_options {
 struct diff_side {
     bool present;              // false: this side's voice has no such field
     std::int64_t value;        // see the kinds above
-    const char* label;         // the label table's text for value, or nullptr
+    meaning_text label;        // the value's meaning (settings.hpp); nullptr as text: none
     const std::uint8_t* bytes; // this side's bytes at offset, size of them
 };
 

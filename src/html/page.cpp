@@ -8,6 +8,7 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/problems.hpp"
+#include "model/settings.hpp"
 #include "model/voice.hpp"
 #include "output/labels.hpp"
 
@@ -117,20 +118,24 @@ bool flag_differs(const context& cx, const char* name) {
 }
 
 // The attribute that marks a table cell of the summary sections whose
-// value (element `element` of the global field `name`, or any of several
-// such) the comparison names; "" otherwise.
-const char* diff_attr(const context& cx, std::initializer_list<const char*> names,
+// value (element `element` of a global entry, or of any of several) the
+// comparison names; "" otherwise.
+const char* diff_attr(const context& cx, std::initializer_list<const catalogue_entry*> entries,
                       std::size_t element) {
     if (cx.in.comparison == nullptr) {
         return "";
     }
-    for (const char* name : names) {
-        const catalogue_entry* e = find_entry(L::global_entries, name);
-        if (e != nullptr && differs(cx, *e, -1, -1, element)) {
+    for (const catalogue_entry* e : entries) {
+        if (differs(cx, *e, -1, -1, element)) {
             return " data-diff=\"value\"";
         }
     }
     return "";
+}
+
+// The same for the global fields F.
+template <const auto&... F> const char* diff_attr(const context& cx, std::size_t element) {
+    return diff_attr(cx, {&L::entry_of<F>()...}, element);
 }
 
 // The section name the page shows for a keyboard number held in the model.
@@ -144,10 +149,11 @@ void emit_section(page_out& page, const context& cx, std::int64_t keyboard) {
     }
 }
 
-// A value with its label: "v", "v LABEL", or, for a keyboard number,
-// "v (SECTION)". A value outside its table or naming no section is marked
-// as a problem (by the rule the problem list is made with), a value unlike
-// model B's as a difference.
+// A value with its meaning: "v", "v LABEL" for a value of a label table,
+// or "v (MEANING)" for any other meaning that the settings layer gives
+// ("55 (G_3)", "2 (SWELL)", "25 (250 msec)"). A value outside its table or
+// naming no section is marked as a problem (by the rule the problem list is
+// made with), a value unlike model B's as a difference.
 void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
                 bool differs) {
     problem_kind kind{};
@@ -167,10 +173,14 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
             emit<" ?">(page);
             emit_number(page, v);
         }
-    } else if (const keyboard_number_field* f = keyboard_number_of(e);
-               f != nullptr && !(f->added == 1 && v < 0)) {
+    } else if (const meaning_text meaning = meaning_of(e, v, cx.in.section_names);
+               !meaning.empty()) {
         emit<" (">(page);
-        emit_section(page, cx, v + f->added);
+        emit_text(page, meaning.c_str());
+        emit<")">(page);
+    } else if (names_keyboard(e.props, v)) {
+        emit<" (">(page);
+        emit_section(page, cx, section_number(e.props, v));
         emit<")">(page);
     }
     if (differs || problem) {
@@ -340,10 +350,35 @@ void emit_decoded_line(page_out& page, const decoded_stop& d) {
     }
     emit<"PG = %02X %02X">(page, d.program[0], d.program[1]);
     if (d.kind == voice_class::split) {
-        const note_parts n = note_text(d.record.split_note);
+        const note_parts n = note_text(note_number_of<L::voice::split_note>(d.record.split_note));
         emit<" SPLIT ">(page);
         emit_text(page, n.name.text);
         emit_number(page, n.octave);
+    }
+    emit<"\n">(page);
+}
+
+// The panning of the stop on each external output as the report reads it:
+// the POLY form, OFF, or a named panning from one output to another.
+void emit_ext_panning_line(page_out& page, const decoded_stop& d) {
+    for (int o = 0; o < 2; ++o) {
+        const int t = d.panning.ext_pan[at(o)];
+        const int from = d.panning.ext_pan_from[at(o)];
+        const int to = d.panning.ext_pan_to[at(o)];
+        const ext_panning pan = ext_panning_of(t, from, to);
+        emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : " ", o + 1);
+        switch (pan.kind) {
+        case ext_pan_kind::poly:
+            emit<"POLY %d on SPK %02d">(page, pan.speakers, pan.first_speaker);
+            break;
+        case ext_pan_kind::off:
+            emit<"OFF">(page);
+            break;
+        case ext_pan_kind::named:
+            emit_text(page, label(ext_pan_names, t).text);
+            emit<" from %02d to %02d">(page, from, to);
+            break;
+        }
     }
     emit<"\n">(page);
 }
@@ -405,6 +440,7 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
         }
         emit_decoded_line(page, d);
         emit_panning_lines(page, cx, k, s);
+        emit_ext_panning_line(page, d);
     }
     if (differs) {
         emit<"<mark data-diff=\"value\">differs from model B</mark>\n">(page);
@@ -447,21 +483,20 @@ void write_grid(page_out& page, const context& cx) {
 
 // The value of a custom temperament step as the report prints it.
 void cents_text(char (&text)[32], std::int16_t v) {
-    const float cents = static_cast<float>(v) * 0.1f;
-    std::snprintf(text, sizeof text, "%+05.1f", static_cast<double>(cents));
+    std::snprintf(text, sizeof text, "%+05.1f", step_cents(v));
 }
 
 void write_temperaments(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
     const int pitch = get(m, L::pitch);
-    const double frequency = 440.0 * std::pow(2.0, static_cast<double>(pitch) / 12000.0);
+    const double frequency = pitch_frequency(pitch);
     const int idx = get(m, L::temperament_idx);
     const int basekey = get(m, L::temperament_basekey);
-    const catalogue_entry& idx_entry = *find_entry(L::global_entries, "temperament_idx");
-    const catalogue_entry& key_entry = *find_entry(L::global_entries, "temperament_basekey");
+    const catalogue_entry& idx_entry = L::entry_of<L::temperament_idx>();
+    const catalogue_entry& key_entry = L::entry_of<L::temperament_basekey>();
     emit<"<section id=\"temperaments\">\n<h2>Pitch and temperaments</h2>\n">(page);
     emit<"<p id=\"pitch\"%s>Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n">(
-        page, diff_attr(cx, {"pitch"}, 0), pitch, frequency, frequency);
+        page, diff_attr<L::pitch>(cx, 0), pitch, frequency, frequency);
     emit<"<p id=\"temperament\">Temperament type ">(page);
     emit_value(page, cx, idx_entry, idx, differs(cx, idx_entry, -1, -1, 0));
     emit<", basekey ">(page);
@@ -487,9 +522,9 @@ void write_temperaments(page_out& page, const context& cx) {
              "%s</title></rect>\n">(page, left + basekey * column, column, 4 * row,
                                     note_names.entries[basekey].text);
     }
-    const catalogue_entry& custom = *find_entry(L::global_entries, "temperament_custom");
+    const catalogue_entry& custom = L::entry_of<L::temperament_custom>();
     for (int t = 0; t < 4; ++t) {
-        const bool selected = idx == 19 + t;
+        const bool selected = custom_temperament_of(idx) == t + 1;
         const int mid = t * row + row / 2;
         emit<"<g%s data-custom=\"%d\">\n">(page, selected ? " class=\"sel\"" : "", t + 1);
         emit<"<text class=\"lbl\" x=\"4\" y=\"%d\">Custom #%d%s</text>\n">(
@@ -543,51 +578,49 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
         for (std::size_t t = 0; t < 4; ++t) {
             emit<"<td%s>%d %d %d %s</td>">(
                 page,
-                diff_attr(cx, {"trem_depth", "trem_speed", "trem_ampli", "trem_shape"},
-                          at(k) * 4 + t),
+                diff_attr<L::trem_depth, L::trem_speed, L::trem_ampli, L::trem_shape>(
+                    cx, at(k) * 4 + t),
                 get(m, L::trem_depth, at(k), t), get(m, L::trem_speed, at(k), t),
                 get(m, L::trem_ampli, at(k), t),
-                get(m, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
+                choice_of<L::trem_shape>(get(m, L::trem_shape, at(k), t)));
         }
         emit<"</tr>\n">(page);
     }
     emit<"</table>\n</section>\n">(page);
 
-    const catalogue_entry& wind = *find_entry(L::global_entries, "windmodel");
+    const catalogue_entry& wind = L::entry_of<L::windmodel>();
     emit<"<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ">(
         page, get(m, L::ensemble));
     emit_value(page, cx, wind, get(m, L::windmodel), differs(cx, wind, -1, -1, 0));
     emit<" AIRPRESSURE <span%s>%d</span></p>\n<table class=\"t\">\n">(
-        page, diff_attr(cx, {"airpressure"}, 0), get(m, L::airpressure));
+        page, diff_attr<L::airpressure>(cx, 0), get(m, L::airpressure));
     for (int k = 0; k < sections; ++k) {
         emit<"<tr><th>">(page);
         emit_text(page, cx.in.section_names[at(k)]);
         emit<"</th><td%s>WINDMODEL %d</td><td%s>DIVISIONAL VOL %d</td></tr>\n">(
-            page, diff_attr(cx, {"keyb_windmodel"}, at(k)), get(m, L::keyb_windmodel, at(k)),
-            diff_attr(cx, {"divisional_vol"}, at(k)), get(m, L::divisional_vol, at(k)));
+            page, diff_attr<L::keyb_windmodel>(cx, at(k)), get(m, L::keyb_windmodel, at(k)),
+            diff_attr<L::divisional_vol>(cx, at(k)), get(m, L::divisional_vol, at(k)));
     }
     emit<"</table>\n</section>\n">(page);
 
     emit<"<section id=\"volumes\">\n<h2>Volumes</h2>\n<table class=\"t\">\n">(page);
     const struct {
         const char* text;
-        const char* field;
-        int value;
+        const catalogue_entry& entry;
     } volumes[] = {
-        {"MASTER VOLUME", "master_volume", get(m, L::master_volume)},
-        {"PRESENCE VOLUME", "presence_volume", get(m, L::presence_volume)},
-        {"SURROUND VOLUME", "surround_volume", get(m, L::surround_volume)},
-        {"SURROUND BALANCE", "surround_balance", get(m, L::surround_balance)},
-        {"EXTERNAL GENERAL VOLUME", "ext_general_volume", get(m, L::ext_general_volume)},
-        {"EXTERNAL REVERB VOLUME", "ext_reverb_volume", get(m, L::ext_reverb_volume)},
-        {"HEADPH VOLUME", "headph_volume", get(m, L::headph_volume)},
-        {"ORCHESTRA VOLUME", "orchestra_vol", get(m, L::orchestra_vol)},
-        {"INTERNAL SUBWOOFER COMPENSATION", "int_subwoofer_vol_comp",
-         get(m, L::int_subwoofer_vol_comp)},
+        {"MASTER VOLUME", L::entry_of<L::master_volume>()},
+        {"PRESENCE VOLUME", L::entry_of<L::presence_volume>()},
+        {"SURROUND VOLUME", L::entry_of<L::surround_volume>()},
+        {"SURROUND BALANCE", L::entry_of<L::surround_balance>()},
+        {"EXTERNAL GENERAL VOLUME", L::entry_of<L::ext_general_volume>()},
+        {"EXTERNAL REVERB VOLUME", L::entry_of<L::ext_reverb_volume>()},
+        {"HEADPH VOLUME", L::entry_of<L::headph_volume>()},
+        {"ORCHESTRA VOLUME", L::entry_of<L::orchestra_vol>()},
+        {"INTERNAL SUBWOOFER COMPENSATION", L::entry_of<L::int_subwoofer_vol_comp>()},
     };
     for (const auto& v : volumes) {
-        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, v.text, diff_attr(cx, {v.field}, 0),
-                                                    v.value);
+        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, v.text, diff_attr(cx, {&v.entry}, 0),
+                                                    static_cast<int>(element_value(m, v.entry, 0)));
     }
     emit<"</table>\n</section>\n</div>\n">(page);
 }
@@ -614,13 +647,13 @@ void write_outputs(page_out& page, const context& cx) {
     for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
         largest = std::max(largest, std::abs(static_cast<int>(get(m, L::int_equalizer, i))));
     }
-    const catalogue_entry& genins = *find_entry(L::global_entries, "ext_out_general_insert");
+    const catalogue_entry& genins = L::entry_of<L::ext_out_general_insert>();
     emit<"<section id=\"outputs\">\n<h2>Outputs</h2>\n">(page);
     emit<"<p>INTERNAL EQ:</p>\n<table class=\"heat\"><tr>">(page);
     for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
         const int v = get(m, L::int_equalizer, i);
         emit<"<td class=\"%s\"%s>%d</td>">(page, heat_class(v, largest),
-                                           diff_attr(cx, {"int_equalizer"}, i), v);
+                                           diff_attr<L::int_equalizer>(cx, i), v);
     }
     emit<"</tr></table>\n">(page);
     emit<"<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
@@ -628,23 +661,23 @@ void write_outputs(page_out& page, const context& cx) {
         page);
     emit<"<tr><th>LSUB</th><td>----</td><td>------</td><td%s>%d</td><td%s>%d</td>"
          "<td colspan=\"5\"></td></tr>\n">(
-        page, diff_attr(cx, {"ext_out_l_rev_ins"}, 0), get(m, L::ext_out_l_rev_ins, 0),
-        diff_attr(cx, {"ext_out_r_rev_ins"}, 0), get(m, L::ext_out_r_rev_ins, 0));
+        page, diff_attr<L::ext_out_l_rev_ins>(cx, 0), get(m, L::ext_out_l_rev_ins, 0),
+        diff_attr<L::ext_out_r_rev_ins>(cx, 0), get(m, L::ext_out_r_rev_ins, 0));
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         const int anti = get(m, L::ext_out_anti, n - 1);
         emit<"<tr><th>%d</th><td%s>%s</td><td>">(page, static_cast<int>(n),
-                                                 diff_attr(cx, {"ext_out_anti"}, n - 1),
-                                                 anti == 0 ? "MAIN" : "ANTI");
+                                                 diff_attr<L::ext_out_anti>(cx, n - 1),
+                                                 choice_of<L::ext_out_anti>(anti));
         emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
                    differs(cx, genins, -1, -1, n - 1));
         emit<"</td><td%s>%d</td><td%s>%d</td>">(
-            page, diff_attr(cx, {"ext_out_l_rev_ins"}, n), get(m, L::ext_out_l_rev_ins, n),
-            diff_attr(cx, {"ext_out_r_rev_ins"}, n), get(m, L::ext_out_r_rev_ins, n));
+            page, diff_attr<L::ext_out_l_rev_ins>(cx, n), get(m, L::ext_out_l_rev_ins, n),
+            diff_attr<L::ext_out_r_rev_ins>(cx, n), get(m, L::ext_out_r_rev_ins, n));
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
             const int v = get(m, L::ext_equalizer, n - 1, i);
             emit<"<td class=\"%s\"%s>%d</td>">(
                 page, heat_class(v, largest),
-                diff_attr(cx, {"ext_equalizer"}, (n - 1) * L::ext_equalizer.cols + i), v);
+                diff_attr<L::ext_equalizer>(cx, (n - 1) * L::ext_equalizer.cols + i), v);
         }
         emit<"</tr>\n">(page);
     }
@@ -658,7 +691,7 @@ void write_outputs(page_out& page, const context& cx) {
     }
     emit<"<br>DANTE LAST 4 OUTS type:">(page);
     for (std::size_t j = 0; j < L::dante_last4_anti.rows; ++j) {
-        emit<" %s">(page, get(m, L::dante_last4_anti, j) == 0 ? "MAIN" : "ANTI");
+        emit<" %s">(page, choice_of<L::dante_last4_anti>(get(m, L::dante_last4_anti, j)));
     }
     emit<"</p>\n</section>\n">(page);
 }

@@ -177,9 +177,9 @@ void header(writer& w, const model_image& model) {
     w.key("version");
     w.number(model_version(model));
     w.key("model_name");
-    text_value(w, model, *find_entry(L::global_entries, "model_name"));
+    text_value(w, model, L::entry_of<L::model_name>());
     w.key("model_subname");
-    text_value(w, model, *find_entry(L::global_entries, "model_subname"));
+    text_value(w, model, L::entry_of<L::model_subname>());
     w.key("scope");
     w.begin_object();
     for (const scope_flag& flag : scope_flags) {

@@ -42,7 +42,14 @@
 // through output/labels.hpp). e.labels->name is the table's name.
 //
 // Names: e.name is the field's name, the one the tool uses everywhere else
-// (layout::pitch is the descriptor of the entry named "pitch").
+// (layout::pitch is the descriptor of the entry named "pitch"). Code that
+// needs one entry reaches it from the descriptor when it is compiled:
+// layout::entry_of<layout::pitch>(), so that a misspelt name does not
+// compile; find_entry is for a name that comes from outside the program.
+//
+// Properties: e.props is what the field's row declares a value to mean
+// beside its number (field_props.hpp); settings.hpp turns a value into its
+// meaning by them.
 #pragma once
 
 #include "model/image.hpp"
@@ -152,7 +159,8 @@ constexpr const char* entry_label(const catalogue_entry& e, std::int64_t v) {
     return e.labels == nullptr ? nullptr : find_label(*e.labels, v);
 }
 
-// An entry by name in a list, or nullptr.
+// An entry by a name that comes from outside the program, in a list, or
+// nullptr.
 template <typename List>
 constexpr const catalogue_entry* find_entry(const List& list, const char* name) {
     for (const catalogue_entry& e : list) {

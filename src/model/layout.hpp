@@ -12,6 +12,7 @@
 // once.
 #pragma once
 
+#include "model/field_props.hpp"
 #include "model/image.hpp"
 #include "model/label_tables.hpp"
 
@@ -82,12 +83,13 @@ template <std::size_t Outputs>
 using per_stop_field =
     std::conditional_t<Outputs == 1, field<i8, stop_count>, field<i8, Outputs, stop_count>>;
 
-#define ORGANDUMP_FIELD(name, T, offset, labels) inline constexpr field<T> name{offset};
-#define ORGANDUMP_ARRAY(name, T, n, offset, labels) inline constexpr field<T, n> name{offset};
-#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels)                \
+#define ORGANDUMP_FIELD(name, T, offset, labels, props) inline constexpr field<T> name{offset};
+#define ORGANDUMP_ARRAY(name, T, n, offset, labels, props)                                         \
+    inline constexpr field<T, n> name{offset};
+#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels, props)         \
     inline constexpr field<T, rows, cols> name{offset, row_stride, col_stride};
 #define ORGANDUMP_TEXT(name, width, offset) inline constexpr text_field name{offset, width};
-#define ORGANDUMP_STOPS(name, outputs, offset, labels)                                             \
+#define ORGANDUMP_STOPS(name, outputs, offset, labels, props)                                      \
     inline constexpr per_stop_field<outputs> name{offset};
 #define ORGANDUMP_UNUSED(name, offset, size) inline constexpr field<u8, size> name{offset};
 #define ORGANDUMP_EXPAND(list)                                                                     \
@@ -118,7 +120,7 @@ namespace voice {
 
 inline constexpr field<u8, voice_record_size> record_bytes{0};
 
-#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels)                                         \
+#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels, props)                                  \
     inline constexpr field<T, n> name{offset};
 #define ORGANDUMP_VUNUSED(name, view, offset, size) inline constexpr field<u8, size> name{offset};
 ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)
@@ -195,6 +197,8 @@ struct catalogue_entry {
     // with nullptr in every build (with the null-pointer sanitizer the
     // compiler does not take an object's address to be non-null).
     bool labelled;
+    // What a value means beside its number, as the field's row declares it.
+    field_props props;
 
     constexpr std::size_t element_count() const { return rows * cols; }
     constexpr std::size_t element_offset(std::size_t i, std::size_t j = 0) const {
@@ -216,10 +220,11 @@ constexpr bool names_table(const label_table*) {
 template <typename T, std::size_t N0, std::size_t N1>
 constexpr catalogue_entry entry_of(const char* name, entry_region region, voice_view view,
                                    entry_kind kind, const field<T, N0, N1>& f,
-                                   const label_table* labels, bool labelled) {
+                                   const label_table* labels, bool labelled,
+                                   const field_props& props) {
     return {name,     region,    view, kind, value_type_of<T>(), std::is_signed_v<T>,
             f.offset, sizeof(T), N0,   N1,   f.row_stride,       f.col_stride,
-            labels,   labelled};
+            labels,   labelled,  props};
 }
 
 constexpr catalogue_entry entry_of(const char* name, entry_region region, const text_field& f) {
@@ -236,20 +241,24 @@ constexpr catalogue_entry entry_of(const char* name, entry_region region, const 
             1,
             1,
             nullptr,
-            false};
+            false,
+            props::none};
 }
 
-#define ORGANDUMP_FIELD(name, T, offset, labels)                                                   \
-    entry_of(#name, region, voice_view::none, entry_kind::value, name, labels, names_table(labels)),
-#define ORGANDUMP_ARRAY(name, T, n, offset, labels) ORGANDUMP_FIELD(name, T, offset, labels)
-#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels)                \
-    ORGANDUMP_FIELD(name, T, offset, labels)
+#define ORGANDUMP_FIELD(name, T, offset, labels, props)                                            \
+    entry_of(#name, region, voice_view::none, entry_kind::value, name, labels,                     \
+             names_table(labels), props),
+#define ORGANDUMP_ARRAY(name, T, n, offset, labels, props)                                         \
+    ORGANDUMP_FIELD(name, T, offset, labels, props)
+#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels, props)         \
+    ORGANDUMP_FIELD(name, T, offset, labels, props)
 #define ORGANDUMP_TEXT(name, width, offset) entry_of(#name, region, name),
-#define ORGANDUMP_STOPS(name, outputs, offset, labels)                                             \
+#define ORGANDUMP_STOPS(name, outputs, offset, labels, props)                                      \
     entry_of(#name, entry_region::per_stop, voice_view::none, entry_kind::value, name, labels,     \
-             names_table(labels)),
+             names_table(labels), props),
 #define ORGANDUMP_UNUSED(name, offset, size)                                                       \
-    entry_of(#name, region, voice_view::none, entry_kind::unused, name, nullptr, false),
+    entry_of(#name, region, voice_view::none, entry_kind::unused, name, nullptr, false,            \
+             props::none),
 
 namespace detail {
 template <std::size_t N>
@@ -270,16 +279,45 @@ constexpr catalogue_entry global_list[] = {
     ORGANDUMP_EXPAND(ORGANDUMP_GLOBAL_FIELDS)
 #undef region
 };
-#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels)                                         \
+#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels, props)                                  \
     entry_of(#name, entry_region::voice, voice_view::view, entry_kind::value, voice::name, labels, \
-             names_table(labels)),
+             names_table(labels), props),
 #define ORGANDUMP_VUNUSED(name, view, offset, size)                                                \
     entry_of(#name, entry_region::voice, voice_view::view, entry_kind::unused, voice::name,        \
-             nullptr, false),
+             nullptr, false, props::none),
 constexpr catalogue_entry voice_list[] = {
     ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)};
 #undef ORGANDUMP_VFIELD
 #undef ORGANDUMP_VUNUSED
+
+// The address of each entry's descriptor, in the order of its list: the
+// way from a descriptor to its entry when the program is compiled.
+#define ORGANDUMP_FIELD_ADDRESS(name, ...) &name,
+#define ORGANDUMP_FIELD_ADDRESSES(list)                                                            \
+    list(ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS,                \
+         ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS)
+constexpr const void* header_descriptors[] = {ORGANDUMP_FIELD_ADDRESSES(ORGANDUMP_HEADER_FIELDS)};
+constexpr const void* global_descriptors[] = {ORGANDUMP_FIELD_ADDRESSES(ORGANDUMP_GLOBAL_FIELDS)};
+#define ORGANDUMP_VOICE_ADDRESS(name, ...) &voice::name,
+constexpr const void* voice_descriptors[] = {
+    ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VOICE_ADDRESS, ORGANDUMP_VOICE_ADDRESS)};
+#undef ORGANDUMP_VOICE_ADDRESS
+#undef ORGANDUMP_FIELD_ADDRESSES
+#undef ORGANDUMP_FIELD_ADDRESS
+static_assert(std::size(header_descriptors) == std::size(header_list) &&
+              std::size(global_descriptors) == std::size(global_list) &&
+              std::size(voice_descriptors) == std::size(voice_list));
+
+// The position of a descriptor in a list, or the list's length.
+template <std::size_t N>
+constexpr std::size_t position_of(const void* const (&list)[N], const void* descriptor) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (list[i] == descriptor) {
+            return i;
+        }
+    }
+    return N;
+}
 } // namespace detail
 
 #undef ORGANDUMP_FIELD
@@ -296,6 +334,32 @@ constexpr catalogue_entry voice_list[] = {
 inline constexpr auto header_entries = detail::entries(detail::header_list);
 inline constexpr auto global_entries = detail::entries(detail::global_list);
 inline constexpr auto voice_entries = detail::entries(detail::voice_list);
+
+// The catalogue entry of a field descriptor, found when the program is
+// compiled: entry_of<layout::pitch>() is the entry named "pitch",
+// entry_of<layout::voice::pg_0>() the voice entry named "pg_0". A name that
+// is not a field does not compile, nor does a descriptor that the catalogue
+// does not list (layout::voice_area).
+template <const auto& F> constexpr const catalogue_entry& entry_of() {
+    constexpr std::size_t in_header = detail::position_of(detail::header_descriptors, &F);
+    constexpr std::size_t in_global = detail::position_of(detail::global_descriptors, &F);
+    constexpr std::size_t in_voice = detail::position_of(detail::voice_descriptors, &F);
+    static_assert(in_header < header_entries.size() || in_global < global_entries.size() ||
+                      in_voice < voice_entries.size(),
+                  "entry_of: the descriptor is not a field of the catalogue");
+    if constexpr (in_header < header_entries.size()) {
+        return header_entries[in_header];
+    } else if constexpr (in_global < global_entries.size()) {
+        return global_entries[in_global];
+    } else {
+        return voice_entries[in_voice];
+    }
+}
+
+// The properties that a field's row declares.
+template <const auto& F> constexpr const field_props& props_of() {
+    return entry_of<F>().props;
+}
 
 // ---- Proofs ---------------------------------------------------------------
 namespace proof {

@@ -10,33 +10,37 @@
 
 namespace organdump {
 
-// Element (i, j) of a field. The element numbers must be inside the field's
-// shape; a number outside it reads as 0 rather than touching another field.
-template <typename T, std::size_t N0, std::size_t N1>
-constexpr T get(const model_image& image, const layout::field<T, N0, N1>& f, std::size_t i = 0,
-                std::size_t j = 0) {
+// Element (i, j) of a field of an image: the model, or another fixed block
+// of bytes whose fields are declared as descriptors (a timbre header). The
+// element numbers must be inside the field's shape; a number outside it
+// reads as 0 rather than touching another field.
+template <typename T, std::size_t N0, std::size_t N1, std::size_t Size>
+constexpr T get(const std::array<std::uint8_t, Size>& image, const layout::field<T, N0, N1>& f,
+                std::size_t i = 0, std::size_t j = 0) {
     if (i >= N0 || j >= N1) {
         return T{};
     }
     return read_le<T>(image, f.element_offset(i, j));
 }
 
-template <typename T, std::size_t N0, std::size_t N1>
-constexpr void put(model_image& image, const layout::field<T, N0, N1>& f, std::size_t i,
-                   std::size_t j, T value) {
+template <typename T, std::size_t N0, std::size_t N1, std::size_t Size>
+constexpr void put(std::array<std::uint8_t, Size>& image, const layout::field<T, N0, N1>& f,
+                   std::size_t i, std::size_t j, T value) {
     if (i >= N0 || j >= N1) {
         return;
     }
     write_le<T>(image, f.element_offset(i, j), value);
 }
 
-template <typename T, std::size_t N0, std::size_t N1>
-constexpr void put(model_image& image, const layout::field<T, N0, N1>& f, std::size_t i, T value) {
+template <typename T, std::size_t N0, std::size_t N1, std::size_t Size>
+constexpr void put(std::array<std::uint8_t, Size>& image, const layout::field<T, N0, N1>& f,
+                   std::size_t i, T value) {
     put(image, f, i, 0, value);
 }
 
-template <typename T, std::size_t N0, std::size_t N1>
-constexpr void put(model_image& image, const layout::field<T, N0, N1>& f, T value) {
+template <typename T, std::size_t N0, std::size_t N1, std::size_t Size>
+constexpr void put(std::array<std::uint8_t, Size>& image, const layout::field<T, N0, N1>& f,
+                   T value) {
     put(image, f, 0, 0, value);
 }
 

@@ -1,10 +1,12 @@
 // What a model holds that its readers cannot name: values outside their
 // label tables, and keyboard numbers that name no keyboard section. Found
-// from the field catalogue, so every labelled field is checked and no list
-// of fields is kept here.
+// from the field catalogue, so every labelled field and every field whose
+// row says it holds a keyboard number is checked, and no list of fields is
+// kept here.
 #pragma once
 
 #include "model/catalogue.hpp"
+#include "model/settings.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,18 +31,6 @@ struct model_problem {
     problem_kind kind;
 };
 
-// The fields that hold a keyboard section number, and the amount added to
-// the stored value to get it: ap_mode holds the section minus 1, and its -2
-// and -1 name no keyboard by design (P.A.P., bass from the keyboards).
-struct keyboard_number_field {
-    const char* name;
-    int added;
-};
-inline constexpr keyboard_number_field keyboard_number_fields[] = {
-    {"keyb_inv_target", 0}, {"organ_solo_from", 0}, {"organ_solo_to", 0},
-    {"ap_mode", 1},         {"swl_keyb", 0},
-};
-
 // Whether e's values outside its label table are shown as numbers by
 // design, not as unnamed values (the main page's +/- setting names a page
 // only from 3 to 6): its table says so.
@@ -48,15 +38,11 @@ constexpr bool shown_as_number(const catalogue_entry& e) {
     return e.labels != nullptr && e.labels->others_are_numbers;
 }
 
-// The keyboard_number_fields entry of e, or nullptr: e holds a keyboard
-// section number.
-const keyboard_number_field* keyboard_number_of(const catalogue_entry& e);
-
-// The problem kind of value v of entry e, if any.
+// Whether value v of entry e is a problem, and which. The fields that hold
+// a keyboard section number say so in their row of the catalogue
+// (props::keyboard, props::bass); the bass source's -2 and -1 name no
+// keyboard by design (P.A.P., bass from the keyboards).
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind);
-// The same, for an entry whose keyboard_number_of is f (found once).
-bool element_problem(const catalogue_entry& e, const keyboard_number_field* f, std::int64_t v,
-                     problem_kind& kind);
 
 // Every problem of the model: the header and global entries in file order,
 // then stop by stop the voice entries of the reading that the stop's

@@ -50,7 +50,7 @@ voice_record read_voice_record(const model_image& model, int k, int s) {
     if (!stop_in_range(k, s)) {
         return v;
     }
-#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels)                                         \
+#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels, props)                                  \
     read_member(model, k, s, V::name, v.name);
 #define ORGANDUMP_VUNUSED(name, view, offset, size)
     ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)
@@ -86,10 +86,10 @@ decoded_stop decode_stop(const model_image& model, int k, int s) {
     d.kind = classify(d.record);
     const voice_record& v = d.record;
     d.program = {program_number(v.pg_0), program_number(v.pg_1)};
-    d.note_range_from = stored_note_number(v.note_range_from);
-    d.note_range_to = stored_note_number(v.note_range_to);
-    d.swl_range_from = stored_note_number(v.swl_range_from);
-    d.swl_range_to = stored_note_number(v.swl_range_to);
+    d.note_range_from = note_number_of<V::note_range_from>(v.note_range_from);
+    d.note_range_to = note_number_of<V::note_range_to>(v.note_range_to);
+    d.swl_range_from = note_number_of<V::swl_range_from>(v.swl_range_from);
+    d.swl_range_to = note_number_of<V::swl_range_to>(v.swl_range_to);
     d.panning.int_pan = int_pan(model, k, s);
     for (int o = 0; o < 2; ++o) {
         const auto e = static_cast<std::size_t>(o);

@@ -6,6 +6,7 @@
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model/settings.hpp"
 
 #include <array>
 #include <cstddef>
@@ -25,7 +26,7 @@ using voice_member = std::conditional_t<N == 1, T, std::array<T, N>>;
 // stored: range ends hold the note number minus 30, program number bytes
 // keep their bit 7 (decode_stop gives the numbers).
 struct voice_record {
-#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels) voice_member<layout::T, n> name;
+#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels, props) voice_member<layout::T, n> name;
 #define ORGANDUMP_VUNUSED(name, view, offset, size)
     ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)
 #undef ORGANDUMP_VFIELD
@@ -95,12 +96,12 @@ struct stop_panning {
 
 // Program number of an orchestra sound: the byte without its bit 7.
 constexpr int program_number(std::uint8_t pg) {
-    return pg & 0x7f;
+    return program_of(pg);
 }
 
 // Note number of a PM range end, stored as the note number minus 30.
 constexpr int stored_note_number(std::int8_t stored) {
-    return stored + 30;
+    return note_number_of<layout::voice::note_range_from>(stored);
 }
 
 // A stop decoded: its voice record, its class, the values the record holds

@@ -1,5 +1,7 @@
 #include "output/labels.hpp"
 
+#include "model/settings.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -50,12 +52,12 @@ shown_text section_label(const section_name_table& names, int keyboard) {
 }
 
 const char* on_off_text(int v) {
-    return v != 0 ? "ON" : "off";
+    return choice_text(props::on_off, v);
 }
 
 note_parts note_text(int n) {
-    const int q = n / 12; // truncates toward zero
-    return {label(note_names, n - 12 * q), q - 1};
+    const note_value note = note_of(n);
+    return {label(note_names, note.pitch_class), note.octave};
 }
 
 } // namespace organdump

@@ -2,8 +2,9 @@
 // volumes, amplification, extra subwoofers, MIDI, routers, console options
 // and the DANTE outputs.
 #include "model/model.hpp"
-#include "output/print.hpp"
+#include "model/settings.hpp"
 #include "output/labels.hpp"
+#include "output/print.hpp"
 #include "report/report.hpp"
 
 namespace organdump {
@@ -11,12 +12,9 @@ namespace {
 
 namespace L = layout;
 
-const char* main_anti_text(int v) {
-    return v == 0 ? "MAIN" : "ANTI";
-}
-
-const char* filter_text(int v) {
-    return v != 0 ? "XX" : "..";
+// The word of element i of choice field F ("ON", "ANTI", "XX").
+template <const auto& F> const char* word(const model_image& model, std::size_t i = 0) {
+    return choice_of<F>(get(model, F, i));
 }
 
 // The current reverb: element reverb_number of each reverb array, taken at
@@ -47,9 +45,9 @@ void print_volumes(const model_image& model, int sections, const section_name_ta
     const int ampl_mode = get(model, L::ampl_switch_mode);
     out::print<"AMPLIFICATION SWITCHES MODE: (%d) %s\n">(
         ampl_mode, label(ampl_switch_mode_names, ampl_mode).text);
-    out::print<"AMPLIFICATION INIT: INT %s - EXT1 %s - EXT2 %s\n">(
-        on_off_text(get(model, L::ampl_init_int)), on_off_text(get(model, L::ampl_init_ext1)),
-        on_off_text(get(model, L::ampl_init_ext2)));
+    out::print<"AMPLIFICATION INIT: INT %s - EXT1 %s - EXT2 %s\n">(word<L::ampl_init_int>(model),
+                                                                   word<L::ampl_init_ext1>(model),
+                                                                   word<L::ampl_init_ext2>(model));
     out::print<"EXTERNAL GENERAL VOLUME: %d\n">(get(model, L::ext_general_volume));
     out::print<"EXTERNAL REVERB VOLUME: %d\n">(get(model, L::ext_reverb_volume));
     out::print<"HEADPH VOLUME: %d\n">(get(model, L::headph_volume));
@@ -86,7 +84,7 @@ void print_external_outputs(const model_image& model) {
                                                get(model, L::ext_out_r_rev_ins, 0));
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         out::print<"    %2d %s %s %9d %9d\n">(
-            static_cast<int>(n), main_anti_text(get(model, L::ext_out_anti, n - 1)),
+            static_cast<int>(n), word<L::ext_out_anti>(model, n - 1),
             label(general_insert_names, get(model, L::ext_out_general_insert, n - 1)).text,
             get(model, L::ext_out_l_rev_ins, n), get(model, L::ext_out_r_rev_ins, n));
     }
@@ -94,7 +92,7 @@ void print_external_outputs(const model_image& model) {
     // Left open: the subwoofer heading's leading newline ends this line.
     out::print<"DANTE LAST 4 OUTS type:">();
     for (std::size_t j = 0; j < L::dante_last4_anti.rows; ++j) {
-        out::print<" %s">(main_anti_text(get(model, L::dante_last4_anti, j)));
+        out::print<" %s">(word<L::dante_last4_anti>(model, j));
     }
 }
 
@@ -118,25 +116,23 @@ void print_midi(const model_image& model, int sections, const section_name_table
         const auto e = static_cast<std::size_t>(k);
         out::print<"%10s %4d %4d %3d %6s %6s\n">(
             names[e], get(model, L::midi_tx_a, e), get(model, L::midi_tx_b, e),
-            get(model, L::midi_rx, e), on_off_text(get(model, L::midi_a_init, e)),
-            on_off_text(get(model, L::midi_b_init, e)));
+            get(model, L::midi_rx, e), word<L::midi_a_init>(model, e),
+            word<L::midi_b_init>(model, e));
     }
     out::print<"MIDI FILTERS: CC PG SX RT\n">();
-    out::print<"          tx  %2s %2s %2s %2s\n">(filter_text(get(model, L::midi_tx_filter, 0)),
-                                                  filter_text(get(model, L::midi_tx_filter, 1)),
-                                                  filter_text(get(model, L::midi_tx_filter, 2)),
-                                                  filter_text(get(model, L::midi_tx_filter, 3)));
-    out::print<"          rx  %2s %2s %2s %2s\n\n">(filter_text(get(model, L::midi_rx_filter, 0)),
-                                                    filter_text(get(model, L::midi_rx_filter, 1)),
-                                                    filter_text(get(model, L::midi_rx_filter, 2)),
-                                                    filter_text(get(model, L::midi_rx_filter, 3)));
+    out::print<"          tx  %2s %2s %2s %2s\n">(
+        word<L::midi_tx_filter>(model, 0), word<L::midi_tx_filter>(model, 1),
+        word<L::midi_tx_filter>(model, 2), word<L::midi_tx_filter>(model, 3));
+    out::print<"          rx  %2s %2s %2s %2s\n\n">(
+        word<L::midi_rx_filter>(model, 0), word<L::midi_rx_filter>(model, 1),
+        word<L::midi_rx_filter>(model, 2), word<L::midi_rx_filter>(model, 3));
 }
 
-// A router whose first value is -1 is off; its second value is not shown.
+// A router that is off does not show its second value.
 void print_routers(const model_image& model) {
     for (std::size_t r = 0; r < L::orch_router_first.rows; ++r) {
         const int first = get(model, L::orch_router_first, r);
-        if (first == -1) {
+        if (router_off(first)) {
             out::print<"ORCHESTRA ROUTER #%d: OFF\n">(static_cast<int>(r + 1));
         } else {
             out::print<"ORCHESTRA ROUTER #%d: %d - %d\n">(static_cast<int>(r + 1), first,
@@ -145,7 +141,7 @@ void print_routers(const model_image& model) {
     }
     for (std::size_t r = 0; r < L::extin_router_first.rows; ++r) {
         const int first = get(model, L::extin_router_first, r);
-        if (first == -1) {
+        if (router_off(first)) {
             out::print<"EXT IN ROUTER #%d: OFF\n">(static_cast<int>(r + 1));
         } else {
             out::print<"EXT IN ROUTER #%d: %d - %d\n">(static_cast<int>(r + 1), first,
@@ -155,7 +151,7 @@ void print_routers(const model_image& model) {
 }
 
 void print_console(const model_image& model) {
-    out::print<"\nMAIN PAGE AUTORETURN: %s\n">(on_off_text(get(model, L::main_page_autoreturn)));
+    out::print<"\nMAIN PAGE AUTORETURN: %s\n">(word<L::main_page_autoreturn>(model));
     out::print<"ORCHESTRA COUPLER MODE: %s\n">(
         label(coupler_mode_names, get(model, L::orchestra_coupler_mode)).text);
     out::print<"MIDI OUT COUPLER MODE: %s\n">(
@@ -163,10 +159,10 @@ void print_console(const model_image& model) {
     out::print<"CRESCENDO ENABLE: %d\n">(get(model, L::crescendo_enable));
     out::print<"2nd CRESCENDO SUBIDX: %d\n">(get(model, L::crescendo2_subidx));
 
-    // Only 3 to 6 name a page; any other value shows as its number.
+    // A value that names no page shows as its number.
     const int plus_minus = get(model, L::main_page_plus_minus);
-    if (plus_minus >= 3 && plus_minus <= 6) {
-        out::print<"MAIN PAGE +/-: %s\n\n">(label(main_page_names, plus_minus).text);
+    if (const char* page = main_page_of(plus_minus)) {
+        out::print<"MAIN PAGE +/-: %s\n\n">(page);
     } else {
         out::print<"MAIN PAGE +/-: %d\n\n">(plus_minus);
     }
@@ -174,23 +170,23 @@ void print_console(const model_image& model) {
     // Reversible j is type j + 1 of rev_type_names ("NORMAL" is no reversible).
     for (std::size_t j = 0; j < L::reversible_mode.rows; ++j) {
         out::print<"%s REVERSIBLE MODE: %s\n">(label(rev_type_names, static_cast<int>(j + 1)).text,
-                                               get(model, L::reversible_mode, j) == 0 ? "MEMORY"
-                                                                                      : "STOP");
+                                               word<L::reversible_mode>(model, j));
     }
 
     const int thumb_delay = get(model, L::thumb_pistons_delay);
-    out::print<"\nTHUMB PISTONS DELAY: %d msec\n">(10 * thumb_delay);
-    out::print<"PHONE SENSE for EXT OUTS: %s\n">(on_off_text(get(model, L::phone_sense_ext_outs)));
+    out::print<"\nTHUMB PISTONS DELAY: %d msec\n">(
+        quantity_of<L::thumb_pistons_delay>(thumb_delay));
+    out::print<"PHONE SENSE for EXT OUTS: %s\n">(word<L::phone_sense_ext_outs>(model));
     const int impulse = get(model, L::em_impulse);
-    out::print<"E.M. IMPULSE: %d - %d msec\n">(impulse, 20 * impulse + 40);
+    out::print<"E.M. IMPULSE: %d - %d msec\n">(impulse, quantity_of<L::em_impulse>(impulse));
     out::print<"DIVISIONAL MEM INVERSION WITH KEYB: %s\n">(
-        on_off_text(get(model, L::divisional_mem_inversion)));
-    out::print<"CRESCENDO SWITCH INIT: %s\n">(on_off_text(get(model, L::crescendo_switch_init)));
-    out::print<"AUTO INTER CP ALL OFF: %s\n">(on_off_text(get(model, L::auto_inter_cp_all_off)));
-    out::print<"UNISON OFF -> ALL 8 OFF: %s\n">(on_off_text(get(model, L::unison_off_all_8_off)));
+        word<L::divisional_mem_inversion>(model));
+    out::print<"CRESCENDO SWITCH INIT: %s\n">(word<L::crescendo_switch_init>(model));
+    out::print<"AUTO INTER CP ALL OFF: %s\n">(word<L::auto_inter_cp_all_off>(model));
+    out::print<"UNISON OFF -> ALL 8 OFF: %s\n">(word<L::unison_off_all_8_off>(model));
     out::print<"PIPES CONF: %s\n">(label(pipes_conf_names, get(model, L::pipes_conf)).text);
-    out::print<"THUMB LEDS %s, FOOT LEDS %s\n">(on_off_text(get(model, L::thumb_leds)),
-                                                on_off_text(get(model, L::foot_leds)));
+    out::print<"THUMB LEDS %s, FOOT LEDS %s\n">(word<L::thumb_leds>(model),
+                                                word<L::foot_leds>(model));
     const int keyboard_type = get(model, L::keyboard_type);
     out::print<"KEYBOARD TYPE: %s (%d)\n">(label(keyboard_type_names, keyboard_type).text,
                                            keyboard_type);
@@ -201,11 +197,7 @@ void print_console(const model_image& model) {
 }
 
 void print_dante(const model_image& model) {
-    if (get(model, L::dante_eq_type) == 0) {
-        out::print<"DANTE EQ TYPE: GRAPHIC\n\n">();
-    } else {
-        out::print<"DANTE EQ TYPE: PARAMETRIC\n\n">();
-    }
+    out::print<"DANTE EQ TYPE: %s\n\n">(word<L::dante_eq_type>(model));
     out::print<"DANTE_TDM_DO4 index: %d\n">(get(model, L::dante_tdm_do4_index));
     out::print<"DANTE EQ DATA NOT DISPLAYED.\n">();
 }

@@ -1,7 +1,8 @@
 // Voice mode of the stops report: each stop's voice record in full.
+#include "model/settings.hpp"
 #include "model/voice.hpp"
-#include "output/print.hpp"
 #include "output/labels.hpp"
+#include "output/print.hpp"
 #include "report/report.hpp"
 
 namespace organdump {
@@ -29,25 +30,30 @@ void print_dual_voice(const decoded_stop& d, bool split) {
     out::print<"%5d %5d %5d %5d %5d %5d %5d %5d %5d %5d">(
         v.vol_0, v.vol_1, v.bri_0, v.bri_1, v.oct_0, v.oct_1, v.sus_0, v.sus_1, v.pan_0, v.pan_1);
     if (split) {
-        const note_parts note = note_text(v.split_note);
+        const note_parts note = note_text(note_number_of<layout::voice::split_note>(v.split_note));
         out::print<"%6s%d">(note.name.text, note.octave);
     }
     out::print<"\n">();
 }
 
-// The panning of a stop on external output o: 7 is the POLY form, 9 is
-// OFF, and every other value names its panning through ext_pan_names.
+// The panning of a stop on external output o: the POLY form, OFF, or a
+// panning that ext_pan_names names, from one output to another.
 void print_ext_pan(const stop_panning& p, int o) {
     const auto e = static_cast<std::size_t>(o);
     const int t = p.ext_pan[e];
     const int from = p.ext_pan_from[e];
     const int to = p.ext_pan_to[e];
-    if (t == 7) {
-        out::print<"              POLY %d on SPK %02d">(2 * to + 1, from + 1);
-    } else if (t == 9) {
+    const ext_panning pan = ext_panning_of(t, from, to);
+    switch (pan.kind) {
+    case ext_pan_kind::poly:
+        out::print<"              POLY %d on SPK %02d">(pan.speakers, pan.first_speaker);
+        break;
+    case ext_pan_kind::off:
         out::print<"                           OFF">();
-    } else {
+        break;
+    case ext_pan_kind::named:
         out::print<" %15s from %02d to %02d">(label(ext_pan_names, t).text, from, to);
+        break;
     }
 }
 
@@ -108,10 +114,10 @@ void print_voice_entry(const model_image& model, const section_name_table& names
     }
     out::print<"%02d- "
                "ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n"
-               "    %6d %8s %8s %9s %10s\n">(s + 1, v.id_num, section_label(names, v.swl_keyb).text,
-                                             label(rev_type_names, v.rev_type).text,
-                                             label(canc_type_names, v.canc_type).text,
-                                             label(appel_type_names, v.appel_type).text);
+               "    %6d %8s %8s %9s %10s\n">(
+        s + 1, v.id_num, section_label(names, section_of<layout::voice::swl_keyb>(v.swl_keyb)).text,
+        label(rev_type_names, v.rev_type).text, label(canc_type_names, v.canc_type).text,
+        label(appel_type_names, v.appel_type).text);
     switch (kind) {
     case voice_class::pm:
         print_pm_voice(d, s);

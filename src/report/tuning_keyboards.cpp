@@ -1,11 +1,10 @@
 // Tuning and keyboard settings: tremulants, pitch and temperaments, wind
 // model, and the settings held per keyboard section or per physical keyboard.
 #include "model/model.hpp"
-#include "output/print.hpp"
+#include "model/settings.hpp"
 #include "output/labels.hpp"
+#include "output/print.hpp"
 #include "report/report.hpp"
-
-#include <cmath>
 
 namespace organdump {
 namespace {
@@ -36,17 +35,16 @@ void print_tremulants(const model_image& model, int sections, const section_name
             out::print<"%d)\t%d\t%d\t%d\t%s\n">(
                 static_cast<int>(t), get(model, L::trem_depth, at(k), t),
                 get(model, L::trem_speed, at(k), t), get(model, L::trem_ampli, at(k), t),
-                get(model, L::trem_shape, at(k), t) == 0 ? "SIN" : "TRI");
+                choice_of<L::trem_shape>(get(model, L::trem_shape, at(k), t)));
         }
     }
 }
 
 // Master pitch in tenths of a cent around A = 440 Hz; the report shows the
-// frequency it gives.
+// frequency it gives (under the word "cents", as it always has).
 void print_pitch_and_temperaments(const model_image& model) {
     const int pitch = get(model, L::pitch);
-    const double frequency = 440.0 * std::pow(2.0, static_cast<double>(pitch) / 12000.0);
-    out::print<"\nPitch: %d (%.02f cents)\n">(pitch, frequency);
+    out::print<"\nPitch: %d (%.02f cents)\n">(pitch, pitch_frequency(pitch));
 
     out::print<"Temperament type %s, basekey %s\n">(
         label(temperament_names, get(model, L::temperament_idx)).text,
@@ -55,9 +53,7 @@ void print_pitch_and_temperaments(const model_image& model) {
     for (std::size_t c = 0; c < L::temperament_custom.rows; ++c) {
         out::print<"Custom Temperament #%d:">(static_cast<int>(c + 1));
         for (std::size_t i = 0; i < L::temperament_custom.cols; ++i) {
-            // Formed in single precision; every 16-bit value prints as v / 10.
-            const float cents = static_cast<float>(get(model, L::temperament_custom, c, i)) * 0.1f;
-            out::print<" %+05.1f">(static_cast<double>(cents));
+            out::print<" %+05.1f">(step_cents(get(model, L::temperament_custom, c, i)));
         }
         out::print<"\n">();
     }
@@ -75,20 +71,17 @@ void print_wind(const model_image& model, int sections, const section_name_table
 // Inversion and piston combine items start at physical keyboard 1.
 void print_inversion_and_pistons(const model_image& model, int phys,
                                  const section_name_table& names) {
-    if (get(model, L::keyb_inv_on) != 0) {
-        out::print<"\nKeyb Inversion ON -">();
-    } else {
-        out::print<"\nKeyb Inversion off -">();
-    }
+    out::print<"\nKeyb Inversion %s -">(choice_of<L::keyb_inv_on>(get(model, L::keyb_inv_on)));
     for (int k = 1; k < phys; ++k) {
-        out::print<" %s-%s">(names[at(k)],
-                             section_label(names, get(model, L::keyb_inv_target, at(k))).text);
+        const int target = section_of<L::keyb_inv_target>(get(model, L::keyb_inv_target, at(k)));
+        out::print<" %s-%s">(names[at(k)], section_label(names, target).text);
     }
     out::print<"\n">();
 
     out::print<"Piston Combine %s">(label(piston_combine_names, get(model, L::pist_comb)).text);
     for (int k = 1; k < phys; ++k) {
-        out::print<" - %s %s">(names[at(k)], on_off_text(get(model, L::pist_comb_keyb, at(k))));
+        out::print<" - %s %s">(names[at(k)],
+                               choice_of<L::pist_comb_keyb>(get(model, L::pist_comb_keyb, at(k))));
     }
     out::print<"\n">();
 
@@ -106,7 +99,8 @@ void print_physical_keyboards(const model_image& model, int phys, const section_
             names[at(k)], label(short_octave_names, get(model, L::short_octave, at(k))).text);
     }
     for (int k = 0; k < phys; ++k) {
-        out::print<"%s SOSTENUTO %s\n">(names[at(k)], on_off_text(get(model, L::sostenuto, at(k))));
+        out::print<"%s SOSTENUTO %s\n">(names[at(k)],
+                                        choice_of<L::sostenuto>(get(model, L::sostenuto, at(k))));
     }
 }
 
@@ -136,22 +130,27 @@ void print_maps_and_swellboxes(const model_image& model, int sections,
     }
 }
 
-// Bass mode: -2 P.A.P., -1 from the keyboards, v from keyboard v + 1.
 void print_ap_mode_and_solo(const model_image& model, const section_name_table& names) {
     out::print<"AP_MODE: ">();
-    const int ap_mode = get(model, L::ap_mode);
-    if (ap_mode == -2) {
+    const bass_source bass = bass_of(get(model, L::ap_mode));
+    switch (bass.kind) {
+    case bass_kind::pap:
         out::print<"P.A.P.\n">();
-    } else if (ap_mode == -1) {
+        break;
+    case bass_kind::keyboards:
         out::print<"BASS from KEYBOARDS\n">();
-    } else {
-        out::print<"BASS from %s\n">(section_label(names, ap_mode + 1).text);
+        break;
+    case bass_kind::section:
+        out::print<"BASS from %s\n">(section_label(names, bass.section).text);
+        break;
     }
 
-    const note_parts note = note_text(get(model, L::organ_solo_note));
+    const note_parts note =
+        note_text(note_number_of<L::organ_solo_note>(get(model, L::organ_solo_note)));
+    const int from = section_of<L::organ_solo_from>(get(model, L::organ_solo_from));
+    const int to = section_of<L::organ_solo_to>(get(model, L::organ_solo_to));
     out::print<"ORGAN SOLO: %s->%s from note %s%d, %s\n">(
-        section_label(names, get(model, L::organ_solo_from)).text,
-        section_label(names, get(model, L::organ_solo_to)).text, note.name.text, note.octave,
+        section_label(names, from).text, section_label(names, to).text, note.name.text, note.octave,
         label(organ_solo_names, get(model, L::organ_solo_mode)).text);
 }
 

@@ -1,11 +1,11 @@
 #include "timbre_map/alternative.hpp"
 
+#include "model/model.hpp"
 #include "timbre_map/map_number.hpp"
 #include "timbre_map/timbre_map.hpp"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,8 +13,6 @@
 
 namespace organdump {
 namespace {
-
-using timbre_header = std::array<std::uint8_t, timbre_header_size>;
 
 enum class header_status { read, missing, unreadable, no_resources };
 
@@ -63,21 +61,21 @@ header_status read_header(const std::string& path, timbre_header& header, int& e
     return ok ? header_status::read : header_status::unreadable;
 }
 
-std::uint32_t header_u32(const timbre_header& header, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(header[offset + i]) << (8 * i);
+template <std::size_t N>
+void take_bytes(const timbre_header& header, const layout::field<std::uint8_t, N>& f,
+                std::array<std::uint8_t, N>& to) {
+    for (std::size_t i = 0; i < N; ++i) {
+        to[i] = get(header, f, i);
     }
-    return value;
 }
 
 void take_header(const timbre_header& header, alternative_voice& alt) {
-    std::memcpy(alt.timbre_info.data(), header.data() + timbre_info_offset, alt.timbre_info.size());
-    alt.param_28_class = param_28_class_of(header[param_28_offset]);
-    alt.param_20 = static_cast<std::uint8_t>(header_u32(header, param_20_offset) & 0xFF);
+    namespace H = timbre_layout;
+    take_bytes(header, H::timbre_info, alt.timbre_info);
+    alt.param_28_class = param_28_class_of(get(header, H::param_28));
+    alt.param_20 = static_cast<std::uint8_t>(get(header, H::param_20) & 0xFF);
     if (alt.timbre_type() == 2) {
-        std::memcpy(alt.type2_data.data(), header.data() + type2_data_offset,
-                    alt.type2_data.size());
+        take_bytes(header, H::type2_data, alt.type2_data);
     }
 }
 

@@ -2,6 +2,7 @@
 // its timbre id, with the header of its timbre file for a timbre-file voice.
 #pragma once
 
+#include "model/layout.hpp"
 #include "timbre_map/stop_table.hpp"
 
 #include <array>
@@ -10,13 +11,56 @@
 
 namespace organdump {
 
-// The timbre header: the first bytes of a timbre file, and where the fields
-// the tool takes from it lie.
+// The timbre header: the first 256 bytes of a timbre file. The fields the
+// tool takes from it, in file order, declared once:
+//   FIELD(name, type, offset)   one little-endian value
+//   BYTES(name, offset, size)   bytes taken as they are
+// Every other byte of the header is left unread.
+#define ORGANDUMP_TIMBRE_HEADER_FIELDS(FIELD, BYTES)                                               \
+    BYTES(timbre_info, 4, 12) /* byte 0 of it is the timbre type */                                \
+    FIELD(param_20, u32, 20)                                                                       \
+    FIELD(param_28, u8, 28)                                                                        \
+    BYTES(type2_data, 105, 72) /* taken for a timbre of type 2 */
+
 inline constexpr std::size_t timbre_header_size = 256;
-inline constexpr std::size_t timbre_info_offset = 4;
-inline constexpr std::size_t param_20_offset = 20;
-inline constexpr std::size_t param_28_offset = 28;
-inline constexpr std::size_t type2_data_offset = 105;
+using timbre_header = std::array<std::uint8_t, timbre_header_size>;
+
+// The descriptors of the timbre header's fields, read with get() of
+// model.hpp as the model's fields are.
+namespace timbre_layout {
+#define ORGANDUMP_TIMBRE_FIELD(name, T, offset)                                                    \
+    inline constexpr layout::field<layout::T> name{offset};
+#define ORGANDUMP_TIMBRE_BYTES(name, offset, size)                                                 \
+    inline constexpr layout::field<layout::u8, size> name{offset};
+ORGANDUMP_TIMBRE_HEADER_FIELDS(ORGANDUMP_TIMBRE_FIELD, ORGANDUMP_TIMBRE_BYTES)
+#undef ORGANDUMP_TIMBRE_FIELD
+#undef ORGANDUMP_TIMBRE_BYTES
+
+// The fields lie inside the header, in file order, without overlapping.
+namespace proof {
+struct span {
+    std::size_t offset;
+    std::size_t end;
+};
+#define ORGANDUMP_TIMBRE_SPAN(name, ...) span{name.offset, name.end()},
+inline constexpr span spans[] = {
+    ORGANDUMP_TIMBRE_HEADER_FIELDS(ORGANDUMP_TIMBRE_SPAN, ORGANDUMP_TIMBRE_SPAN)};
+#undef ORGANDUMP_TIMBRE_SPAN
+constexpr bool in_order_within_header() {
+    std::size_t last_end = 0;
+    for (const span& s : spans) {
+        if (s.offset < last_end || s.end > timbre_header_size || s.end <= s.offset) {
+            return false;
+        }
+        last_end = s.end;
+    }
+    return true;
+}
+} // namespace proof
+static_assert(proof::in_order_within_header());
+static_assert(timbre_info.rows == std::tuple_size_v<decltype(alternative_voice::timbre_info)>);
+static_assert(type2_data.rows == std::tuple_size_v<decltype(alternative_voice::type2_data)>);
+} // namespace timbre_layout
 
 // The class of each param_28 value the table knows.
 inline constexpr std::array<std::uint8_t, 10> param_28_classes{0, 0, 1, 1, 2, 2, 3, 3, 4, 5};

@@ -1,0 +1,91 @@
+#include "model/settings.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace organdump {
+
+double pitch_frequency(int pitch) {
+    return 440.0 * std::pow(2.0, static_cast<double>(pitch) / 12000.0);
+}
+
+double step_cents(int v) {
+    return static_cast<double>(static_cast<float>(v) * 0.1f);
+}
+
+namespace {
+
+meaning_text fixed_text(const char* text) {
+    meaning_text t;
+    t.fixed = text;
+    return t;
+}
+
+} // namespace
+
+meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
+                        const section_name_table& sections) {
+    meaning_text t;
+    if (e.kind != layout::entry_kind::value) {
+        return t;
+    }
+    if (e.labels != nullptr) {
+        if (const char* label = find_label(*e.labels, v)) {
+            t.fixed = label;
+        }
+        return t;
+    }
+    const field_props& p = e.props;
+    switch (p.kind) {
+    case meaning::number:
+        break;
+    case meaning::bass:
+        if (v == -2 || v == -1) {
+            return fixed_text(v == -2 ? "P.A.P." : "KEYBOARDS");
+        }
+        [[fallthrough]];
+    case meaning::keyboard: {
+        const std::int64_t section = section_number(p, v);
+        if (is_section(section) && sections[static_cast<std::size_t>(section)] != nullptr) {
+            t.fixed = sections[static_cast<std::size_t>(section)];
+        }
+        break;
+    }
+    case meaning::note: {
+        const note_value n = note_of(note_number(p, v));
+        if (n.name != nullptr) {
+            std::snprintf(t.made, sizeof t.made, "%s%d", n.name, n.octave);
+        }
+        break;
+    }
+    case meaning::program:
+        if (p.hex) {
+            std::snprintf(t.made, sizeof t.made, "PG %02X", program_of(v));
+        } else {
+            std::snprintf(t.made, sizeof t.made, "PG %d", program_of(v));
+        }
+        break;
+    case meaning::quantity:
+        std::snprintf(t.made, sizeof t.made, "%lld %s",
+                      static_cast<long long>(quantity_value(p, v)), p.unit);
+        break;
+    case meaning::tenths:
+        std::snprintf(t.made, sizeof t.made, "%+05.1f %s", step_cents(static_cast<int>(v)), p.unit);
+        break;
+    case meaning::pitch:
+        std::snprintf(t.made, sizeof t.made, "%.02f %s", pitch_frequency(static_cast<int>(v)),
+                      p.unit);
+        break;
+    case meaning::choice:
+        t.fixed = choice_text(p, v);
+        break;
+    case meaning::router:
+        if (router_off(v)) {
+            t.fixed = "OFF";
+        }
+        break;
+    }
+    return t;
+}
+
+} // namespace organdump

@@ -1,0 +1,208 @@
+// The settings layer: what a stored value means, each rule once, for every
+// output. The report prints through these functions, the page shows their
+// meanings, and the comparison gives a side's meaning in its line. The
+// properties that decide which rule a field follows are declared with the
+// field (fields.def, field_props.hpp); the rules that several fields make
+// together (the POLY form of an external panning, the bass source, the
+// custom temperaments) are named here.
+#pragma once
+
+#include "model/keyboards.hpp"
+#include "model/label_tables.hpp"
+#include "model/layout.hpp"
+
+#include <cstdint>
+
+namespace organdump {
+
+// ---- Rules of one value, by the field's properties ----------------------
+
+// The word of a choice field: zero_text for 0, other_text for any other
+// value ("SIN" or "TRI", "MAIN" or "ANTI", "off" or "ON").
+constexpr const char* choice_text(const field_props& p, std::int64_t v) {
+    return v == 0 ? p.zero_text : p.other_text;
+}
+
+// The word of value v of choice field F; a field of another kind does not
+// compile.
+template <const auto& F> constexpr const char* choice_of(std::int64_t v) {
+    static_assert(layout::props_of<F>().kind == meaning::choice,
+                  "choice_of: the field's row declares no choice");
+    return choice_text(layout::props_of<F>(), v);
+}
+
+// A quantity: v * scale + added, in the field's unit (25 in 10 ms steps is
+// 250 msec; the E.M. impulse is 20 ms a step from 40 ms).
+constexpr std::int64_t quantity_value(const field_props& p, std::int64_t v) {
+    return v * p.scale + p.added;
+}
+template <const auto& F> constexpr int quantity_of(std::int64_t v) {
+    static_assert(layout::props_of<F>().kind == meaning::quantity,
+                  "quantity_of: the field's row declares no quantity");
+    return static_cast<int>(quantity_value(layout::props_of<F>(), v));
+}
+
+// The keyboard section a keyboard number field names: v + added. The
+// section may lie outside 0 to 7 (a damaged model); see names_keyboard for
+// the values that name no keyboard by design.
+constexpr std::int64_t section_number(const field_props& p, std::int64_t v) {
+    return v + p.added;
+}
+
+// Whether a field holds a keyboard section number.
+constexpr bool holds_keyboard(const field_props& p) {
+    return p.kind == meaning::keyboard || p.kind == meaning::bass;
+}
+
+// Whether the value of a keyboard number field names a keyboard by design
+// (the bass source's negative values do not).
+constexpr bool names_keyboard(const field_props& p, std::int64_t v) {
+    return holds_keyboard(p) && !(p.kind == meaning::bass && v < 0);
+}
+
+// The section that value v of keyboard number field F names.
+template <const auto& F> constexpr int section_of(std::int64_t v) {
+    static_assert(holds_keyboard(layout::props_of<F>()),
+                  "section_of: the field's row declares no keyboard number");
+    return static_cast<int>(section_number(layout::props_of<F>(), v));
+}
+
+// Whether a section number lies among the model's keyboard sections.
+constexpr bool is_section(std::int64_t section) {
+    return section >= 0 && section < static_cast<std::int64_t>(layout::keyboard_count);
+}
+
+// The bass source (ap_mode): P.A.P., the bass taken from the keyboards, or
+// the bass of one keyboard section.
+enum class bass_kind : std::uint8_t { pap, keyboards, section };
+struct bass_source {
+    bass_kind kind;
+    int section; // kind section: the section number (maybe outside 0 to 7)
+};
+constexpr bass_source bass_of(int v) {
+    if (v == -2) {
+        return {bass_kind::pap, -1};
+    }
+    if (v == -1) {
+        return {bass_kind::keyboards, -1};
+    }
+    return {bass_kind::section,
+            static_cast<int>(section_number(layout::props_of<layout::ap_mode>(), v))};
+}
+
+// A note number's name and octave: note 60 is C_ in octave 4, 55 is G_ 3.
+// The octave quotient truncates toward zero; a negative pitch class has no
+// name (name nullptr).
+struct note_value {
+    int pitch_class;
+    int octave;
+    const char* name;
+};
+constexpr note_value note_of(int n) {
+    const int q = n / 12; // truncates toward zero
+    const int pitch_class = n - 12 * q;
+    return {pitch_class, q - 1, find_label(note_names, pitch_class)};
+}
+
+// The note number a note field holds: v + added (a PM range end holds the
+// note number minus 30).
+constexpr int note_number(const field_props& p, std::int64_t v) {
+    return static_cast<int>(v + p.added);
+}
+template <const auto& F> constexpr int note_number_of(std::int64_t v) {
+    static_assert(layout::props_of<F>().kind == meaning::note,
+                  "note_number_of: the field's row declares no note number");
+    return note_number(layout::props_of<F>(), v);
+}
+
+// A program number byte: the number without bit 7.
+constexpr int program_of(std::int64_t v) {
+    return static_cast<int>(v & 0x7f);
+}
+
+// A router whose first value is -1 is off (its second value is not read).
+constexpr bool router_off(std::int64_t first) {
+    return first == -1;
+}
+
+// ---- Rules of the tuning ------------------------------------------------
+
+// The frequency of A for the master pitch, held in tenths of a cent from
+// A = 440 Hz.
+double pitch_frequency(int pitch);
+
+// A custom temperament step, held in tenths of a cent, in cents: formed in
+// single precision as the report has always printed it (every 16-bit value
+// shows as v / 10 to one decimal).
+double step_cents(int v);
+
+// The custom temperament (1 to 4) that a temperament index selects, or 0:
+// CUSTOM 1 to CUSTOM 4 follow the named temperaments.
+inline constexpr int first_custom_temperament = 19;
+inline constexpr int custom_temperament_count = 4;
+constexpr int custom_temperament_of(int idx) {
+    return idx >= first_custom_temperament &&
+                   idx < first_custom_temperament + custom_temperament_count
+               ? idx - first_custom_temperament + 1
+               : 0;
+}
+
+// The page that the main page's +/- setting names, or nullptr: only values
+// 3 to 6 name one, the others are plain numbers.
+constexpr const char* main_page_of(int v) {
+    return find_label(main_page_names, v);
+}
+
+// ---- The panning of a stop on an external output ------------------------
+
+// 7 is the POLY form (a number of speakers from a first one), 9 is OFF,
+// every other value names a panning through ext_pan_names.
+enum class ext_pan_kind : std::uint8_t { poly, off, named };
+struct ext_panning {
+    ext_pan_kind kind;
+    int speakers;      // poly: 2 * to + 1
+    int first_speaker; // poly: from + 1
+};
+inline constexpr int ext_pan_poly = 7;
+inline constexpr int ext_pan_off = 9;
+constexpr ext_panning ext_panning_of(int pan, int from, int to) {
+    if (pan == ext_pan_poly) {
+        return {ext_pan_kind::poly, 2 * to + 1, from + 1};
+    }
+    if (pan == ext_pan_off) {
+        return {ext_pan_kind::off, 0, 0};
+    }
+    return {ext_pan_kind::named, 0, 0};
+}
+
+// ---- The meaning of any value, for the outputs that walk the catalogue ----
+
+// The meaning of a value as text: a lasting text (a label table's entry, a
+// section name, a fixed word) or one made for the value.
+struct meaning_text {
+    const char* fixed = nullptr;
+    char made[32] = {};
+
+    constexpr const char* c_str() const { return fixed != nullptr ? fixed : made; }
+    constexpr bool empty() const { return c_str()[0] == '\0'; }
+    // The text where a label is read as a C string that is nullptr when
+    // there is none (the comparison's lines).
+    constexpr operator const char*() const { return empty() ? nullptr : c_str(); }
+};
+
+// What value v of entry e means beside its number:
+//   a label table's entry      "VALLOTTI"         (none outside the table)
+//   a keyboard number          "GREAT"            (a section name from sections)
+//   the bass source            "P.A.P.", "KEYBOARDS" or a section name
+//   a note number              "G_3"              (none for a negative pitch class)
+//   a program number           "PG 20"
+//   a quantity                 "250 msec"
+//   tenths of a cent           "+00.5 cents"
+//   the master pitch           "442.55 Hz"
+//   a choice                   "TRI", "ANTI", "ON"
+//   a router's first value     "OFF" for -1
+// and an empty text for a plain number or a value that means nothing.
+meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
+                        const section_name_table& sections);
+
+} // namespace organdump
