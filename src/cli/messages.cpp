@@ -86,28 +86,6 @@ bool read_timbre_map_file(const program& p, const char* timbres_dir, const char*
     return read;
 }
 
-namespace {
-
-constexpr std::size_t reserve_size = 1024 * 1024;
-void* reserve = nullptr;
-
-// operator new's handler: the reserve, when there is one, goes back to the
-// heap for the unwinding, and the allocation fails.
-void give_back_reserve() {
-    std::free(reserve);
-    reserve = nullptr;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void keep_memory_reserve() {
-    if (reserve == nullptr) {
-        reserve = std::malloc(reserve_size);
-    }
-    std::set_new_handler(give_back_reserve);
-}
-
 int failure_status(const program& p) noexcept {
     try {
         throw;

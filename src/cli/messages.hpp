@@ -50,13 +50,6 @@ bool read_timbre_map_file(const program& p, const char* timbres_dir, const char*
                           section_name_table& section_names, stop_table& stops,
                           timbre_map_reader& reader);
 
-// Sets the memory a run keeps in reserve: when an allocation fails, the
-// reserve is given back and std::bad_alloc thrown, so that the unwinding to
-// failure_status (destructors that allocate among it, as a JSON library's
-// do) has memory to run in. Called at the start of every companion run;
-// installs the C++ library's new handler for it.
-void keep_memory_reserve();
-
 // The one status policy for what escapes a run: called in a catch block, it
 // tells the exception on standard error ("out of memory" for
 // std::bad_alloc, its what() for another std::exception) and returns

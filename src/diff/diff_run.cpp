@@ -213,7 +213,6 @@ int run_all(int argc, char** argv, diff_state& state) {
 
 int run_diff(int argc, char** argv, diff_state& state) {
     try {
-        cli::keep_memory_reserve();
         return run_all(argc, argv, state);
     } catch (...) {
         return cli::failure_status(program);

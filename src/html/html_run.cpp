@@ -96,7 +96,6 @@ int run_steps(int argc, char** argv, html_state& state) {
 int run_html(int argc, char** argv, html_state& state) {
     int status = html_exit_unreadable;
     try {
-        cli::keep_memory_reserve();
         status = run_steps(argc, argv, state);
     } catch (...) {
         status = cli::failure_status(program);

@@ -73,7 +73,6 @@ int run_steps(int argc, char** argv, json_state& state) {
 
 int run_json(int argc, char** argv, json_state& state) {
     try {
-        cli::keep_memory_reserve();
         return run_steps(argc, argv, state);
     } catch (...) {
         return cli::failure_status(program);
