@@ -367,5 +367,34 @@ TEST_F(FrontDoor, RunningOutOfFileDescriptorsIsTroubleForEveryCompanion) {
     }
 }
 
+// A timbre file name that would retitle and clear a terminal, in each
+// companion's warning: written through the text policy's message form, the
+// same on a terminal as in a file, so that no byte of the name reaches the
+// terminal as a control.
+TEST_F(FrontDoor, HostileTimbreFileNamesReachNoTerminalRaw) {
+    const std::string hostile = "t\x1b]0;owned\x07\x1b[2J\xc2\x9b";
+    const std::string timbres = dir.make_dir("timbres");
+    dir.write("timbres/" + hostile + ".bin", std::string(10, '\x02')); // shorter than a header
+    const std::string map =
+        dir.write("map.txt",
+                  "V\nSECTION_INFO PEDAL 1\n" + stop_line("Flute", 1, 1) + timbre_line(hostile, 0));
+    testkit::run_options on_terminal;
+    on_terminal.stderr_terminal = true;
+    for (const companion& c : companions()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = models(c, model);
+        args.push_back(timbres);
+        args.push_back(map);
+        const std::string warning = c.name + ": " + map + ": Warning! unable to read " + timbres +
+                                    "/t\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B.bin timbre header.\n";
+        const auto in_file = run(c, args);
+        EXPECT_EQ(in_file.err, warning);
+        EXPECT_EQ(in_file.status, 0);
+        const auto on_tty = run(c, args, on_terminal);
+        EXPECT_EQ(on_tty.err, warning);
+        EXPECT_EQ(on_tty.status, 0);
+    }
+}
+
 } // namespace
 } // namespace organdump

@@ -206,7 +206,8 @@ run_result run_program(const std::vector<std::string>& program, const run_option
         ::close(pipe_ends[0]);
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-    } else if (options.stdout_terminal) {
+    }
+    if (options.stdout_terminal || options.stderr_terminal) {
         if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
             throw std::runtime_error("openpty failed");
         }
@@ -218,13 +219,16 @@ run_result run_program(const std::vector<std::string>& program, const run_option
         ::tcsetattr(slave, TCSANOW, &mode);
         ::fcntl(master, F_SETFD, FD_CLOEXEC);
         ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-        posix_spawn_file_actions_adddup2(&actions, slave, 1);
-    } else {
+        posix_spawn_file_actions_adddup2(&actions, slave, options.stdout_terminal ? 1 : 2);
+    }
+    if (!options.stdout_closed_pipe && !options.stdout_terminal) {
         posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    if (!options.stderr_terminal) {
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     if (options.open_files_limit != 0) {
         posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     }
@@ -260,6 +264,7 @@ run_result run_program(const std::vector<std::string>& program, const run_option
         throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
     }
     run_result result;
+    std::string& terminal_text = options.stdout_terminal ? result.out : result.err;
     if (stdin_ends[1] >= 0) {
         // A reader that ends early must not end the test with SIGPIPE.
         std::signal(SIGPIPE, SIG_IGN);
@@ -280,7 +285,7 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     int pause_ms = 1;
     for (;;) {
         if (terminal_open) {
-            terminal_open = read_terminal(master, result.out, pause_ms);
+            terminal_open = read_terminal(master, terminal_text, pause_ms);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
         }
@@ -303,7 +308,7 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     }
     if (master >= 0) {
         while (terminal_open) {
-            terminal_open = read_terminal(master, result.out, 0);
+            terminal_open = read_terminal(master, terminal_text, 0);
             // Nothing more waiting: every writer has ended with the run.
             pollfd p{master, POLLIN, 0};
             if (terminal_open && ::poll(&p, 1, 0) <= 0) {
@@ -315,7 +320,9 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     if (options.stdout_path.empty() && !options.stdout_closed_pipe && !options.stdout_terminal) {
         result.out = read_file(out_path);
     }
-    result.err = read_file(err_path);
+    if (!options.stderr_terminal) {
+        result.err = read_file(err_path);
+    }
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return result;
 }

@@ -80,7 +80,9 @@ struct run_result {
 // Where a run's standard output goes: captured into run_result::out (the
 // default), opened on a given path such as /dev/full, a pipe whose reading
 // end is already closed, or a pseudo-terminal in raw mode whose output is
-// captured. Standard error is always captured. Standard input is /dev/null,
+// captured. Standard error is always captured: from a file, or, with
+// stderr_terminal, from a pseudo-terminal in raw mode (standard output then
+// stays a captured file; the two cannot both be terminals). Standard input is /dev/null,
 // or a pipe that delivers stdin_pieces one after the other, with a pause
 // between them. address_space_kib, when not 0, limits the run's address
 // space (as ulimit -v does); open_files_limit, when not 0, limits the
@@ -93,6 +95,7 @@ struct run_options {
     std::string stdout_path;
     bool stdout_closed_pipe = false;
     bool stdout_terminal = false;
+    bool stderr_terminal = false;
     std::vector<std::string> stdin_pieces;
     unsigned long address_space_kib = 0;
     unsigned open_files_limit = 0;
