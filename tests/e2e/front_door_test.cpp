@@ -5,6 +5,8 @@
 #include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
 
+#include "project_version.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -190,7 +192,7 @@ TEST_F(FrontDoor, HelpVersionAndWrongCommandLinesAlikeInEveryCompanion) {
                 EXPECT_EQ(r.status, 0);
                 break;
             case door_case::version:
-                EXPECT_EQ(r.out, c.name + " (organdump) 1.0.0\n" + version_tail);
+                EXPECT_EQ(r.out, c.name + " (organdump) " + project_version + "\n" + version_tail);
                 EXPECT_EQ(r.err, "");
                 EXPECT_EQ(r.status, 0);
                 break;

@@ -5,6 +5,8 @@
 #include "kit/page_check.hpp"
 #include "kit/testkit.hpp"
 
+#include "project_version.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +71,9 @@ TEST_F(HtmlTool, HelpAndVersionGoToStandardOutput) {
     const auto version = run_html_tool({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out.rfind("organdump-html (organdump) 1.0.0\n", 0), 0U);
+    EXPECT_EQ(
+        version.out.rfind(std::string("organdump-html (organdump) ") + project_version + "\n", 0),
+        0U);
 }
 
 TEST_F(HtmlTool, UnreadableModelsAndMapsExitWith1AndWriteNoPage) {
