@@ -20,7 +20,9 @@
 // - no run leaves a descriptor open.
 // A failed check restores the descriptors, tells what failed on standard
 // error and aborts. Sanitizer reports go to the fuzzer's standard error
-// also during a run.
+// also during a run. With ORGANDUMP_FUZZ_DOORS_SHOW set in the environment
+// every run's command line, status and output is shown there, to look into
+// an input.
 #include "fuzz/fuzz_doors.hpp"
 #include "diff/diff_run.hpp"
 #include "driver/run.hpp"
@@ -164,6 +166,15 @@ int lowest_free_descriptor() {
     }
     ::close(fd);
     return fd;
+}
+
+void show(const std::vector<std::string>& args, const outcome& o) {
+    std::string line;
+    for (const std::string& arg : args) {
+        line.append(" [").append(arg).append("]");
+    }
+    std::fprintf(stderr, "---%s\n--- status %d, standard output:\n%.3000s\n--- standard error:\n%s",
+                 line.c_str(), o.status, o.out.c_str(), o.err.c_str());
 }
 
 [[noreturn]] void fail(const char* program, const char* what, const outcome& o) {
@@ -585,6 +596,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int free_before = lowest_free_descriptor();
     const outcome o = captured(d, (flags & fz::door_stdin_b) != 0 ? b_bytes : a_bytes,
                                [&] { return run_program(program, argv, terminal); });
+    static const bool showing = std::getenv("ORGANDUMP_FUZZ_DOORS_SHOW") != nullptr;
+    if (showing) {
+        show(args, o);
+    }
     if (lowest_free_descriptor() != free_before) {
         fail(program_names[static_cast<int>(program)], "a descriptor left open", o);
     }
