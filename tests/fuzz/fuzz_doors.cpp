@@ -2,10 +2,11 @@
 // its door script in fuzz_doors.hpp) chooses a program, its command line
 // (good and wrong: unknown options, missing arguments, "--", "-", too many
 // operands, names of control bytes), its model files on tmpfs (longer or
-// shorter than a model, too) and its timbre map, and runs the program's run
-// entry in process, as its main does, on a fresh state. Standard input,
-// output and error are files in memory for the run (descriptors 0, 1 and
-// 2); what the run wrote there is then checked:
+// shorter than a model, too), its timbre map and how many descriptors it
+// may open, and runs the program's run entry in process, as its main does,
+// on a fresh state. Standard input, output and error are files in memory
+// for the run (descriptors 0, 1 and 2); what the run wrote there is then
+// checked:
 // - the status is one the program's manual page gives;
 // - organdump writes nothing on standard error, and on a terminal no
 //   control byte of C0 (but tab and line end), DEL or C1 (a byte or a UTF-8
@@ -44,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -594,8 +596,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool terminal = (flags & fz::door_terminal) != 0;
 
     const int free_before = lowest_free_descriptor();
+    const bool few = (flags & fz::door_few_descriptors) != 0;
+    ::rlimit limit{};
+    if (few) {
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        ::rlimit lower = limit;
+        lower.rlim_cur = static_cast<rlim_t>(free_before + door(1) % 8);
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+    }
     const outcome o = captured(d, (flags & fz::door_stdin_b) != 0 ? b_bytes : a_bytes,
                                [&] { return run_program(program, argv, terminal); });
+    if (few) {
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     static const bool showing = std::getenv("ORGANDUMP_FUZZ_DOORS_SHOW") != nullptr;
     if (showing) {
         show(args, o);

@@ -6,7 +6,8 @@
 //           taken for a terminal; bit 3 model A's length changed by byte 1;
 //           bit 4 model B the same as model A (else made of every second
 //           patch only); bit 5 marker names written over model A's name and
-//           subname; bit 6 standard input holds model B (else model A)
+//           subname; bit 6 standard input holds model B (else model A);
+//           bit 7 few descriptors: the run may open byte 1 % 8 more
 //   byte 1  with bit 3: below 128, model A shorter by byte 1 + 1 bytes;
 //           from 128, longer by byte 1 - 127 bytes
 //   byte 2+ the command line after the program name: one argument a byte,
@@ -31,6 +32,7 @@ enum : std::uint8_t {
     door_same_b = 16,
     door_markers = 32,
     door_stdin_b = 64,
+    door_few_descriptors = 128,
 };
 
 // The arguments a byte of the script stands for.
