@@ -72,13 +72,26 @@ int finish(int status) {
     return status;
 }
 
+// A name from the command line as a message shows it: on a terminal with
+// its control bytes escaped, as the names of the files are.
+std::string shown_argument(const char* text, bool terminal) {
+    if (!terminal) {
+        return text;
+    }
+    const std::string_view raw = text;
+    std::string shown(shown_capacity(raw.size()), '\0');
+    shown.resize(write_shown(raw, shown.data()));
+    return shown;
+}
+
 // The run sequence; returns the status before the output is checked.
 int run_steps(int argc, char** argv, run_state& state, const run_sources& sources,
               bool& map_taken) {
     if (argc != 4 && argc != 6) {
         out::print<"Usage: %s <raw organ model file> <keyb number> <keyb physical number> "
                    "[<timbres bin directory> <timbre map file>]\n">(
-            argc > 0 && argv[0] != nullptr ? argv[0] : "organdump");
+            shown_argument(argc > 0 && argv[0] != nullptr ? argv[0] : "organdump", state.terminal)
+                .c_str());
         return exit_failure;
     }
     const char* model_path = argv[1];
@@ -93,10 +106,10 @@ int run_steps(int argc, char** argv, run_state& state, const run_sources& source
     }
     switch (loaded) {
     case load_result::open_failed:
-        out::print<"Failed opening %s.\n">(model_path);
+        out::print<"Failed opening %s.\n">(shown_argument(model_path, state.terminal).c_str());
         return exit_failure;
     case load_result::read_failed:
-        out::print<"Failed reading %s.\n">(model_path);
+        out::print<"Failed reading %s.\n">(shown_argument(model_path, state.terminal).c_str());
         return exit_failure;
     case load_result::ok:
         break;

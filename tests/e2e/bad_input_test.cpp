@@ -491,6 +491,36 @@ TEST_F(BadInput, ASectionNameEscapedWholeIsShownWholeOnATerminal) {
     EXPECT_EQ(on_terminal.status, 0);
 }
 
+TEST_F(BadInput, ControlBytesOfModelFileNamesAreEscapedOnATerminalOnly) {
+    // A model file name that would retitle a terminal, with a C1 byte: its
+    // failure message shows it escaped on a terminal, as read elsewhere.
+    const std::string raw = "\x1b]0;T\x07\x9b";
+    const std::string shown = "\\033]0;T\\007\\233";
+    const std::string missing = dir.file(raw + ".bin");
+    const std::string too_short = dir.write(raw + "-short.bin", "short");
+    testkit::run_options terminal;
+    terminal.stdout_terminal = true;
+    const struct {
+        std::string path;
+        std::string on_file;
+        std::string on_terminal;
+    } cases[] = {
+        {missing, "Failed opening " + missing + ".\n",
+         "Failed opening " + dir.path() + "/" + shown + ".bin.\n"},
+        {too_short, "Failed reading " + too_short + ".\n",
+         "Failed reading " + dir.path() + "/" + shown + "-short.bin.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto on_file = run_tool({c.path, "1", "1"});
+        EXPECT_EQ(on_file.out, c.on_file);
+        EXPECT_EQ(on_file.status, 255);
+        const auto on_terminal = run_tool({c.path, "1", "1"}, terminal);
+        EXPECT_EQ(on_terminal.out, c.on_terminal);
+        EXPECT_EQ(on_terminal.err, "");
+        EXPECT_EQ(on_terminal.status, 255);
+    }
+}
+
 TEST_F(BadInput, RandomBytesAsAMapEndInAReportOrAFailure) {
     // Whatever the reader makes of them, the run ends in one of its two
     // ways; the checked builds (sanitizers, valgrind) watch the rest.

@@ -6,7 +6,9 @@
 //           number, byte 2 flags (bit 0: give a timbre map; bit 1: give the
 //           model short, exactly as many bytes as the patches reach; bit 2:
 //           five arguments with a map path that does not exist; bit 3:
-//           standard output taken for a terminal, names escaped)
+//           standard output taken for a terminal, names escaped); bytes 3
+//           on, when there are any, the door script of the front-door
+//           harness (fuzz_doors.hpp), which the other harnesses ignore
 //   part 1  model patches over a zeroed image: repeated {offset u16 le,
 //           length u8, bytes}
 //   part 2  timbre map text
@@ -42,6 +44,7 @@ struct run_input {
     std::uint8_t keyb = 0;
     std::uint8_t phys = 0;
     std::uint8_t flags = 0;
+    std::string door; // the rest of part 0
     std::vector<model_patch> patches;
     std::string map_text;
     std::vector<std::string> timbre_files;
@@ -66,6 +69,9 @@ inline run_input decode(std::string_view data) {
     in.keyb = params.size() > 0 ? static_cast<std::uint8_t>(params[0]) : 0;
     in.phys = params.size() > 1 ? static_cast<std::uint8_t>(params[1]) : 0;
     in.flags = params.size() > 2 ? static_cast<std::uint8_t>(params[2]) : 0;
+    if (params.size() > 3) {
+        in.door = std::string(params.substr(3));
+    }
     if (parts.size() > 1) {
         std::string_view p = parts[1];
         while (p.size() >= 3) {
@@ -93,6 +99,7 @@ inline std::string encode(const run_input& in) {
     out += static_cast<char>(in.keyb);
     out += static_cast<char>(in.phys);
     out += static_cast<char>(in.flags);
+    out += in.door;
     out += part_separator;
     for (const auto& patch : in.patches) {
         for (std::size_t at = 0; at < patch.bytes.size(); at += 255) {

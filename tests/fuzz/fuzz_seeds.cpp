@@ -1,8 +1,10 @@
-// Writes the fuzzer's seed corpus: one run per voice class of the model's
-// voice records and per feature of the timbre map, each encoded as the
-// harness decodes it.
+// Writes the fuzzers' seed corpus: one run per voice class of the model's
+// voice records and per feature of the timbre map, and command lines of
+// every program, good and wrong, for the front-door harness; each encoded
+// as the harnesses decode it.
 //
 //   organdump_fuzz_seeds OUTDIR    writes OUTDIR/<name>, one file per seed
+#include "fuzz/fuzz_doors.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
@@ -86,6 +88,221 @@ std::string timbre_file(std::uint8_t type, std::size_t size) {
         bytes[28] = 9;
     }
     return bytes;
+}
+
+// A run of the front-door harness: the program, the door flags, a length
+// change and the command line's arguments (door_argument) over a run.
+run_input door_run(fuzz::door_program program, std::uint8_t flags,
+                   const std::vector<std::uint8_t>& args, run_input in,
+                   std::uint8_t length_change = 0) {
+    in.door.push_back(static_cast<char>(static_cast<std::uint8_t>(program) | flags));
+    in.door.push_back(static_cast<char>(length_change));
+    for (const std::uint8_t arg : args) {
+        in.door.push_back(static_cast<char>(arg));
+    }
+    return in;
+}
+
+// The front door of every program: good command lines and wrong ones, over
+// models and maps whose names hold terminal controls and markup.
+void add_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds) {
+    using fuzz::door_program;
+    const std::string version = "TIMBRE_MAP_VERSION 1\n";
+    // A map whose names are the markup markers, one whose names and timbre
+    // file name are terminal controls (OSC with BEL, CSI, C1 in UTF-8 and
+    // as a byte, a C0 byte).
+    const run_input marked =
+        map_run(2,
+                version + "SECTION_INFO ~<~\"~&~ 1\n" + stop_line("~<~&~'~>~", 1, 1) +
+                    timbre_line("t0", 0) + "SECTION_INFO ~'~>~ 1\n" + stop_line("B~&~", 2, 0),
+                {timbre_file(2, 256)});
+    run_input hostile = map_run(2,
+                                version + "SECTION_INFO P\x1b]0;T\x07 1\n" +
+                                    stop_line("F\xc2\x9b\x9b\x1b[5m", 1, 1) +
+                                    timbre_line("T\x01", 0) + "SECTION_INFO S\x7f 0\n",
+                                {});
+    model_builder hostile_model;
+    hostile_model.set_text(layout::model_name, "\x1b]0;T\x07\x1b[2J")
+        .set_text(layout::model_subname, "\x9bJ\xc2\x9b");
+    hostile.patches = patches_of(hostile_model.image);
+    const run_input plain = plain_run(2, 1, named_model());
+    // Two patches (a voice, the names): model B, made of every second
+    // patch, differs from A.
+    model_builder two = named_model();
+    two.set_voice(0, 0, V::voice_kind, 1).set_voice(0, 0, V::id_num, 9);
+    const run_input differing = plain_run(2, 1, two);
+    run_input differing_mapped = differing;
+    differing_mapped.map_text = marked.map_text;
+    differing_mapped.timbre_files = marked.timbre_files;
+
+    using namespace organdump::fuzz;
+    const struct {
+        const char* name;
+        door_program program;
+        std::uint8_t flags;
+        std::vector<std::uint8_t> args;
+        const run_input& in;
+        std::uint8_t length_change = 0;
+    } doors[] = {
+        // organdump: its positional arguments only.
+        {"door-report", door_program::report, 0, {arg_model_a, arg_keyb, arg_phys}, plain},
+        {"door-report-map",
+         door_program::report,
+         0,
+         {arg_model_a, arg_keyb, arg_phys, arg_timbres, arg_map},
+         marked},
+        {"door-report-terminal",
+         door_program::report,
+         door_terminal,
+         {arg_hostile_model, arg_keyb, arg_phys, arg_hostile_timbres, arg_hostile_map},
+         hostile},
+        {"door-report-terminal-missing",
+         door_program::report,
+         door_terminal,
+         {arg_hostile_missing, arg_keyb, arg_phys},
+         plain},
+        {"door-report-terminal-short",
+         door_program::report,
+         door_terminal | door_length,
+         {arg_hostile_model, arg_own_1, arg_own_3},
+         plain,
+         10},
+        {"door-report-wrong-count",
+         door_program::report,
+         door_terminal,
+         {arg_model_a, arg_keyb, arg_phys, arg_timbres},
+         plain},
+        {"door-report-options", door_program::report, 0, {arg_help, arg_keyb, arg_own_4}, plain},
+        {"door-report-few-descriptors",
+         door_program::report,
+         door_few_descriptors,
+         {arg_model_a, arg_keyb, arg_phys, arg_timbres, arg_map},
+         marked,
+         1},
+        // organdump-json.
+        {"door-json", door_program::json, 0, {arg_own_0, arg_model_a}, plain},
+        {"door-json-map", door_program::json, 0, {arg_model_a, arg_timbres, arg_map}, marked},
+        {"door-json-hostile",
+         door_program::json,
+         door_markers,
+         {arg_hostile_model, arg_hostile_timbres, arg_hostile_map},
+         hostile},
+        {"door-json-stdin", door_program::json, 0, {arg_dash, arg_own_0}, plain},
+        {"door-json-long", door_program::json, door_length, {arg_model_a}, plain, 200},
+        {"door-json-short", door_program::json, door_length, {arg_hostile_model}, plain, 0},
+        {"door-json-help", door_program::json, 0, {arg_model_a, arg_help, arg_version}, plain},
+        {"door-json-version", door_program::json, 0, {arg_version, arg_missing}, plain},
+        {"door-json-wrong-options",
+         door_program::json,
+         0,
+         {arg_own_1, arg_own_2, arg_own_3, arg_help_value, arg_help_abbrev, arg_unknown_long,
+          arg_model_a},
+         plain},
+        {"door-json-double-dash",
+         door_program::json,
+         0,
+         {arg_double_dash, arg_help, arg_timbres},
+         plain},
+        {"door-json-too-many",
+         door_program::json,
+         0,
+         {arg_model_a, arg_timbres, arg_map, arg_empty},
+         plain},
+        {"door-json-folder", door_program::json, 0, {arg_folder, arg_timbres, arg_folder}, plain},
+        {"door-json-few-descriptors",
+         door_program::json,
+         door_few_descriptors,
+         {arg_model_a, arg_timbres, arg_map},
+         marked,
+         2},
+        // organdump-diff.
+        {"door-diff-same", door_program::diff, door_same_b, {arg_model_a, arg_model_b}, plain},
+        {"door-diff",
+         door_program::diff,
+         0,
+         {arg_model_a, arg_model_b, arg_timbres, arg_map},
+         differing_mapped},
+        {"door-diff-json",
+         door_program::diff,
+         door_markers,
+         {arg_own_2, arg_hostile_model, arg_model_b, arg_hostile_timbres, arg_hostile_map},
+         hostile},
+        {"door-diff-brief",
+         door_program::diff,
+         0,
+         {arg_own_0, arg_hostile_model, arg_model_b},
+         differing},
+        {"door-diff-ignore-unused",
+         door_program::diff,
+         door_stdin_b,
+         {arg_own_3, arg_own_1, arg_model_a, arg_dash},
+         differing},
+        {"door-diff-conflict",
+         door_program::diff,
+         0,
+         {arg_own_0, arg_own_2, arg_model_a, arg_model_b},
+         plain},
+        {"door-diff-two-stdin", door_program::diff, 0, {arg_dash, arg_dash}, plain},
+        {"door-diff-one-model", door_program::diff, 0, {arg_own_5, arg_own_4, arg_model_a}, plain},
+        {"door-diff-long",
+         door_program::diff,
+         door_length | door_same_b,
+         {arg_model_b, arg_model_a},
+         plain,
+         255},
+        {"door-diff-few-descriptors",
+         door_program::diff,
+         door_few_descriptors,
+         {arg_model_a, arg_model_b, arg_timbres, arg_map},
+         differing_mapped,
+         1},
+        // organdump-html.
+        {"door-html", door_program::html, door_markers, {arg_model_a}, plain},
+        {"door-html-map",
+         door_program::html,
+         door_markers,
+         {arg_model_a, arg_timbres, arg_map},
+         marked},
+        {"door-html-compare",
+         door_program::html,
+         door_markers,
+         {arg_own_0, arg_model_b, arg_hostile_model, arg_timbres, arg_hostile_map},
+         marked},
+        {"door-html-compare-value",
+         door_program::html,
+         0,
+         {arg_hostile_model, arg_own_1, arg_hostile_timbres, arg_hostile_map},
+         hostile},
+        {"door-html-compare-stdin",
+         door_program::html,
+         door_stdin_b,
+         {arg_own_3, arg_model_a},
+         differing},
+        {"door-html-compare-missing",
+         door_program::html,
+         0,
+         {arg_model_a, arg_own_5, arg_own_0},
+         plain},
+        {"door-html-compare-twice",
+         door_program::html,
+         0,
+         {arg_own_1, arg_own_0, arg_model_b, arg_model_a},
+         plain},
+        {"door-html-compare-help",
+         door_program::html,
+         0,
+         {arg_own_0, arg_help, arg_model_a},
+         plain},
+        {"door-html-short",
+         door_program::html,
+         door_length,
+         {arg_own_2, arg_hostile_model, arg_own_4},
+         plain,
+         127},
+    };
+    for (const auto& d : doors) {
+        seeds.emplace_back(d.name, door_run(d.program, d.flags, d.args, d.in, d.length_change));
+    }
 }
 
 bool write_seed(const std::string& dir, const std::string& name, const run_input& in) {
@@ -209,6 +426,8 @@ int main(int argc, char** argv) {
         .set_text(layout::model_subname, "\xc3\xa9\x9b");
     terminal.patches = patches_of(hostile_name.image);
     seeds.emplace_back("map-terminal-names", terminal);
+
+    add_door_seeds(seeds);
 
     for (const auto& [name, in] : seeds) {
         if (!write_seed(out, name, in)) {

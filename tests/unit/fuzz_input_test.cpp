@@ -14,6 +14,7 @@ TEST(FuzzInput, EncodedRunDecodesAsWritten) {
     in.keyb = 200;
     in.phys = 3;
     in.flags = flag_map | flag_short_model;
+    in.door = std::string("\x03\x00\x05", 3);
     // 600 bytes: three patches of at most 255 on the wire.
     std::string long_patch(600, '\0');
     for (std::size_t i = 0; i < long_patch.size(); ++i) {
@@ -27,6 +28,7 @@ TEST(FuzzInput, EncodedRunDecodesAsWritten) {
     EXPECT_EQ(out.keyb, 200);
     EXPECT_EQ(out.phys, 3);
     EXPECT_EQ(out.flags, flag_map | flag_short_model);
+    EXPECT_EQ(out.door, in.door);
     ASSERT_EQ(out.patches.size(), 4U);
     EXPECT_EQ(out.patches[0].offset, 0x1234);
     EXPECT_EQ(out.patches[1].offset, 0x1234 + 255);
@@ -61,6 +63,9 @@ TEST(FuzzInput, AnyBytesDecode) {
     }
     EXPECT_EQ(decode(cases[2].data).patches.at(0).bytes, "xyz");
     EXPECT_EQ(decode(cases[3].data).map_text, "map");
+    // Part 0 past its third byte is the door script; three bytes give none.
+    EXPECT_EQ(decode(cases[3].data).door, "");
+    EXPECT_EQ(decode("abcde").door, "de");
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// The door script of the front-door harness (fuzz_doors.cpp): the bytes of
+// part 0 past its third (run_input::door), which choose the program, its
+// files and its command line.
+//
+//   byte 0  bits 0-1 the program (door_program); bit 2 organdump's output
+//           taken for a terminal; bit 3 model A's length changed by byte 1;
+//           bit 4 model B the same as model A (else made of every second
+//           patch only); bit 5 marker names written over model A's name and
+//           subname; bit 6 standard input holds model B (else model A);
+//           bit 7 few descriptors: the run may open byte 1 % 8 more
+//   byte 1  with bit 3: below 128, model A shorter by byte 1 + 1 bytes;
+//           from 128, longer by byte 1 - 127 bytes
+//   byte 2+ the command line after the program name: one argument a byte,
+//           door_argument(byte % argument_kinds); at most max_arguments.
+//
+// With no byte past byte 1 the program gets its usual command line, made of
+// the run parameters (see usual_command_line in the harness), so that every
+// seed of the run harness is a good command line here too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace organdump::fuzz {
+
+enum class door_program : std::uint8_t { report, json, diff, html };
+
+enum : std::uint8_t {
+    door_terminal = 4,
+    door_length = 8,
+    door_same_b = 16,
+    door_markers = 32,
+    door_stdin_b = 64,
+    door_few_descriptors = 128,
+};
+
+// The arguments a byte of the script stands for.
+enum door_argument : std::uint8_t {
+    arg_model_a,         // the model file
+    arg_model_b,         // the second model file
+    arg_timbres,         // the timbres folder
+    arg_map,             // the timbre map file
+    arg_dash,            // "-", standard input
+    arg_double_dash,     // "--"
+    arg_hostile_model,   // model A under a name of control bytes and markup
+    arg_hostile_map,     // the map likewise
+    arg_hostile_timbres, // the timbres folder likewise
+    arg_hostile_missing, // such a name that names no file
+    arg_missing,         // a plain name that names no file
+    arg_folder,          // a folder where a file is wanted
+    arg_empty,           // ""
+    arg_help,            // "--help"
+    arg_h,               // "-h"
+    arg_version,         // "--version"
+    arg_help_value,      // "--help=1"
+    arg_help_abbrev,     // "--hel"
+    arg_unknown_long,    // "--bogus"
+    arg_unknown_short,   // "-z"
+    arg_keyb,            // the run parameters' keyb number
+    arg_phys,            // the run parameters' physical keyb number
+    // The program's own options, right and wrong, by program (own_options).
+    arg_own_0,
+    arg_own_1,
+    arg_own_2,
+    arg_own_3,
+    arg_own_4,
+    arg_own_5,
+    argument_kinds,
+};
+
+inline constexpr std::size_t max_arguments = 16;
+inline constexpr std::size_t own_option_count = arg_own_5 - arg_own_0 + 1;
+
+// A program's own options, right and wrong (organdump's: keyboard counts);
+// a trailing "B" after "=" stands for model B's path, "H" for the hostile
+// name of no file.
+inline constexpr std::string_view own_options[4][own_option_count] = {
+    {"0", "8", "9", "-1", "2147483648", "3x"},
+    {"--pretty", "--pretty=1", "--pre", "-p", "--pretty=", "-"},
+    {"-q", "--brief", "--json", "--ignore-unused", "-qq", "--json=1"},
+    {"--compare", "--compare=B", "--compare=", "--compare=-", "--comp", "--compare=H"},
+};
+
+// The marker names: every character that markup gives a meaning to, each
+// between two '~' (a character the page's own markup never holds), so that
+// a page that holds one of marker_sequences shows a name unescaped.
+inline constexpr std::string_view marker_model_name = "~<~\"~&~'~>~x"; // 12 of 13
+inline constexpr std::string_view marker_model_subname = "~&~<~\"~";   // 7 of 7
+inline constexpr std::string_view marker_sequences[] = {"~<~", "~\"~", "~&~", "~'~", "~>~"};
+
+// A name of a file: terminal controls (ESC sequences, OSC with BEL, C1 as
+// UTF-8 and as a byte, DEL, a C0 byte) and the marker sequences.
+inline constexpr std::string_view hostile_name =
+    "h\x1b[31m\x1b]0;T\x07\xc2\x9b\x9b\x7f\x01~<~\"~&~'~>~";
+
+} // namespace organdump::fuzz
