@@ -175,7 +175,8 @@ std::size_t line_bound(const difference& d) {
                              : 0;
     }
     for (const char* text : {d.a.label, d.b.label}) {
-        n += text != nullptr ? std::strlen(text) : 0;
+        n += text != nullptr ? out::text_capacity(std::strlen(text), out::text_context::diff_line)
+                             : 0;
     }
     return n;
 }
@@ -232,8 +233,11 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     return p;
 }
 
-// The label alone; nothing when the side has none.
-char* put_label(char* p, const difference& d, const diff_side& side) {
+// The label alone; nothing when the side has none. A label can be a name
+// from the map (the section a keyboard number names): in a line it is
+// written by the line's text rule, as the names before it are; for a JSON
+// document it stays as it is, for the writer's own rule.
+char* put_label(char* p, const difference& d, const diff_side& side, bool in_line) {
     if (!side.present) {
         return p;
     }
@@ -243,7 +247,8 @@ char* put_label(char* p, const difference& d, const diff_side& side) {
         return put_number(p, static_cast<std::uint32_t>(side.value) >> 8);
     }
     if (d.kind == difference_kind::field && side.label != nullptr) {
-        return put_text(p, side.label);
+        return in_line ? out::write_text(p, side.label.c_str(), out::text_context::diff_line)
+                       : put_text(p, side.label);
     }
     return p;
 }
@@ -254,7 +259,7 @@ char* put_side(char* p, const difference& d, const diff_side& side) {
     if (side.present &&
         (is_version_word(d) || (d.kind == difference_kind::field && side.label != nullptr))) {
         p = put(p, " (");
-        p = put_label(p, d, side);
+        p = put_label(p, d, side, true);
         *p++ = ')';
     }
     return p;
@@ -388,7 +393,7 @@ std::string value_text(const difference& d, const diff_side& side) {
 
 std::string label_text(const difference& d, const diff_side& side) {
     std::string out(line_bound(d), '\0');
-    out.resize(static_cast<std::size_t>(put_label(out.data(), d, side) - out.data()));
+    out.resize(static_cast<std::size_t>(put_label(out.data(), d, side, false) - out.data()));
     return out;
 }
 

@@ -46,7 +46,8 @@ std::string value_text(const difference& d, const diff_side& side);
 std::string_view side_text(const difference& d, const diff_side& side);
 
 // A side's label as the line shows it in parentheses ("VALLOTTI",
-// "version 298"), or "" when it has none.
+// "version 298"), before the line's text rule (a section name from the map
+// among them stays as it is), or "" when it has none.
 std::string label_text(const difference& d, const diff_side& side);
 
 // Appends the difference's line, its newline included:

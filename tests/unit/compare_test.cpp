@@ -215,14 +215,17 @@ TEST(Lines, NamesAreEscapedByTheLineForm) {
     model_builder a;
     model_builder b;
     b.set_voice<1>(1, 4, V::volumes, 52);
+    // A keyboard number's label is the section's name: escaped the same.
+    b.set_voice(1, 4, V::swl_keyb, 1);
     for (const escape_case& c : cases) {
         SCOPED_TRACE(c.raw);
         compare::model_names names = compare::plain_names();
         names.sections[1] = c.raw;
         names.stops[1][4] = c.raw;
         const compare::comparison result = compare::compare_models(a.image, b.image, names, {});
-        EXPECT_EQ(lines_of(result),
-                  std::string(c.shown) + " 05 \"" + c.shown + "\" volumes[1]: 0 -> 52\n");
+        const std::string stop = std::string(c.shown) + " 05 \"" + c.shown + "\" ";
+        EXPECT_EQ(lines_of(result), stop + "swl_keyb: 0 (PEDAL) -> 1 (" + c.shown + ")\n" + stop +
+                                        "volumes[1]: 0 -> 52\n");
     }
 }
 
