@@ -270,23 +270,18 @@ void write_differences(page_out& page, const context& cx) {
         page, static_cast<int>(c->differences.size()));
     emit<"<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
          "<ol class=\"vals\">\n">(page);
+    // Each line without its line end.
     std::string line;
     for (const compare::difference& d : c->differences) {
         line.clear();
         compare::append_difference_line(line, d);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
         emit<"<li>">(page);
-        emit_text(page, line);
+        emit_text(page, std::string_view(line).substr(0, line.size() - 1));
         emit<"</li>\n">(page);
     }
     line = compare::summary_line(*c);
-    if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-    }
     emit<"</ol>\n<p id=\"difference-summary\">">(page);
-    emit_text(page, line);
+    emit_text(page, std::string_view(line).substr(0, line.size() - 1));
     emit<"</p>\n</section>\n">(page);
 }
 
@@ -481,11 +476,6 @@ void write_grid(page_out& page, const context& cx) {
 
 // ---- Temperaments ------------------------------------------------------------
 
-// The value of a custom temperament step as the report prints it.
-void cents_text(char (&text)[32], std::int16_t v) {
-    std::snprintf(text, sizeof text, "%+05.1f", step_cents(v));
-}
-
 void write_temperaments(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
     const int pitch = get(m, L::pitch);
@@ -533,8 +523,8 @@ void write_temperaments(page_out& page, const context& cx) {
             page, left, mid, left + 12 * column, mid);
         for (int i = 0; i < 12; ++i) {
             const std::int16_t v = get(m, L::temperament_custom, at(t), at(i));
-            char text[32];
-            cents_text(text, v);
+            char text[32]; // as the report prints a step
+            std::snprintf(text, sizeof text, "%+05.1f", step_cents(v));
             const int h =
                 static_cast<int>(std::lround(std::abs(v) * half / static_cast<double>(largest)));
             const int x = left + i * column + 8;
