@@ -178,38 +178,37 @@ struct walker {
         }
     }
 
+    // The bits of mask in scope byte i: one named flag (a value of 1 set, 0
+    // clear), or, with name nullptr, the bits that carry no flag.
+    void scope_difference(const catalogue_entry& e, std::size_t i, const char* name,
+                          unsigned mask) {
+        const std::size_t offset = e.element_offset(i);
+        difference& d = start(difference_kind::scope_bit, &e, offset, 1);
+        d.field = name;
+        d.index_count = 1;
+        d.index[0] = i;
+        d.bit_mask = static_cast<std::uint8_t>(mask);
+        const unsigned va = a[offset] & mask, vb = b[offset] & mask;
+        d.a.value = name == nullptr ? va : va != 0 ? 1 : 0;
+        d.b.value = name == nullptr ? vb : vb != 0 ? 1 : 0;
+        seen(header_part);
+    }
+
     void scope_byte(const catalogue_entry& e, std::size_t i) {
         const std::size_t offset = e.element_offset(i);
         const unsigned changed = static_cast<unsigned>(a[offset] ^ b[offset]);
         unsigned named = 0;
         for (const scope_flag& flag : scope_flags) {
-            if (flag.byte != i) {
-                continue;
+            if (flag.byte == i) {
+                const unsigned mask = 1U << flag.bit;
+                named |= mask;
+                if ((changed & mask) != 0) {
+                    scope_difference(e, i, flag.name, mask);
+                }
             }
-            const unsigned mask = 1U << flag.bit;
-            named |= mask;
-            if ((changed & mask) == 0) {
-                continue;
-            }
-            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
-            d.field = flag.name;
-            d.index_count = 1;
-            d.index[0] = i;
-            d.bit_mask = static_cast<std::uint8_t>(mask);
-            d.a.value = (a[offset] & mask) != 0 ? 1 : 0;
-            d.b.value = (b[offset] & mask) != 0 ? 1 : 0;
-            seen(header_part);
         }
-        const unsigned rest = changed & ~named & 0xffU;
-        if (rest != 0) {
-            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
-            d.field = nullptr;
-            d.index_count = 1;
-            d.index[0] = i;
-            d.bit_mask = static_cast<std::uint8_t>(~named & 0xffU);
-            d.a.value = a[offset] & d.bit_mask;
-            d.b.value = b[offset] & d.bit_mask;
-            seen(header_part);
+        if ((changed & ~named & 0xffU) != 0) {
+            scope_difference(e, i, nullptr, ~named & 0xffU);
         }
     }
 
