@@ -76,15 +76,6 @@ std::string left_column(char short_name, const char* long_name, const char* argu
 
 } // namespace
 
-int option_index(const program& p, const char* long_name) {
-    for (int i = 0; i < p.option_count; ++i) {
-        if (std::strcmp(p.options[i].long_name, long_name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 command_line parse_command_line(const program& p, int argc, char** argv) {
     command_line line;
     // "-": every operand is returned in its place, so that no environment

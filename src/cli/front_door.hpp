@@ -66,9 +66,6 @@ struct command_line {
 // Parses argv; never prints.
 command_line parse_command_line(const program& p, int argc, char** argv);
 
-// The index in p's table of the option with this long name, -1 for none.
-int option_index(const program& p, const char* long_name);
-
 // Prints "PROG: problem", the usage line and where help is on standard
 // error; returns p.usage_status.
 int wrong_command_line(const program& p, const std::string& problem);

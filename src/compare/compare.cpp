@@ -62,8 +62,7 @@ struct walker {
     const model_names& names;
     const compare_options& options;
     comparison& result;
-    std::size_t first;                 // the area's first difference
-    std::vector<difference> scratch{}; // A's reading of a record while B's is merged in
+    std::size_t first; // the area's first difference
 
     // A new difference at the end of the list, its sides present.
     difference& start(difference_kind kind, const catalogue_entry* e, std::size_t offset,
@@ -179,46 +178,48 @@ struct walker {
         }
     }
 
+    // The bits of mask in scope byte i: one named flag (a value of 1 set, 0
+    // clear), or, with name nullptr, the bits that carry no flag.
+    void scope_difference(const catalogue_entry& e, std::size_t i, const char* name,
+                          unsigned mask) {
+        const std::size_t offset = e.element_offset(i);
+        difference& d = start(difference_kind::scope_bit, &e, offset, 1);
+        d.field = name;
+        d.index_count = 1;
+        d.index[0] = i;
+        d.bit_mask = static_cast<std::uint8_t>(mask);
+        const unsigned va = a[offset] & mask, vb = b[offset] & mask;
+        d.a.value = name == nullptr ? va : va != 0 ? 1 : 0;
+        d.b.value = name == nullptr ? vb : vb != 0 ? 1 : 0;
+        seen(header_part);
+    }
+
     void scope_byte(const catalogue_entry& e, std::size_t i) {
         const std::size_t offset = e.element_offset(i);
         const unsigned changed = static_cast<unsigned>(a[offset] ^ b[offset]);
         unsigned named = 0;
         for (const scope_flag& flag : scope_flags) {
-            if (flag.byte != i) {
-                continue;
+            if (flag.byte == i) {
+                const unsigned mask = 1U << flag.bit;
+                named |= mask;
+                if ((changed & mask) != 0) {
+                    scope_difference(e, i, flag.name, mask);
+                }
             }
-            const unsigned mask = 1U << flag.bit;
-            named |= mask;
-            if ((changed & mask) == 0) {
-                continue;
-            }
-            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
-            d.field = flag.name;
-            d.index_count = 1;
-            d.index[0] = i;
-            d.bit_mask = static_cast<std::uint8_t>(mask);
-            d.a.value = (a[offset] & mask) != 0 ? 1 : 0;
-            d.b.value = (b[offset] & mask) != 0 ? 1 : 0;
-            seen(header_part);
         }
-        const unsigned rest = changed & ~named & 0xffU;
-        if (rest != 0) {
-            difference& d = start(difference_kind::scope_bit, &e, offset, 1);
-            d.field = nullptr;
-            d.index_count = 1;
-            d.index[0] = i;
-            d.bit_mask = static_cast<std::uint8_t>(~named & 0xffU);
-            d.a.value = a[offset] & d.bit_mask;
-            d.b.value = b[offset] & d.bit_mask;
-            seen(header_part);
+        if ((changed & ~named & 0xffU) != 0) {
+            scope_difference(e, i, nullptr, ~named & 0xffU);
         }
     }
 
-    // The entry, or only its rows [row, row_end) of a value field.
+    // The entry, or only its rows [row, row_end) of a value field. A voice
+    // entry lies in record (k, s) at base, and in_a, in_b say which sides
+    // read it; elsewhere base is 0 and k -1.
     void area_entry(const catalogue_entry& e, int part, std::size_t row = 0,
-                    std::size_t row_end = static_cast<std::size_t>(-1)) {
+                    std::size_t row_end = static_cast<std::size_t>(-1), std::size_t base = 0,
+                    int k = -1, int s = -1, bool in_a = true, bool in_b = true) {
         if (e.kind == entry_kind::unused) {
-            unused_runs(e, e.offset, e.element_count(), 0, part, -1, -1, true, true);
+            unused_runs(e, base + e.offset, e.element_count(), base, part, k, s, in_a, in_b);
             return;
         }
         if (e.kind == entry_kind::text) {
@@ -231,7 +232,7 @@ struct walker {
         const bool per_stop = e.region == entry_region::per_stop;
         for (std::size_t i = row; i < std::min(e.rows, row_end); ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
-                const std::size_t offset = e.element_offset(i, j);
+                const std::size_t offset = base + e.element_offset(i, j);
                 if (!bytes_differ(a, b, offset, e.element_size)) {
                     continue;
                 }
@@ -240,13 +241,19 @@ struct walker {
                     continue;
                 }
                 difference& d = start(value_kind(e), &e, offset, e.element_size);
+                d.local_offset = offset - base;
+                d.a.present = in_a;
+                d.b.present = in_b;
                 int element_part = part;
+                if (k >= 0) {
+                    in_stop(d, k, s);
+                }
                 if (per_stop) {
                     // One row of 256 stops (int_pan), or one per output.
                     const std::size_t stop = e.cols == 1 ? i : j;
-                    const int k = static_cast<int>(stop / layout::stops_per_keyboard);
-                    in_stop(d, k, static_cast<int>(stop % layout::stops_per_keyboard));
-                    element_part = 1 + k;
+                    const int sk = static_cast<int>(stop / layout::stops_per_keyboard);
+                    in_stop(d, sk, static_cast<int>(stop % layout::stops_per_keyboard));
+                    element_part = 1 + sk;
                     d.index_count = e.cols == 1 ? 0 : 1;
                     d.index = {i, j};
                 } else if (e.cols > 1) {
@@ -262,38 +269,14 @@ struct walker {
         }
     }
 
-    // The entries of one view of record (k, s) at base: in_a, in_b say
-    // which sides read them.
-    void voice_entries(int k, int s, std::size_t base,
-                       bool (*wanted)(const catalogue_entry&, voice_view, voice_view),
-                       voice_view va, voice_view vb) {
-        const int part = 1 + k;
+    // The entries of record (k, s) at base that one side's reading has:
+    // A's (the common entries with it), or those of B's that A's lacks.
+    void voice_entries(int k, int s, std::size_t base, voice_view va, voice_view vb, bool own_b) {
         for (const catalogue_entry& e : layout::voice_entries) {
-            if (!wanted(e, va, vb)) {
-                continue;
-            }
             const bool in_a = in_view(e, va);
             const bool in_b = in_view(e, vb);
-            if (e.kind == entry_kind::unused) {
-                unused_runs(e, base + e.offset, e.element_count(), base, part, k, s, in_a, in_b);
-                continue;
-            }
-            for (std::size_t i = 0; i < e.element_count(); ++i) {
-                const std::size_t offset = base + e.element_offset(i);
-                if (!bytes_differ(a, b, offset, e.element_size)) {
-                    continue;
-                }
-                difference& d = start(value_kind(e), &e, offset, e.element_size);
-                d.local_offset = offset - base;
-                in_stop(d, k, s);
-                if (e.element_count() > 1) {
-                    d.index_count = 1;
-                    d.index[0] = i;
-                }
-                d.a.present = in_a;
-                d.b.present = in_b;
-                set_values(d, e);
-                seen(part);
+            if (own_b ? !in_a && in_b : in_a) {
+                area_entry(e, 1 + k, 0, static_cast<std::size_t>(-1), base, k, s, in_a, in_b);
             }
         }
     }
@@ -329,42 +312,19 @@ struct walker {
         }
         // A's reading (the common entries with it), in record order.
         const std::size_t first_a = result.differences.size();
-        voice_entries(
-            k, s, base,
-            [](const catalogue_entry& e, voice_view view_a, voice_view) {
-                return in_view(e, view_a);
-            },
-            va, vb);
+        voice_entries(k, s, base, va, vb, false);
         if (va == vb) {
             return;
         }
         // B's own reading, in record order, merged in: at the same offset
         // A's reading comes first.
         const std::size_t first_b = result.differences.size();
-        voice_entries(
-            k, s, base,
-            [](const catalogue_entry& e, voice_view view_a, voice_view view_b) {
-                return !in_view(e, view_a) && in_view(e, view_b);
-            },
-            va, vb);
-        // A's differences aside, then both merged back from first_a: the
-        // place written is never behind the next of B's still to read.
+        voice_entries(k, s, base, va, vb, true);
         std::vector<difference>& list = result.differences;
-        scratch.assign(list.begin() + static_cast<std::ptrdiff_t>(first_a),
-                       list.begin() + static_cast<std::ptrdiff_t>(first_b));
-        std::size_t to = first_a;
-        std::size_t from_b = first_b;
-        std::size_t from_a = 0;
-        while (from_a < scratch.size() && from_b < list.size()) {
-            if (list[from_b].offset < scratch[from_a].offset) {
-                list[to++] = list[from_b++];
-            } else {
-                list[to++] = scratch[from_a++];
-            }
-        }
-        while (from_a < scratch.size()) {
-            list[to++] = scratch[from_a++];
-        }
+        std::inplace_merge(
+            list.begin() + static_cast<std::ptrdiff_t>(first_a),
+            list.begin() + static_cast<std::ptrdiff_t>(first_b), list.end(),
+            [](const difference& x, const difference& y) { return x.offset < y.offset; });
     }
 };
 

@@ -13,21 +13,10 @@
 namespace organdump::compare {
 
 const char* kind_name(difference_kind kind) {
-    switch (kind) {
-    case difference_kind::field:
-        return "field";
-    case difference_kind::text:
-        return "text";
-    case difference_kind::word:
-        return "word";
-    case difference_kind::scope_bit:
-        return "scope_bit";
-    case difference_kind::class_change:
-        return "class_change";
-    case difference_kind::unused:
-        return "unused";
-    }
-    return "field";
+    constexpr const char* names[] = {"field",     "text",         "word",
+                                     "scope_bit", "class_change", "unused"};
+    const auto i = static_cast<std::size_t>(kind);
+    return i < std::size(names) ? names[i] : names[0];
 }
 
 namespace {
@@ -48,13 +37,7 @@ std::size_t last_non_zero_end(const std::uint8_t* bytes, std::size_t width) {
     return n;
 }
 
-void append_number(std::string& out, std::int64_t v) {
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, r.ptr);
-}
-
-void append_size(std::string& out, std::size_t v) {
+template <typename T> void append_number(std::string& out, T v) {
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, r.ptr);
@@ -144,8 +127,10 @@ constexpr std::size_t length_of(const char* text) {
     return n;
 }
 
-template <std::size_t N> constexpr bool names_short(const std::array<catalogue_entry, N>& list) {
-    for (const catalogue_entry& e : list) {
+// Every entry of a list (catalogue entries, scope flags) has a name shorter
+// than 64 characters.
+template <typename List> constexpr bool names_short(const List& list) {
+    for (const auto& e : list) {
         if (length_of(e.name) >= 64) {
             return false;
         }
@@ -153,17 +138,8 @@ template <std::size_t N> constexpr bool names_short(const std::array<catalogue_e
     return true;
 }
 
-constexpr bool flag_names_short() {
-    for (const scope_flag& flag : scope_flags) {
-        if (length_of(flag.name) >= 64) {
-            return false;
-        }
-    }
-    return true;
-}
-
 static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
-              names_short(layout::voice_entries) && flag_names_short());
+              names_short(layout::voice_entries) && names_short(scope_flags));
 
 // The bytes a line of d can take: its fixed words and numbers, the names
 // escaped, the labels, and the values (text escaped, bytes in hex).
@@ -353,10 +329,10 @@ std::string difference_path(const difference& d) {
     if (d.kind == difference_kind::unused) {
         const std::size_t first = d.local_offset - d.entry->offset;
         out.push_back('[');
-        append_size(out, first);
+        append_number(out, first);
         if (d.size > 1) {
             out.append("..");
-            append_size(out, first + d.size - 1);
+            append_number(out, first + d.size - 1);
         }
         out.push_back(']');
         return out;
@@ -366,16 +342,16 @@ std::string difference_path(const difference& d) {
                                  static_cast<std::size_t>(d.stop);
         out.push_back('[');
         if (d.index_count == 1) {
-            append_size(out, d.index[0]);
+            append_number(out, d.index[0]);
             out.append("][");
         }
-        append_size(out, stop);
+        append_number(out, stop);
         out.push_back(']');
         return out;
     }
     for (int i = 0; i < d.index_count; ++i) {
         out.push_back('[');
-        append_size(out, d.index[static_cast<std::size_t>(i)]);
+        append_number(out, d.index[static_cast<std::size_t>(i)]);
         out.push_back(']');
     }
     if (d.kind == difference_kind::scope_bit && d.field != nullptr) {
@@ -419,12 +395,6 @@ void append_difference_line(std::string& out, const difference& d) {
     out.resize(at + line_bound(d));
     char* end = put_line(out.data() + at, d);
     out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-std::string difference_line(const difference& d) {
-    std::string out;
-    append_difference_line(out, d);
-    return out;
 }
 
 std::string summary_line(const comparison& c) {

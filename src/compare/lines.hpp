@@ -7,7 +7,8 @@
 // Use:
 //
 //   for (const compare::difference& d : c.differences) {
-//       std::string line = compare::difference_line(d);      // "... -> ...\n"
+//       std::string line;
+//       compare::append_difference_line(line, d);            // "... -> ...\n"
 //       ...
 //   }
 //   std::string summary = compare::summary_line(c);
@@ -57,7 +58,6 @@ std::string label_text(const difference& d, const diff_side& side);
 //   GREAT 05: voice class PM -> layer
 //   unused_52641_56615 bytes 52700-52703: 00 00 00 00 -> 01 02 03 04
 void append_difference_line(std::string& out, const difference& d);
-std::string difference_line(const difference& d);
 
 // The same line written at p, for a program that fills its own output
 // buffer: at most difference_line_bound(d) bytes; returns the end.

@@ -2,8 +2,8 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
-#include "output/text_policy.hpp"
 #include "compare/lines.hpp"
+#include "output/text_policy.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,24 +72,6 @@ int parse(int argc, char** argv, options& o) {
     return -1;
 }
 
-// Both models as images; true when they are identical.
-bool load_models(const options& o, diff_state& state, bool& ok) {
-    ok = cli::load_model_operand(program, o.paths[0], state.model_a) &&
-         cli::load_model_operand(program, o.paths[1], state.model_b);
-    return ok && state.model_a == state.model_b;
-}
-
-// Reads the map for as many sections as it holds, at most 8. Its warnings
-// go to standard error. Returns the number of sections read, or -1 when the
-// map cannot be read.
-int read_map(const char* timbres_dir, const char* path, diff_state& state) {
-    if (!cli::read_timbre_map_file(program, timbres_dir, path, state.section_names, state.stops,
-                                   state.map_reader)) {
-        return -1;
-    }
-    return state.map_reader.sections_read;
-}
-
 // "Models A and B differ", the names as a difference line shows them.
 void append_differ_line(std::string& out, const options& o) {
     out.append("Models ");
@@ -107,20 +89,22 @@ bool write_out(std::string& out) {
 }
 
 int run_steps(const options& o, diff_state& state, std::string& out, bool& written) {
-    bool loaded = false;
-    const bool same = load_models(o, state, loaded);
-    if (!loaded) {
+    if (!cli::load_model_operand(program, o.paths[0], state.model_a) ||
+        !cli::load_model_operand(program, o.paths[1], state.model_b)) {
         return exit_trouble;
     }
+    const bool same = state.model_a == state.model_b;
     // The map is read whatever the models hold: one that cannot be read is
-    // trouble also when they are identical.
+    // trouble also when they are identical. Its warnings go to standard
+    // error.
     model_names names = plain_names();
     int sections = 0;
     if (o.path_count == 4) {
-        sections = read_map(o.paths[2], o.paths[3], state);
-        if (sections < 0) {
+        if (!cli::read_timbre_map_file(program, o.paths[2], o.paths[3], state.section_names,
+                                       state.stops, state.map_reader)) {
             return exit_trouble;
         }
+        sections = state.map_reader.sections_read;
         names = names_from_map(state.section_names, state.stops);
     }
     if (same || (o.brief && !o.ignore_unused)) {
@@ -137,14 +121,12 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     compare_options how;
     how.ignore_unused = o.ignore_unused;
     int status = exit_same;
-    if (o.json) {
+    if (o.json || o.brief) {
         const comparison c = compare_models(state.model_a, state.model_b, names, how);
         status = c.differences.empty() ? exit_same : exit_differ;
-        out = json_document(c, o.paths[0], o.paths[1]);
-    } else if (o.brief) {
-        const comparison c = compare_models(state.model_a, state.model_b, names, how);
-        status = c.differences.empty() ? exit_same : exit_differ;
-        if (status == exit_differ) {
+        if (o.json) {
+            out = json_document(c, o.paths[0], o.paths[1]);
+        } else if (status == exit_differ) {
             append_differ_line(out, o);
         }
     } else {
@@ -186,10 +168,6 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     free_stop_table(state.stops, sections);
     return status;
 }
-
-} // namespace
-
-namespace {
 
 int run_all(int argc, char** argv, diff_state& state) {
     options o;

@@ -138,20 +138,10 @@ template <const auto&... F> const char* diff_attr(const context& cx, std::size_t
     return diff_attr(cx, {&L::entry_of<F>()...}, element);
 }
 
-// The section name the page shows for a keyboard number held in the model.
-void emit_section(page_out& page, const context& cx, std::int64_t keyboard) {
-    if (keyboard >= 0 && keyboard < sections &&
-        cx.in.section_names[at(static_cast<int>(keyboard))]) {
-        emit_text(page, cx.in.section_names[at(static_cast<int>(keyboard))]);
-    } else {
-        page.text += '?';
-        emit_number(page, keyboard);
-    }
-}
-
 // A value with its meaning: "v", "v LABEL" for a value of a label table,
 // or "v (MEANING)" for any other meaning that the settings layer gives
-// ("55 (G_3)", "2 (SWELL)", "25 (250 msec)"). A value outside its table or
+// ("55 (G_3)", "2 (SWELL)", "25 (250 msec)"), or "v (?N)" for a keyboard
+// number whose section N has no name. A value outside its table or
 // naming no section is marked as a problem (by the rule the problem list is
 // made with), a value unlike model B's as a difference.
 void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
@@ -179,8 +169,8 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
         emit_text(page, meaning.c_str());
         emit<")">(page);
     } else if (names_keyboard(e.props, v)) {
-        emit<" (">(page);
-        emit_section(page, cx, section_number(e.props, v));
+        emit<" (?">(page);
+        emit_number(page, section_number(e.props, v));
         emit<")">(page);
     }
     if (differs || problem) {
@@ -270,23 +260,18 @@ void write_differences(page_out& page, const context& cx) {
         page, static_cast<int>(c->differences.size()));
     emit<"<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
          "<ol class=\"vals\">\n">(page);
+    // Each line without its line end.
     std::string line;
     for (const compare::difference& d : c->differences) {
         line.clear();
         compare::append_difference_line(line, d);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
         emit<"<li>">(page);
-        emit_text(page, line);
+        emit_text(page, std::string_view(line).substr(0, line.size() - 1));
         emit<"</li>\n">(page);
     }
     line = compare::summary_line(*c);
-    if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-    }
     emit<"</ol>\n<p id=\"difference-summary\">">(page);
-    emit_text(page, line);
+    emit_text(page, std::string_view(line).substr(0, line.size() - 1));
     emit<"</p>\n</section>\n">(page);
 }
 
@@ -304,48 +289,34 @@ bool section_in_use(const context& cx, int k) {
     return false;
 }
 
-// One line of the field panel: the element values of entry e in stop (k, s).
-void emit_voice_line(page_out& page, const context& cx, const catalogue_entry& e, int k, int s) {
-    page.text += e.name;
-    for (std::size_t i = 0; i < e.element_count(); ++i) {
-        const std::int64_t v = voice_element_value(cx.in.model, e, k, s, i);
+// One line of the field panel: the element values of voice entry e in
+// stop (k, s), or the stop's value on each output of per-stop entry e.
+void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e, int k, int s) {
+    const bool per_stop = e.region == entry_region::per_stop;
+    const std::size_t n = !per_stop ? e.element_count() : e.cols == 1 ? 1 : e.rows;
+    emit<"%s">(page, e.name);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t v = per_stop ? per_stop_value(cx.in.model, e, static_cast<int>(i), k, s)
+                                        : voice_element_value(cx.in.model, e, k, s, i);
         emit<" ">(page);
         emit_value(page, cx, e, v, differs(cx, e, k, s, i));
     }
     emit<"\n">(page);
 }
 
-void emit_panning_lines(page_out& page, const context& cx, int k, int s) {
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region != entry_region::per_stop) {
-            continue;
-        }
-        const int outputs = e.cols == 1 ? 1 : static_cast<int>(e.rows);
-        emit<"%s">(page, e.name);
-        for (int o = 0; o < outputs; ++o) {
-            const std::int64_t v = per_stop_value(cx.in.model, e, o, k, s);
-            emit<" ">(page);
-            emit_value(page, cx, e, v, differs(cx, e, k, s, at(o)));
-        }
-        emit<"\n">(page);
-    }
-}
-
 // The coded values of the stop as the report shows them: the note ranges
 // of a PM voice, the program numbers (and split note) of an orchestra one.
 void emit_decoded_line(page_out& page, const decoded_stop& d) {
     if (view_of(d.record) == voice_view::pm) {
-        const note_parts a = note_text(d.note_range_from), b = note_text(d.note_range_to);
-        const note_parts c = note_text(d.swl_range_from), e = note_text(d.swl_range_to);
-        emit<"NOTE_RANGE ">(page);
-        emit_text(page, a.name.text);
-        emit<"%d--">(page, a.octave);
-        emit_text(page, b.name.text);
-        emit<"%d SWL_RANGE ">(page, b.octave);
-        emit_text(page, c.name.text);
-        emit<"%d--">(page, c.octave);
-        emit_text(page, e.name.text);
-        emit<"%d\n">(page, e.octave);
+        // NOTE_RANGE G_3--C_8 SWL_RANGE ...
+        const int notes[] = {d.note_range_from, d.note_range_to, d.swl_range_from, d.swl_range_to};
+        for (int i = 0; i < 4; ++i) {
+            const note_parts n = note_text(notes[i]);
+            emit<"%s">(page, i == 0 ? "NOTE_RANGE " : i == 2 ? " SWL_RANGE " : "--");
+            emit_text(page, n.name.text);
+            emit_number(page, n.octave);
+        }
+        emit<"\n">(page);
         return;
     }
     emit<"PG = %02X %02X">(page, d.program[0], d.program[1]);
@@ -432,16 +403,18 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     if (d.kind == voice_class::empty) {
         emit<"EMPTY VOICE (id_num -1); the record holds:\n">(page);
     }
-    {
-        for (const catalogue_entry& e : L::voice_entries) {
-            if (e.kind == entry_kind::value && in_view(e, view_of(d.record))) {
-                emit_voice_line(page, cx, e, k, s);
-            }
+    for (const catalogue_entry& e : L::voice_entries) {
+        if (e.kind == entry_kind::value && in_view(e, view_of(d.record))) {
+            emit_stop_line(page, cx, e, k, s);
         }
-        emit_decoded_line(page, d);
-        emit_panning_lines(page, cx, k, s);
-        emit_ext_panning_line(page, d);
     }
+    emit_decoded_line(page, d);
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region == entry_region::per_stop) {
+            emit_stop_line(page, cx, e, k, s);
+        }
+    }
+    emit_ext_panning_line(page, d);
     if (differs) {
         emit<"<mark data-diff=\"value\">differs from model B</mark>\n">(page);
     }
@@ -480,11 +453,6 @@ void write_grid(page_out& page, const context& cx) {
 }
 
 // ---- Temperaments ------------------------------------------------------------
-
-// The value of a custom temperament step as the report prints it.
-void cents_text(char (&text)[32], std::int16_t v) {
-    std::snprintf(text, sizeof text, "%+05.1f", step_cents(v));
-}
 
 void write_temperaments(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
@@ -533,8 +501,8 @@ void write_temperaments(page_out& page, const context& cx) {
             page, left, mid, left + 12 * column, mid);
         for (int i = 0; i < 12; ++i) {
             const std::int16_t v = get(m, L::temperament_custom, at(t), at(i));
-            char text[32];
-            cents_text(text, v);
+            char text[32]; // as the report prints a step
+            std::snprintf(text, sizeof text, "%+05.1f", step_cents(v));
             const int h =
                 static_cast<int>(std::lround(std::abs(v) * half / static_cast<double>(largest)));
             const int x = left + i * column + 8;

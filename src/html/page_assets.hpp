@@ -1,11 +1,16 @@
 // The page's one style sheet and one script, and their SHA-256 digests for
 // the Content-Security-Policy: the page allows exactly these two inline
 // blocks and no other style, script or load of any kind. The digests are
-// worked out at compile time from the texts (digest.hpp); scripts/
+// worked out at compile time from the texts (model/sha256.hpp); scripts/
 // browser-test checks them against the blocks of written pages.
 #pragma once
 
-#include "html/digest.hpp"
+#include "model/sha256.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace organdump::html {
 
@@ -72,6 +77,33 @@ var n=g.querySelector('td[data-section="'+k+'"][data-stop="'+s+'"]');
 if(n){n.focus();e.preventDefault();}});
 })();
 )js";
+
+// The base64 form of a digest: 44 characters with one '=', and a zero.
+using digest_text = std::array<char, 45>;
+
+constexpr digest_text base64(const sha256_digest& d) {
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    digest_text out{};
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < d.size(); i += 3) {
+        const std::uint32_t n = static_cast<std::uint32_t>(d[i]) << 16 |
+                                (i + 1 < d.size() ? static_cast<std::uint32_t>(d[i + 1]) << 8 : 0) |
+                                (i + 2 < d.size() ? d[i + 2] : 0U);
+        out[o++] = alphabet[(n >> 18) & 63];
+        out[o++] = alphabet[(n >> 12) & 63];
+        out[o++] = i + 1 < d.size() ? alphabet[(n >> 6) & 63] : '=';
+        out[o++] = i + 2 < d.size() ? alphabet[n & 63] : '=';
+    }
+    out[o] = '\0';
+    return out;
+}
+
+// Checked against the published digests of "" and "abc".
+static_assert(std::string_view(base64(sha256("")).data()) ==
+              "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
+static_assert(std::string_view(base64(sha256("abc")).data()) ==
+              "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
 
 // base64 of the SHA-256 digests of page_style and page_script.
 inline constexpr digest_text page_style_digest = base64(sha256(page_style));

@@ -227,22 +227,12 @@ constexpr catalogue_entry entry_of(const char* name, entry_region region, voice_
             labels,   labelled,  props};
 }
 
+// A text field: its width bytes as rows of one.
 constexpr catalogue_entry entry_of(const char* name, entry_region region, const text_field& f) {
-    return {name,
-            region,
-            voice_view::none,
-            entry_kind::text,
-            value_type::u8,
-            false,
-            f.offset,
-            1,
-            f.width,
-            1,
-            1,
-            1,
-            nullptr,
-            false,
-            props::none};
+    catalogue_entry e = entry_of(name, region, voice_view::none, entry_kind::text,
+                                 field<u8>{f.offset}, nullptr, false, props::none);
+    e.rows = f.width;
+    return e;
 }
 
 #define ORGANDUMP_FIELD(name, T, offset, labels, props)                                            \

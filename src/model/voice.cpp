@@ -1,5 +1,7 @@
 #include "model/voice.hpp"
 
+#include "model/catalogue.hpp"
+
 #include <utility>
 
 namespace organdump {
@@ -31,16 +33,9 @@ void read_member(const model_image& model, int k, int s, const layout::field<T, 
     read_elements(model, k, s, f, values, std::make_index_sequence<N>{});
 }
 
-bool output_in_range(int o) {
-    return o >= 0 && o < 2;
-}
-
-template <typename F>
-std::int8_t ext_array(const model_image& model, const F& f, int o, int k, int s) {
-    if (!output_in_range(o) || !stop_in_range(k, s)) {
-        return 0;
-    }
-    return get(model, f, static_cast<std::size_t>(o), stop_index(k, s));
+// The per-stop value of field F, as the catalogue reads it.
+template <const auto& F> std::int8_t per_stop(const model_image& model, int o, int k, int s) {
+    return static_cast<std::int8_t>(per_stop_value(model, layout::entry_of<F>(), o, k, s));
 }
 
 } // namespace
@@ -85,7 +80,7 @@ decoded_stop decode_stop(const model_image& model, int k, int s) {
     d.record = read_voice_record(model, k, s);
     d.kind = classify(d.record);
     const voice_record& v = d.record;
-    d.program = {program_number(v.pg_0), program_number(v.pg_1)};
+    d.program = {program_of(v.pg_0), program_of(v.pg_1)};
     d.note_range_from = note_number_of<V::note_range_from>(v.note_range_from);
     d.note_range_to = note_number_of<V::note_range_to>(v.note_range_to);
     d.swl_range_from = note_number_of<V::swl_range_from>(v.swl_range_from);
@@ -101,22 +96,16 @@ decoded_stop decode_stop(const model_image& model, int k, int s) {
 }
 
 std::int8_t int_pan(const model_image& model, int k, int s) {
-    if (!stop_in_range(k, s)) {
-        return 0;
-    }
-    return get(model, layout::int_pan, stop_index(k, s));
+    return per_stop<layout::int_pan>(model, 0, k, s);
 }
-
 std::int8_t ext_pan(const model_image& model, int o, int k, int s) {
-    return ext_array(model, layout::ext_pan, o, k, s);
+    return per_stop<layout::ext_pan>(model, o, k, s);
 }
-
 std::int8_t ext_pan_from(const model_image& model, int o, int k, int s) {
-    return ext_array(model, layout::ext_pan_from, o, k, s);
+    return per_stop<layout::ext_pan_from>(model, o, k, s);
 }
-
 std::int8_t ext_pan_to(const model_image& model, int o, int k, int s) {
-    return ext_array(model, layout::ext_pan_to, o, k, s);
+    return per_stop<layout::ext_pan_to>(model, o, k, s);
 }
 
 } // namespace organdump

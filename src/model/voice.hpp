@@ -94,22 +94,12 @@ struct stop_panning {
     std::array<std::int8_t, 2> ext_pan_to;
 };
 
-// Program number of an orchestra sound: the byte without its bit 7.
-constexpr int program_number(std::uint8_t pg) {
-    return program_of(pg);
-}
-
-// Note number of a PM range end, stored as the note number minus 30.
-constexpr int stored_note_number(std::int8_t stored) {
-    return note_number_of<layout::voice::note_range_from>(stored);
-}
-
 // A stop decoded: its voice record, its class, the values the record holds
 // in coded form, and its panning.
 struct decoded_stop {
     voice_record record;
     voice_class kind;
-    std::array<int, 2> program; // program_number of pg_0 and pg_1
+    std::array<int, 2> program; // program_of pg_0 and pg_1
     int note_range_from;        // note numbers of the PM ranges
     int note_range_to;
     int swl_range_from;

@@ -496,81 +496,15 @@ template <conversion C, typename T> inline void put_value(buffer& b, const T& v)
     }
 }
 
-template <format_literal F, std::size_t I> inline void put_piece(buffer& b) {
-    constexpr std::size_t n = piece<F, I>.size();
-    static_assert(n <= 4096, "out::print: a literal piece longer than 4 KiB");
-    if constexpr (n > 0) {
-        std::memcpy(room_for(b, n), piece<F, I>.data(), n);
-        b.used += n;
-    }
-}
-
-template <format_literal F, std::size_t I> inline void put_from(buffer& b) {
-    put_piece<F, I>(b);
-}
-
-template <format_literal F, std::size_t I, typename T, typename... R>
-inline void put_from(buffer& b, const T& v, const R&... rest);
-
-template <format_literal F, std::size_t I, typename P, typename S, typename... R>
-inline void put_precision_from(buffer& b, const P& precision, const S& s, const R&... rest) {
-    static_assert(promotes_to_int<P>, "out::print: the precision of %.*s is an int");
-    static_assert(is_text<S>, "out::print: %.*s takes a C string (a char pointer or array)");
-    if constexpr (promotes_to_int<P> && is_text<S>) {
-        put_text_precision(b, static_cast<int>(precision), s);
-    }
-    put_from<F, I + 1>(b, rest...);
-}
-
-template <format_literal F, std::size_t I, typename T, typename... R>
-inline void put_from(buffer& b, const T& v, const R&... rest) {
-    put_piece<F, I>(b);
-    constexpr conversion c = parsed<F>.conv[I];
-    if constexpr (c.k == kind::text_precision) {
-        if constexpr (sizeof...(R) > 0) {
-            put_precision_from<F, I>(b, v, rest...);
-        }
-    } else {
-        put_value<c>(b, v);
-        put_from<F, I + 1>(b, rest...);
-    }
-}
-
-} // namespace detail
-
-// Prints text already formatted, every byte as it is: the map reader's
-// messages, made from their printf literals where they arise.
-void print_formatted(std::string_view text);
-
-// Appends format F with its arguments to buffer b.
-template <format_literal F, typename... A> inline void write(buffer& b, const A&... args) {
-    constexpr auto& p = detail::parsed<F>;
-    static_assert(p.error != detail::format_error::unsupported_conversion,
-                  "out::print: the format uses a conversion that is not in "
-                  "out::supported_conversions");
-    static_assert(p.error != detail::format_error::incomplete_conversion,
-                  "out::print: the format ends inside a conversion");
-    static_assert(p.error != detail::format_error::none || p.arguments == sizeof...(A),
-                  "out::print: the number of arguments differs from what the format's "
-                  "conversions take");
-    if constexpr (p.error == detail::format_error::none && p.arguments == sizeof...(A)) {
-        detail::put_from<F, 0>(b, args...);
-    }
-}
-
-// A sink of any kind: a type with append(const char*, std::size_t), such
-// as std::string. write_into appends format F with its arguments to it,
-// with the same bytes as write into a buffer: texts are appended straight
-// from their argument, every other conversion is written into scratch
-// storage first (at most 320 bytes, a floating one).
+// The same conversion into a sink of any kind (see text_sink below): texts
+// are appended straight from their argument, every other conversion is
+// written into scratch storage first (at most 320 bytes, a floating one).
 template <typename S>
 concept text_sink = requires(S& s, const char* p, std::size_t n) {
     s.append(p, n);
 };
 
-namespace detail {
-
-template <conversion C, text_sink S, typename T> inline void sink_value(S& sink, const T& v) {
+template <conversion C, text_sink S, typename T> inline void put_value(S& sink, const T& v) {
     if constexpr (C.k == kind::text) {
         static_assert(is_text<T>, "out::print: %s takes a C string (a char pointer or array)");
         if constexpr (is_text<T>) {
@@ -596,69 +530,101 @@ template <conversion C, text_sink S, typename T> inline void sink_value(S& sink,
     }
 }
 
-template <format_literal F, std::size_t I, text_sink S> inline void sink_piece(S& sink) {
-    constexpr auto& text = piece<F, I>;
-    if constexpr (text.size() > 0) {
-        sink.append(text.data(), text.size());
-    }
+inline void put_bytes(buffer& b, const char* s, std::size_t n) {
+    std::memcpy(room_for(b, n), s, n);
+    b.used += n;
+}
+template <text_sink S> inline void put_bytes(S& sink, const char* s, std::size_t n) {
+    sink.append(s, n);
 }
 
-template <format_literal F, std::size_t I, text_sink S> inline void sink_from(S& sink) {
-    sink_piece<F, I>(sink);
-}
-
-template <format_literal F, std::size_t I, text_sink S, typename T, typename... R>
-inline void sink_from(S& sink, const T& v, const R&... rest);
-
-template <format_literal F, std::size_t I, text_sink S, typename P, typename T, typename... R>
-inline void sink_precision_from(S& sink, const P& precision, const T& v, const R&... rest) {
-    static_assert(promotes_to_int<P>, "out::print: the precision of %.*s is an int");
-    static_assert(is_text<T>, "out::print: %.*s takes a C string (a char pointer or array)");
-    if constexpr (promotes_to_int<P> && is_text<T>) {
-        char bytes[512];
+template <text_sink S> inline void put_text_precision(S& sink, int precision, const char* s) {
+    if (s == nullptr) {
+        char bytes[8];
         buffer scratch{bytes, sizeof bytes, 0, -1, flushing::held, false, nullptr};
-        const int p = static_cast<int>(precision);
-        const char* s = v;
-        if (s == nullptr) {
-            put_text_precision(scratch, p, s);
-            sink.append(bytes, scratch.used);
-        } else {
-            sink.append(s, p < 0 ? std::strlen(s) : ::strnlen(s, static_cast<std::size_t>(p)));
-        }
+        put_text_precision(scratch, precision, s);
+        sink.append(bytes, scratch.used);
+    } else {
+        sink.append(s, precision < 0 ? std::strlen(s)
+                                     : ::strnlen(s, static_cast<std::size_t>(precision)));
     }
-    sink_from<F, I + 1>(sink, rest...);
 }
 
-template <format_literal F, std::size_t I, text_sink S, typename T, typename... R>
-inline void sink_from(S& sink, const T& v, const R&... rest) {
-    sink_piece<F, I>(sink);
+// The format's pieces and conversions, in order, into a buffer or a sink.
+template <format_literal F, std::size_t I, typename D> inline void put_piece(D& d) {
+    constexpr std::size_t n = piece<F, I>.size();
+    static_assert(n <= 4096, "out::print: a literal piece longer than 4 KiB");
+    if constexpr (n > 0) {
+        put_bytes(d, piece<F, I>.data(), n);
+    }
+}
+
+template <format_literal F, std::size_t I, typename D> inline void put_from(D& d) {
+    put_piece<F, I>(d);
+}
+
+template <format_literal F, std::size_t I, typename D, typename T, typename... R>
+inline void put_from(D& d, const T& v, const R&... rest);
+
+template <format_literal F, std::size_t I, typename D, typename P, typename S, typename... R>
+inline void put_precision_from(D& d, const P& precision, const S& s, const R&... rest) {
+    static_assert(promotes_to_int<P>, "out::print: the precision of %.*s is an int");
+    static_assert(is_text<S>, "out::print: %.*s takes a C string (a char pointer or array)");
+    if constexpr (promotes_to_int<P> && is_text<S>) {
+        put_text_precision(d, static_cast<int>(precision), s);
+    }
+    put_from<F, I + 1>(d, rest...);
+}
+
+template <format_literal F, std::size_t I, typename D, typename T, typename... R>
+inline void put_from(D& d, const T& v, const R&... rest) {
+    put_piece<F, I>(d);
     constexpr conversion c = parsed<F>.conv[I];
     if constexpr (c.k == kind::text_precision) {
         if constexpr (sizeof...(R) > 0) {
-            sink_precision_from<F, I>(sink, v, rest...);
+            put_precision_from<F, I>(d, v, rest...);
         }
     } else {
-        sink_value<c>(sink, v);
-        sink_from<F, I + 1>(sink, rest...);
+        put_value<c>(d, v);
+        put_from<F, I + 1>(d, rest...);
     }
+}
+
+// Whether format F is good for its arguments; a bad one does not compile.
+template <format_literal F, std::size_t Arguments> constexpr bool format_fits() {
+    constexpr auto& p = parsed<F>;
+    static_assert(p.error != format_error::unsupported_conversion,
+                  "out::print: the format uses a conversion that is not in "
+                  "out::supported_conversions");
+    static_assert(p.error != format_error::incomplete_conversion,
+                  "out::print: the format ends inside a conversion");
+    static_assert(p.error != format_error::none || p.arguments == Arguments,
+                  "out::print: the number of arguments differs from what the format's "
+                  "conversions take");
+    return p.error == format_error::none && p.arguments == Arguments;
 }
 
 } // namespace detail
 
-// Appends format F with its arguments to a sink of any kind.
+// Prints text already formatted, every byte as it is: the map reader's
+// messages, made from their printf literals where they arise.
+void print_formatted(std::string_view text);
+
+// Appends format F with its arguments to buffer b.
+template <format_literal F, typename... A> inline void write(buffer& b, const A&... args) {
+    if constexpr (detail::format_fits<F, sizeof...(A)>()) {
+        detail::put_from<F, 0>(b, args...);
+    }
+}
+
+// A sink of any kind: a type with append(const char*, std::size_t), such
+// as std::string. write_into appends format F with its arguments to it,
+// with the same bytes as write into a buffer.
+using detail::text_sink;
 template <format_literal F, text_sink S, typename... A>
 inline void write_into(S& sink, const A&... args) {
-    constexpr auto& p = detail::parsed<F>;
-    static_assert(p.error != detail::format_error::unsupported_conversion,
-                  "out::print: the format uses a conversion that is not in "
-                  "out::supported_conversions");
-    static_assert(p.error != detail::format_error::incomplete_conversion,
-                  "out::print: the format ends inside a conversion");
-    static_assert(p.error != detail::format_error::none || p.arguments == sizeof...(A),
-                  "out::print: the number of arguments differs from what the format's "
-                  "conversions take");
-    if constexpr (p.error == detail::format_error::none && p.arguments == sizeof...(A)) {
-        detail::sink_from<F, 0>(sink, args...);
+    if constexpr (detail::format_fits<F, sizeof...(A)>()) {
+        detail::put_from<F, 0>(sink, args...);
     }
 }
 

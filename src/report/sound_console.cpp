@@ -130,22 +130,20 @@ void print_midi(const model_image& model, int sections, const section_name_table
 
 // A router that is off does not show its second value.
 void print_routers(const model_image& model) {
-    for (std::size_t r = 0; r < L::orch_router_first.rows; ++r) {
-        const int first = get(model, L::orch_router_first, r);
+    constexpr int n = static_cast<int>(L::orch_router_first.rows); // as many as extin
+    for (int i = 0; i < 2 * n; ++i) {
+        // The orchestra's routers, then the external input's.
+        const bool orchestra = i < n;
+        const std::size_t r = static_cast<std::size_t>(i % n);
+        const int first =
+            orchestra ? get(model, L::orch_router_first, r) : get(model, L::extin_router_first, r);
+        const int second = orchestra ? get(model, L::orch_router_second, r)
+                                     : get(model, L::extin_router_second, r);
         if (router_off(first)) {
-            out::print<"ORCHESTRA ROUTER #%d: OFF\n">(static_cast<int>(r + 1));
+            out::print<"%s ROUTER #%d: OFF\n">(orchestra ? "ORCHESTRA" : "EXT IN", i % n + 1);
         } else {
-            out::print<"ORCHESTRA ROUTER #%d: %d - %d\n">(static_cast<int>(r + 1), first,
-                                                          get(model, L::orch_router_second, r));
-        }
-    }
-    for (std::size_t r = 0; r < L::extin_router_first.rows; ++r) {
-        const int first = get(model, L::extin_router_first, r);
-        if (router_off(first)) {
-            out::print<"EXT IN ROUTER #%d: OFF\n">(static_cast<int>(r + 1));
-        } else {
-            out::print<"EXT IN ROUTER #%d: %d - %d\n">(static_cast<int>(r + 1), first,
-                                                       get(model, L::extin_router_second, r));
+            out::print<"%s ROUTER #%d: %d - %d\n">(orchestra ? "ORCHESTRA" : "EXT IN", i % n + 1,
+                                                   first, second);
         }
     }
 }
