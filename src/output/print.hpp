@@ -22,8 +22,9 @@
 
 namespace organdump::out {
 
-// The conversions in use, each written as in a format. %s and %Ns pad with
-// spaces by bytes; %.*s takes an int precision before its text; %d with a
+// The conversions in use, each written as in a format. %s and %Ns take a C
+// string or a counted_text and pad with spaces by bytes; %.*s takes an int
+// precision before a C string; %d with a
 // width pads with spaces, %02d with zeros; %u, %c, %X and %02X as printf;
 // the two floating conversions hand their value to std::snprintf.
 inline constexpr const char* supported_conversions[] = {
@@ -85,6 +86,17 @@ void after_print(buffer& b);
 // once.
 void begin_run(bool terminal, memory_sink* memory = nullptr);
 bool end_run();
+
+// A text whose length is known, for %s and %Ns: its size bytes at data,
+// copied whole and never measured (the bytes need not end in a zero byte).
+// Label texts come this way, their lengths counted when the tool is
+// compiled. Where a text is wanted as a std::string_view it converts to one.
+struct counted_text {
+    const char* data;
+    std::size_t size;
+
+    constexpr operator std::string_view() const { return {data, size}; }
+};
 
 // ---------------------------------------------------------------------------
 // Compile-time formats.
@@ -309,6 +321,9 @@ inline constexpr bool is_text = std::is_pointer_v<std::decay_t<T>>&&
     std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<T>>>, char>;
 
 template <typename T>
+inline constexpr bool is_counted = std::is_same_v<std::remove_cv_t<T>, counted_text>;
+
+template <typename T>
 inline constexpr bool is_floating =
     std::is_same_v<std::remove_cv_t<T>, double> || std::is_same_v<std::remove_cv_t<T>, float>;
 
@@ -407,11 +422,10 @@ template <unsigned Width, bool Zero> inline void put_hex(buffer& b, std::uint32_
 // precision below its length is given.
 inline constexpr char null_text[] = "(null)";
 
-template <unsigned Width> inline void put_text(buffer& b, const char* s) {
-    if (s == nullptr) [[unlikely]] {
-        s = null_text;
-    }
-    const std::size_t n = std::strlen(s);
+// The n bytes at s, after spaces up to Width bytes. The field's Width
+// spaces are stored first (a fixed count, so a few stores), the text over
+// their end.
+template <unsigned Width> inline void put_bytes(buffer& b, const char* s, std::size_t n) {
     const std::size_t total = n > Width ? n : Width;
     if (total > b.capacity - b.used) [[unlikely]] {
         if (n < Width) {
@@ -422,13 +436,20 @@ template <unsigned Width> inline void put_text(buffer& b, const char* s) {
     }
     char* d = b.data + b.used;
     if constexpr (Width > 0) {
+        std::memset(d, ' ', Width);
         if (n < Width) {
-            std::memset(d, ' ', Width - n);
             d += Width - n;
         }
     }
     std::memcpy(d, s, n);
     b.used += total;
+}
+
+template <unsigned Width> inline void put_text(buffer& b, const char* s) {
+    if (s == nullptr) [[unlikely]] {
+        s = null_text;
+    }
+    put_bytes<Width>(b, s, std::strlen(s));
 }
 
 inline void put_text_precision(buffer& b, int precision, const char* s) {
@@ -461,8 +482,12 @@ template <std::size_t Index> inline void put_floating(buffer& b, double v) {
 
 template <conversion C, typename T> inline void put_value(buffer& b, const T& v) {
     if constexpr (C.k == kind::text) {
-        static_assert(is_text<T>, "out::print: %s takes a C string (a char pointer or array)");
-        if constexpr (is_text<T>) {
+        static_assert(is_text<T> || is_counted<T>,
+                      "out::print: %s takes a C string (a char pointer or array) or an "
+                      "out::counted_text");
+        if constexpr (is_counted<T>) {
+            put_bytes<C.width>(b, v.data, v.size);
+        } else if constexpr (is_text<T>) {
             put_text<C.width>(b, v);
         }
     } else if constexpr (C.k == kind::signed_decimal) {
@@ -572,15 +597,23 @@ namespace detail {
 
 template <conversion C, text_sink S, typename T> inline void sink_value(S& sink, const T& v) {
     if constexpr (C.k == kind::text) {
-        static_assert(is_text<T>, "out::print: %s takes a C string (a char pointer or array)");
-        if constexpr (is_text<T>) {
+        static_assert(is_text<T> || is_counted<T>,
+                      "out::print: %s takes a C string (a char pointer or array) or an "
+                      "out::counted_text");
+        if constexpr (is_text<T> || is_counted<T>) {
             const char* s = null_text;
-            if constexpr (std::is_array_v<T>) {
-                s = v;
-            } else if (v != nullptr) {
-                s = v;
+            std::size_t n = 0;
+            if constexpr (is_counted<T>) {
+                s = v.data;
+                n = v.size;
+            } else {
+                if constexpr (std::is_array_v<T>) {
+                    s = v;
+                } else if (v != nullptr) {
+                    s = v;
+                }
+                n = std::strlen(s);
             }
-            const std::size_t n = std::strlen(s);
             if (n < C.width) {
                 static constexpr char spaces[] = "                                ";
                 static_assert(C.width < sizeof spaces);
