@@ -6,13 +6,14 @@
 #include "output/print.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace organdump {
 
 // A label as the report prints it, through %s as a counted text: a table
 // entry (its text and the length counted when the tool was compiled), a
-// section name, or the out-of-table form of a value written into spare.
+// section name, or the out-of-table form of a value (see out_of_table).
 // text.data is always zero-terminated.
 //
 // For an out-of-table value text points into the record itself, so the
@@ -24,11 +25,55 @@ struct label_text {
     char spare[16]; // "[?-2147483648]" and its zero byte
 
     constexpr label_text(const char* entry, std::size_t size) : text{entry, size} {}
-    // The out-of-table form of v.
+    // The out-of-table form of v, written into spare.
     explicit label_text(int v);
     label_text(const label_text&) = delete;
     label_text& operator=(const label_text&) = delete;
 };
+
+// The out-of-table forms of the values a byte holds, -128 to 255, made when
+// the tool is compiled: each zero-terminated in 8 bytes ("[?-128]" is the
+// longest), so that a label of a byte field outside its table is found, not
+// written. Other values are written into the label's spare.
+inline constexpr int byte_forms_first = -128;
+inline constexpr int byte_forms_last = 255;
+struct byte_forms_table {
+    char text[byte_forms_last - byte_forms_first + 1][8];
+    std::uint8_t size[byte_forms_last - byte_forms_first + 1];
+};
+consteval byte_forms_table make_byte_forms() {
+    byte_forms_table t{};
+    for (int v = byte_forms_first; v <= byte_forms_last; ++v) {
+        const auto i = static_cast<std::size_t>(v - byte_forms_first);
+        char* p = t.text[i];
+        *p++ = '[';
+        *p++ = '?';
+        if (v < 0) {
+            *p++ = '-';
+        }
+        const int m = v < 0 ? -v : v;
+        if (m >= 100) {
+            *p++ = static_cast<char>('0' + m / 100);
+        }
+        if (m >= 10) {
+            *p++ = static_cast<char>('0' + m / 10 % 10);
+        }
+        *p++ = static_cast<char>('0' + m % 10);
+        *p++ = ']';
+        t.size[i] = static_cast<std::uint8_t>(p - t.text[i]);
+    }
+    return t;
+}
+inline constexpr byte_forms_table byte_forms = make_byte_forms();
+
+// The out-of-table form of v.
+inline label_text out_of_table(int v) {
+    if (v >= byte_forms_first && v <= byte_forms_last) {
+        const auto i = static_cast<std::size_t>(v - byte_forms_first);
+        return label_text(byte_forms.text[i], byte_forms.size[i]);
+    }
+    return label_text(v);
+}
 
 // The table entry for v, or, for a value the table does not hold, the
 // out-of-table form: "?" and the value in square brackets ("[?12]", "[?-3]"),
@@ -37,7 +82,7 @@ struct label_text {
 inline label_text label(const label_table& table, int v) {
     const enum_entry* e = find_entry(table, v);
     if (e == nullptr) {
-        return label_text(v);
+        return out_of_table(v);
     }
     return label_text(e->text, e->length);
 }
@@ -47,7 +92,7 @@ inline label_text label(const label_table& table, int v) {
 inline label_text section_label(const section_name_table& names, int keyboard) {
     if (keyboard < 0 || keyboard >= static_cast<int>(names.size()) ||
         names[static_cast<std::size_t>(keyboard)] == nullptr) {
-        return label_text(keyboard);
+        return out_of_table(keyboard);
     }
     const char* name = names[static_cast<std::size_t>(keyboard)];
     return label_text(name, std::strlen(name));

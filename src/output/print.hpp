@@ -308,13 +308,19 @@ template <typename T>
 inline constexpr bool is_plain_integer =
     std::is_integral_v<T> && !std::is_same_v<std::remove_cv_t<T>, bool>;
 
-template <typename T>
-inline constexpr bool promotes_to_int =
-    is_plain_integer<T>&& std::is_same_v<decltype(+std::declval<T>()), int>;
+// Whether T is a plain integer that promotes to P; false, not an error, for
+// a type without a unary + (a record such as counted_text).
+template <typename T, typename P> consteval bool promotes_to() {
+    if constexpr (is_plain_integer<T>) {
+        return std::is_same_v<decltype(+std::declval<T>()), P>;
+    } else {
+        return false;
+    }
+}
 
-template <typename T>
-inline constexpr bool promotes_to_unsigned =
-    is_plain_integer<T>&& std::is_same_v<decltype(+std::declval<T>()), unsigned>;
+template <typename T> inline constexpr bool promotes_to_int = promotes_to<T, int>();
+
+template <typename T> inline constexpr bool promotes_to_unsigned = promotes_to<T, unsigned>();
 
 template <typename T>
 inline constexpr bool is_text = std::is_pointer_v<std::decay_t<T>>&&
@@ -422,6 +428,36 @@ template <unsigned Width, bool Zero> inline void put_hex(buffer& b, std::uint32_
 // precision below its length is given.
 inline constexpr char null_text[] = "(null)";
 
+// Copies n bytes, n at most 16, in place rather than by a call: two blocks
+// of 8, 4 or 2 bytes, overlapping when n is not twice their size, or the
+// one byte. No byte outside s[0] to s[n - 1] is read.
+inline void copy_short(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + n - 4, &tail, 4);
+    } else if (n >= 2) {
+        std::uint16_t head;
+        std::uint16_t tail;
+        std::memcpy(&head, s, 2);
+        std::memcpy(&tail, s + n - 2, 2);
+        std::memcpy(d, &head, 2);
+        std::memcpy(d + n - 2, &tail, 2);
+    } else if (n == 1) {
+        *d = *s;
+    }
+}
+
 // The n bytes at s, after spaces up to Width bytes. The field's Width
 // spaces are stored first (a fixed count, so a few stores), the text over
 // their end.
@@ -441,7 +477,11 @@ template <unsigned Width> inline void put_bytes(buffer& b, const char* s, std::s
             d += Width - n;
         }
     }
-    std::memcpy(d, s, n);
+    if (n <= 16) {
+        copy_short(d, s, n);
+    } else {
+        std::memcpy(d, s, n);
+    }
     b.used += total;
 }
 
