@@ -16,8 +16,8 @@
 //                            comment line of M MiB (M = 1, 16, 64)
 #include "model/model.hpp"
 #include "model/voice.hpp"
-#include "output_files.hpp"
 #include "output/labels.hpp"
+#include "output_files.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -46,7 +46,7 @@ std::int8_t widest_label(const label_table& table, int skip_a = 1000, int skip_b
         if (v == skip_a || v == skip_b) {
             continue;
         }
-        const std::size_t length = std::strlen(label(table, v).text);
+        const std::size_t length = label(table, v).text.size;
         if (length > best_length) {
             best = v;
             best_length = length;
@@ -61,7 +61,7 @@ std::int8_t widest_stored_note() {
     int best_length = 0;
     for (int v = -128; v <= 127; ++v) {
         const note_parts n = note_text(v + 30);
-        const int length = std::snprintf(nullptr, 0, "%s%d", n.name.text, n.octave);
+        const int length = std::snprintf(nullptr, 0, "%s%d", n.name.text.data, n.octave);
         if (length > best_length) {
             best = v;
             best_length = length;

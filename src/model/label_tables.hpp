@@ -10,10 +10,24 @@
 
 namespace organdump {
 
-// One value of a coded field and its label.
+// The length of a constant text, found when the tool is compiled.
+consteval std::size_t constant_length(const char* text) {
+    std::size_t n = 0;
+    while (text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+// One value of a coded field and its label, with the label's length,
+// counted when the tool is compiled: a label is printed without being
+// measured.
 struct enum_entry {
     int value;
     const char* text;
+    std::size_t length;
+
+    consteval enum_entry(int v, const char* t) : value(v), text(t), length(constant_length(t)) {}
 };
 
 struct label_table {
@@ -37,13 +51,19 @@ consteval label_table make_table(const char* name, const enum_entry (&entries)[N
     return {name, entries, static_cast<int>(N), entries[0].value, others_are_numbers};
 }
 
-// The label of v, or nullptr when the table holds no entry for v.
-constexpr const char* find_label(const label_table& table, long long v) {
+// The entry for v, or nullptr when the table holds none.
+constexpr const enum_entry* find_entry(const label_table& table, long long v) {
     const long long position = v - table.first;
     if (position < 0 || position >= table.count) {
         return nullptr;
     }
-    return table.entries[position].text;
+    return &table.entries[position];
+}
+
+// The label of v, or nullptr when the table holds no entry for v.
+constexpr const char* find_label(const label_table& table, long long v) {
+    const enum_entry* e = find_entry(table, v);
+    return e == nullptr ? nullptr : e->text;
 }
 
 inline constexpr enum_entry note_name_entries[] = {{0, "C_"}, {1, "C#"}, {2, "D_"},  {3, "D#"},

@@ -2,53 +2,31 @@
 
 #include "model/settings.hpp"
 
-#include <algorithm>
-#include <charconv>
-#include <cstring>
+#include <cstdint>
 
 namespace organdump {
-namespace {
-
-// Labels are printed for nearly every value of the report, so they are made
-// without a formatted print: a bounded copy, or the out-of-table form.
-shown_text copy_text(const char* text) {
-    shown_text shown{};
-    const std::size_t length = std::strlen(text);
-    std::memcpy(shown.text, text, std::min(length, sizeof shown.text - 1));
-    return shown;
-}
 
 // A value outside its table: "[?", the stored value in decimal, "]". The
 // brackets keep it apart from what the line prints around it: the octave
 // that follows a note name ("[?-1]-2", not "?-1-2"), the quotes of the wind
 // model line, a dash or a parenthesised number. No format of the report
 // uses square brackets otherwise.
-shown_text unknown_value(int v) {
-    shown_text shown{};
-    shown.text[0] = '[';
-    shown.text[1] = '?';
-    // At most 11 characters of an int, and the "]", fit with room to spare.
-    const auto end = std::to_chars(shown.text + 2, shown.text + sizeof shown.text - 2, v).ptr;
-    *end = ']';
-    return shown;
-}
-
-} // namespace
-
-shown_text label(const label_table& table, int v) {
-    const char* text = find_label(table, v);
-    if (text == nullptr) {
-        return unknown_value(v);
+label_text::label_text(int v) : text{spare, 0} {
+    const bool negative = v < 0;
+    const std::uint32_t magnitude =
+        negative ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    // At most 10 digits and a sign: 14 bytes with the brackets and "?".
+    char* p = spare;
+    *p++ = '[';
+    *p++ = '?';
+    if (negative) {
+        *p++ = '-';
     }
-    return copy_text(text);
-}
-
-shown_text section_label(const section_name_table& names, int keyboard) {
-    if (keyboard < 0 || keyboard >= static_cast<int>(names.size()) ||
-        names[static_cast<std::size_t>(keyboard)] == nullptr) {
-        return unknown_value(keyboard);
-    }
-    return copy_text(names[static_cast<std::size_t>(keyboard)]);
+    p += out::detail::decimal_digits(magnitude);
+    out::detail::put_digits(p, magnitude);
+    *p++ = ']';
+    *p = '\0';
+    text.size = static_cast<std::size_t>(p - spare);
 }
 
 const char* on_off_text(int v) {

@@ -3,31 +3,100 @@
 
 #include "model/keyboards.hpp"
 #include "model/label_tables.hpp"
-#include "output/shown_text.hpp"
-#include "timbre_map/timbre_map.hpp"
+#include "output/print.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace organdump {
 
-// A short text held by value, so that a label made up on the spot (for a
-// value outside its table) can be printed with the same %s as a table entry.
-// It holds a section name as a terminal shows it whole: a name of the map
-// whose every byte is escaped takes four times its bytes.
-struct shown_text {
-    char text[shown_capacity(section_name_capacity)];
+// A label as the report prints it, through %s as a counted text: a table
+// entry (its text and the length counted when the tool was compiled), a
+// section name, or the out-of-table form of a value (see out_of_table).
+// text.data is always zero-terminated.
+//
+// For an out-of-table value text points into the record itself, so the
+// record cannot be copied (a copy does not compile): it is used where
+// label() returns it, or made in place as a member of a record returned
+// in turn, as note_parts is.
+struct label_text {
+    out::counted_text text;
+    char spare[16]; // "[?-2147483648]" and its zero byte
+
+    constexpr label_text(const char* entry, std::size_t size) : text{entry, size} {}
+    // The out-of-table form of v, written into spare.
+    explicit label_text(int v);
+    label_text(const label_text&) = delete;
+    label_text& operator=(const label_text&) = delete;
 };
-static_assert(sizeof(shown_text::text) >= 64, "a label table's texts fit");
+
+// The out-of-table forms of the values a byte holds, -128 to 255, made when
+// the tool is compiled: each zero-terminated in 8 bytes ("[?-128]" is the
+// longest), so that a label of a byte field outside its table is found, not
+// written. Other values are written into the label's spare.
+inline constexpr int byte_forms_first = -128;
+inline constexpr int byte_forms_last = 255;
+struct byte_forms_table {
+    char text[byte_forms_last - byte_forms_first + 1][8];
+    std::uint8_t size[byte_forms_last - byte_forms_first + 1];
+};
+consteval byte_forms_table make_byte_forms() {
+    byte_forms_table t{};
+    for (int v = byte_forms_first; v <= byte_forms_last; ++v) {
+        const auto i = static_cast<std::size_t>(v - byte_forms_first);
+        char* p = t.text[i];
+        *p++ = '[';
+        *p++ = '?';
+        if (v < 0) {
+            *p++ = '-';
+        }
+        const int m = v < 0 ? -v : v;
+        if (m >= 100) {
+            *p++ = static_cast<char>('0' + m / 100);
+        }
+        if (m >= 10) {
+            *p++ = static_cast<char>('0' + m / 10 % 10);
+        }
+        *p++ = static_cast<char>('0' + m % 10);
+        *p++ = ']';
+        t.size[i] = static_cast<std::uint8_t>(p - t.text[i]);
+    }
+    return t;
+}
+inline constexpr byte_forms_table byte_forms = make_byte_forms();
+
+// The out-of-table form of v.
+inline label_text out_of_table(int v) {
+    if (v >= byte_forms_first && v <= byte_forms_last) {
+        const auto i = static_cast<std::size_t>(v - byte_forms_first);
+        return label_text(byte_forms.text[i], byte_forms.size[i]);
+    }
+    return label_text(v);
+}
 
 // The table entry for v, or, for a value the table does not hold, the
 // out-of-table form: "?" and the value in square brackets ("[?12]", "[?-3]"),
 // so that a damaged or newer model stays visible and the value cannot run
 // into the digits or quotes around it. Never reads outside the table.
-shown_text label(const label_table& table, int v);
+inline label_text label(const label_table& table, int v) {
+    const enum_entry* e = find_entry(table, v);
+    if (e == nullptr) {
+        return out_of_table(v);
+    }
+    return label_text(e->text, e->length);
+}
 
 // The section name for a keyboard number held in the model, or the
 // out-of-table form of the number ("[?8]") when it names no section.
-shown_text section_label(const section_name_table& names, int keyboard);
+inline label_text section_label(const section_name_table& names, int keyboard) {
+    if (keyboard < 0 || keyboard >= static_cast<int>(names.size()) ||
+        names[static_cast<std::size_t>(keyboard)] == nullptr) {
+        return out_of_table(keyboard);
+    }
+    const char* name = names[static_cast<std::size_t>(keyboard)];
+    return label_text(name, std::strlen(name));
+}
 
 // "ON" for non-zero, "off" for zero.
 const char* on_off_text(int v);
@@ -37,7 +106,7 @@ const char* on_off_text(int v);
 // has no name and shows in the out-of-table form of the pitch class, like any
 // value outside note_names: note -1 is "[?-1]" and -1.
 struct note_parts {
-    shown_text name;
+    label_text name;
     int octave;
 };
 note_parts note_text(int n);

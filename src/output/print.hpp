@@ -22,8 +22,9 @@
 
 namespace organdump::out {
 
-// The conversions in use, each written as in a format. %s and %Ns pad with
-// spaces by bytes; %.*s takes an int precision before its text; %d with a
+// The conversions in use, each written as in a format. %s and %Ns take a C
+// string or a counted_text and pad with spaces by bytes; %.*s takes an int
+// precision before a C string; %d with a
 // width pads with spaces, %02d with zeros; %u, %c, %X and %02X as printf;
 // the two floating conversions hand their value to std::snprintf.
 inline constexpr const char* supported_conversions[] = {
@@ -85,6 +86,17 @@ void after_print(buffer& b);
 // once.
 void begin_run(bool terminal, memory_sink* memory = nullptr);
 bool end_run();
+
+// A text whose length is known, for %s and %Ns: its size bytes at data,
+// copied whole and never measured (the bytes need not end in a zero byte).
+// Label texts come this way, their lengths counted when the tool is
+// compiled. Where a text is wanted as a std::string_view it converts to one.
+struct counted_text {
+    const char* data;
+    std::size_t size;
+
+    constexpr operator std::string_view() const { return {data, size}; }
+};
 
 // ---------------------------------------------------------------------------
 // Compile-time formats.
@@ -296,17 +308,26 @@ template <typename T>
 inline constexpr bool is_plain_integer =
     std::is_integral_v<T> && !std::is_same_v<std::remove_cv_t<T>, bool>;
 
-template <typename T>
-inline constexpr bool promotes_to_int =
-    is_plain_integer<T>&& std::is_same_v<decltype(+std::declval<T>()), int>;
+// Whether T is a plain integer that promotes to P; false, not an error, for
+// a type without a unary + (a record such as counted_text).
+template <typename T, typename P> consteval bool promotes_to() {
+    if constexpr (is_plain_integer<T>) {
+        return std::is_same_v<decltype(+std::declval<T>()), P>;
+    } else {
+        return false;
+    }
+}
 
-template <typename T>
-inline constexpr bool promotes_to_unsigned =
-    is_plain_integer<T>&& std::is_same_v<decltype(+std::declval<T>()), unsigned>;
+template <typename T> inline constexpr bool promotes_to_int = promotes_to<T, int>();
+
+template <typename T> inline constexpr bool promotes_to_unsigned = promotes_to<T, unsigned>();
 
 template <typename T>
 inline constexpr bool is_text = std::is_pointer_v<std::decay_t<T>>&&
     std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::decay_t<T>>>, char>;
+
+template <typename T>
+inline constexpr bool is_counted = std::is_same_v<std::remove_cv_t<T>, counted_text>;
 
 template <typename T>
 inline constexpr bool is_floating =
@@ -407,11 +428,40 @@ template <unsigned Width, bool Zero> inline void put_hex(buffer& b, std::uint32_
 // precision below its length is given.
 inline constexpr char null_text[] = "(null)";
 
-template <unsigned Width> inline void put_text(buffer& b, const char* s) {
-    if (s == nullptr) [[unlikely]] {
-        s = null_text;
+// Copies n bytes, n at most 16, in place rather than by a call: two blocks
+// of 8, 4 or 2 bytes, overlapping when n is not twice their size, or the
+// one byte. No byte outside s[0] to s[n - 1] is read.
+inline void copy_short(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + n - 4, &tail, 4);
+    } else if (n >= 2) {
+        std::uint16_t head;
+        std::uint16_t tail;
+        std::memcpy(&head, s, 2);
+        std::memcpy(&tail, s + n - 2, 2);
+        std::memcpy(d, &head, 2);
+        std::memcpy(d + n - 2, &tail, 2);
+    } else if (n == 1) {
+        *d = *s;
     }
-    const std::size_t n = std::strlen(s);
+}
+
+// The n bytes at s, after spaces up to Width bytes. The field's Width
+// spaces are stored first (a fixed count, so a few stores), the text over
+// their end.
+template <unsigned Width> inline void put_bytes(buffer& b, const char* s, std::size_t n) {
     const std::size_t total = n > Width ? n : Width;
     if (total > b.capacity - b.used) [[unlikely]] {
         if (n < Width) {
@@ -422,13 +472,24 @@ template <unsigned Width> inline void put_text(buffer& b, const char* s) {
     }
     char* d = b.data + b.used;
     if constexpr (Width > 0) {
+        std::memset(d, ' ', Width);
         if (n < Width) {
-            std::memset(d, ' ', Width - n);
             d += Width - n;
         }
     }
-    std::memcpy(d, s, n);
+    if (n <= 16) {
+        copy_short(d, s, n);
+    } else {
+        std::memcpy(d, s, n);
+    }
     b.used += total;
+}
+
+template <unsigned Width> inline void put_text(buffer& b, const char* s) {
+    if (s == nullptr) [[unlikely]] {
+        s = null_text;
+    }
+    put_bytes<Width>(b, s, std::strlen(s));
 }
 
 inline void put_text_precision(buffer& b, int precision, const char* s) {
@@ -461,8 +522,12 @@ template <std::size_t Index> inline void put_floating(buffer& b, double v) {
 
 template <conversion C, typename T> inline void put_value(buffer& b, const T& v) {
     if constexpr (C.k == kind::text) {
-        static_assert(is_text<T>, "out::print: %s takes a C string (a char pointer or array)");
-        if constexpr (is_text<T>) {
+        static_assert(is_text<T> || is_counted<T>,
+                      "out::print: %s takes a C string (a char pointer or array) or an "
+                      "out::counted_text");
+        if constexpr (is_counted<T>) {
+            put_bytes<C.width>(b, v.data, v.size);
+        } else if constexpr (is_text<T>) {
             put_text<C.width>(b, v);
         }
     } else if constexpr (C.k == kind::signed_decimal) {
@@ -506,15 +571,23 @@ concept text_sink = requires(S& s, const char* p, std::size_t n) {
 
 template <conversion C, text_sink S, typename T> inline void put_value(S& sink, const T& v) {
     if constexpr (C.k == kind::text) {
-        static_assert(is_text<T>, "out::print: %s takes a C string (a char pointer or array)");
-        if constexpr (is_text<T>) {
+        static_assert(is_text<T> || is_counted<T>,
+                      "out::print: %s takes a C string (a char pointer or array) or an "
+                      "out::counted_text");
+        if constexpr (is_text<T> || is_counted<T>) {
             const char* s = null_text;
-            if constexpr (std::is_array_v<T>) {
-                s = v;
-            } else if (v != nullptr) {
-                s = v;
+            std::size_t n = 0;
+            if constexpr (is_counted<T>) {
+                s = v.data;
+                n = v.size;
+            } else {
+                if constexpr (std::is_array_v<T>) {
+                    s = v;
+                } else if (v != nullptr) {
+                    s = v;
+                }
+                n = std::strlen(s);
             }
-            const std::size_t n = std::strlen(s);
             if (n < C.width) {
                 static constexpr char spaces[] = "                                ";
                 static_assert(C.width < sizeof spaces);

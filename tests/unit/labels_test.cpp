@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace organdump {
 namespace {
@@ -52,6 +55,16 @@ std::string unknown(int v) {
     return "[?" + std::to_string(v) + "]";
 }
 
+// The text of a label; its counted length is that of its zero-terminated
+// bytes.
+std::string shown(const label_text& l) {
+    EXPECT_EQ(l.text.size, std::strlen(l.text.data));
+    return std::string(l.text.data, l.text.size);
+}
+
+static_assert(!std::is_copy_constructible_v<label_text>,
+              "an out-of-table label points into its own record");
+
 // Each table: its first value and size, the entries at both ends, and the
 // out-of-table form for the values just outside.
 TEST(Labels, EveryTableHasItsFirstValueCountAndEnds) {
@@ -60,10 +73,33 @@ TEST(Labels, EveryTableHasItsFirstValueCountAndEnds) {
         EXPECT_EQ(c.table.first, c.first);
         EXPECT_EQ(c.table.count, c.count);
         const int last = c.first + c.count - 1;
-        EXPECT_STREQ(label(c.table, c.first).text, c.first_entry);
-        EXPECT_STREQ(label(c.table, last).text, c.last_entry);
-        EXPECT_EQ(label(c.table, c.first - 1).text, unknown(c.first - 1));
-        EXPECT_EQ(label(c.table, last + 1).text, unknown(last + 1));
+        EXPECT_EQ(shown(label(c.table, c.first)), c.first_entry);
+        EXPECT_EQ(shown(label(c.table, last)), c.last_entry);
+        EXPECT_EQ(shown(label(c.table, c.first - 1)), unknown(c.first - 1));
+        EXPECT_EQ(shown(label(c.table, last + 1)), unknown(last + 1));
+    }
+}
+
+// Every entry's length, counted when the tool is compiled, is that of its
+// text; every value of a byte, in or out of the table, prints as the C
+// string it stands for, padded or not.
+TEST(Labels, EveryValueOfAByteShowsItsCountedText) {
+    for (const table_case& c : table_cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < c.table.count; ++i) {
+            EXPECT_EQ(c.table.entries[i].length, std::strlen(c.table.entries[i].text));
+        }
+        for (int v = -128; v <= 255; ++v) {
+            const label_text l = label(c.table, v);
+            const char* entry = find_label(c.table, v);
+            const std::string expected = entry != nullptr ? std::string(entry) : unknown(v);
+            EXPECT_EQ(shown(l), expected) << "value " << v;
+            char padded[64];
+            std::snprintf(padded, sizeof padded, "<%15s>", expected.c_str());
+            std::string printed;
+            out::write_into<"<%15s>">(printed, l.text);
+            EXPECT_EQ(printed, padded) << "value " << v;
+        }
     }
 }
 
@@ -81,27 +117,27 @@ TEST(Labels, SignedTablesCountFromTheirFirstValue) {
         {keyb_map_names, 6, "EXTRA2"}, {general_insert_names, 2, " RIGHT"},
     };
     for (const auto& c : cases) {
-        EXPECT_STREQ(label(c.table, c.value).text, c.text) << "value " << c.value;
+        EXPECT_EQ(shown(label(c.table, c.value)), c.text) << "value " << c.value;
     }
 }
 
 TEST(Labels, ValuesFarOutsideShowTheValueWithoutOverflow) {
-    EXPECT_STREQ(label(temperament_names, -128).text, "[?-128]");
-    EXPECT_STREQ(label(temperament_names, 127).text, "[?127]");
-    EXPECT_STREQ(label(dyn_curve_names, INT_MIN).text, "[?-2147483648]");
-    EXPECT_STREQ(label(keyb_map_names, INT_MAX).text, "[?2147483647]");
+    EXPECT_EQ(shown(label(temperament_names, -128)), "[?-128]");
+    EXPECT_EQ(shown(label(temperament_names, 127)), "[?127]");
+    EXPECT_EQ(shown(label(dyn_curve_names, INT_MIN)), "[?-2147483648]");
+    EXPECT_EQ(shown(label(keyb_map_names, INT_MAX)), "[?2147483647]");
 }
 
 TEST(Labels, SectionLabelNamesOnlyTheEightSections) {
     section_name_table names = keyboard_names;
     names[2] = "Recit expressif";
     names[6] = nullptr;
-    EXPECT_STREQ(section_label(names, 0).text, "PEDAL");
-    EXPECT_STREQ(section_label(names, 2).text, "Recit expressif");
-    EXPECT_STREQ(section_label(names, 7).text, "EXTRA2");
-    EXPECT_STREQ(section_label(names, 8).text, "[?8]");
-    EXPECT_STREQ(section_label(names, -1).text, "[?-1]");
-    EXPECT_STREQ(section_label(names, 6).text, "[?6]");
+    EXPECT_EQ(shown(section_label(names, 0)), "PEDAL");
+    EXPECT_EQ(shown(section_label(names, 2)), "Recit expressif");
+    EXPECT_EQ(shown(section_label(names, 7)), "EXTRA2");
+    EXPECT_EQ(shown(section_label(names, 8)), "[?8]");
+    EXPECT_EQ(shown(section_label(names, -1)), "[?-1]");
+    EXPECT_EQ(shown(section_label(names, 6)), "[?6]");
 }
 
 TEST(Labels, OnOffTextIsOnForAnyNonZero) {
@@ -125,7 +161,7 @@ TEST(Labels, NoteTextGivesNameAndOctave) {
     };
     for (const auto& c : cases) {
         const note_parts parts = note_text(c.n);
-        EXPECT_STREQ(parts.name.text, c.name) << "note " << c.n;
+        EXPECT_EQ(shown(parts.name), c.name) << "note " << c.n;
         EXPECT_EQ(parts.octave, c.octave) << "note " << c.n;
     }
 }

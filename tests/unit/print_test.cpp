@@ -2,8 +2,8 @@
 // prints with (the whole of out::supported_conversions, so that a conversion
 // added there is checked here) gives the bytes std::snprintf gives, for
 // every value of the 8- and 16-bit types, the 32-bit boundaries, a random
-// sample, and texts of 0 to 70 bytes; and the output buffer's blocks,
-// long texts and write failures.
+// sample, and texts of 0 to 70 bytes (as C strings and counted texts); and
+// the output buffer's blocks, long texts and write failures.
 #include "kit/testkit.hpp"
 #include "output/print.hpp"
 
@@ -179,6 +179,19 @@ template <std::size_t I> void check_conversion() {
         out::write<F>(m.b, none);
         cmp.check(m.take(), expected, std::snprintf(expected, sizeof expected, cmp.spec, none),
                   "a null text");
+        // The same texts counted, followed by bytes they do not hold: into
+        // the buffer and into a sink.
+        for (const auto& t : text_sample()) {
+            const std::string held = t + "not held";
+            const out::counted_text counted{held.data(), t.size()};
+            const int n = std::snprintf(expected, sizeof expected, cmp.spec, t.c_str());
+            const std::string what = "a counted text of " + std::to_string(t.size()) + " bytes";
+            out::write<F>(m.b, counted);
+            cmp.check(m.take(), expected, n, what);
+            std::string sunk;
+            out::write_into<F>(sunk, counted);
+            cmp.check(sunk, expected, n, what + " into a sink");
+        }
     } else if constexpr (c.k == kind::text_precision) {
         char expected[400];
         auto texts = text_sample();
@@ -264,6 +277,8 @@ TEST(PrintBuffer, BlocksAndLongTextsArriveInOrder) {
             expected += "<" + long_text + ">" + std::string(10, ' ');
             out::write<"%.*s">(b, 9000, long_text.c_str());
             expected += long_text.substr(0, 9000);
+            out::write<"%15s|">(b, out::counted_text{long_text.data(), 8000});
+            expected += long_text.substr(0, 8000) + "|";
         }
     }
     out::drain(b);
