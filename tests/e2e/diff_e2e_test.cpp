@@ -424,6 +424,7 @@ TEST(DiffProgram, TroubleExitsTwoWithAMessageAndNoOutput) {
         {{"-x", good, other}, "organdump-diff: unknown option -x\n" + try_help},
         {{"--brief", "--json", good, other},
          "organdump-diff: --brief and --json exclude each other\n" + try_help},
+        {{"--pretty", good, other}, "organdump-diff: --pretty goes with --json\n" + try_help},
     };
     for (const trouble& c : cases) {
         SCOPED_TRACE(c.err);
