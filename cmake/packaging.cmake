@@ -69,7 +69,8 @@ endforeach()
 # ---- Documentation: README, changelog, copyright ----------------------------
 set(organdump_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES doc/organdump-json.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES doc/organdump-json.schema.json doc/organdump-diff.schema.json
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian changelog of a native package, one entry per NEWS.md release:
 # its items become the entry's starred items, dated at noon UTC of the

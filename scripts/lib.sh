@@ -39,8 +39,16 @@ test_packages=("${build_packages[@]}" nlohmann-json3-dev libgtest-dev libgmock-d
 # for the target.
 armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)
 armhf_test_packages=("${armhf_build_packages[@]}" nlohmann-json3-dev qemu-user googletest python3-jsonschema)
-# The browser tests of organdump-html (scripts/browser-test).
-browser_test_packages=(chromium chromium-driver python3-selenium python3-html5lib)
+# The browser tests of organdump-html (scripts/browser-test), and the second
+# validator of the JSON schemas there (ajv, from npm; npm comes with some
+# builds of nodejs, else from Debian's npm: see need_npm).
+browser_test_packages=(chromium chromium-driver python3-selenium python3-html5lib nodejs)
+
+# need_npm: npm on PATH, from Debian's package when the nodejs installed
+# brings none.
+need_npm() {
+    command -v npm >/dev/null 2>&1 || need_packages npm
+}
 # Debian packages: dpkg-shlibdeps (dpkg-dev) works out the C library
 # dependency of the native package.
 package_packages=("${build_packages[@]}" dpkg-dev)

@@ -41,7 +41,11 @@ std::string option_shown(const program& p, int value, bool as_long) {
     }
     const int i = index_of_value(p, value);
     if (i < 0) {
-        return "-" + shown(std::string_view(reinterpret_cast<const char*>(&value), 1));
+        // Appended, not "-" + shown(...): GCC 12's -Wrestrict takes that
+        // insert for an overlapping copy in an optimised build.
+        std::string text = "-";
+        text += shown(std::string_view(reinterpret_cast<const char*>(&value), 1));
+        return text;
     }
     if (as_long || p.options[i].short_name == 0) {
         return std::string("--") + p.options[i].long_name;

@@ -34,13 +34,10 @@ std::string model_name(const char* operand) {
     return is_standard_input(operand) ? std::string("standard input") : shown(operand);
 }
 
-bool load_model_operand(const program& p, const char* operand, model_image& model,
-                        model_load* loaded) {
-    const model_load got = is_standard_input(operand) ? load_model_from(STDIN_FILENO, model)
-                                                      : load_model_file(operand, model);
-    if (loaded != nullptr) {
-        *loaded = got;
-    }
+namespace {
+
+// Reports a failed load of a model operand; true when it loaded.
+bool loaded_or_reported(const program& p, const char* operand, const model_load& got) {
     switch (got.result) {
     case load_result::ok:
         return true;
@@ -55,6 +52,25 @@ bool load_model_operand(const program& p, const char* operand, model_image& mode
         return false;
     }
     return false;
+}
+
+} // namespace
+
+bool load_model_operand(const program& p, const char* operand, model_image& model,
+                        model_load* loaded) {
+    const model_load got = is_standard_input(operand) ? load_model_from(STDIN_FILENO, model)
+                                                      : load_model_file(operand, model);
+    if (loaded != nullptr) {
+        *loaded = got;
+    }
+    return loaded_or_reported(p, operand, got);
+}
+
+bool load_whole_model_operand(const program& p, const char* operand, model_image& model,
+                              model_load& loaded, model_file_facts& facts) {
+    loaded = is_standard_input(operand) ? load_whole_model_from(STDIN_FILENO, model, facts)
+                                        : load_whole_model_file(operand, model, facts);
+    return loaded_or_reported(p, operand, loaded);
 }
 
 bool read_timbre_map_file(const program& p, const char* timbres_dir, const char* map_path,

@@ -6,6 +6,7 @@
 #include "output/text_policy.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -35,12 +36,6 @@ std::size_t last_non_zero_end(const std::uint8_t* bytes, std::size_t width) {
         --n;
     }
     return n;
-}
-
-template <typename T> void append_number(std::string& out, T v) {
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, r.ptr);
 }
 
 // "%02x " for every byte value, four characters apart.
@@ -312,53 +307,23 @@ char* put_line(char* p, const difference& d) {
 
 } // namespace
 
-std::string difference_path(const difference& d) {
-    std::string out;
-    if (d.entry == nullptr || d.entry->region == entry_region::voice) {
-        out.append("voices[");
-        append_number(out, d.section);
-        out.append("][");
-        append_number(out, d.stop);
-        out.push_back(']');
-        if (d.entry == nullptr) {
-            return out;
-        }
-        out.push_back('.');
+model_pointer_text difference_pointer(const difference& d) {
+    const catalogue_entry* e = d.entry;
+    if (e == nullptr) {
+        return model_pointer(nullptr, d.section, d.stop);
     }
-    out.append(d.entry->name);
-    if (d.kind == difference_kind::unused) {
-        const std::size_t first = d.local_offset - d.entry->offset;
-        out.push_back('[');
-        append_number(out, first);
-        if (d.size > 1) {
-            out.append("..");
-            append_number(out, first + d.size - 1);
-        }
-        out.push_back(']');
-        return out;
+    switch (d.kind) {
+    case difference_kind::unused:
+        return model_pointer(e, d.section, d.stop, d.local_offset - e->offset);
+    case difference_kind::scope_bit:
+        // A flag's one bit, or the lowest of the bits that carry none.
+        return model_pointer(e, -1, -1, d.index[0],
+                             static_cast<std::size_t>(std::countr_zero(d.bit_mask)));
+    default:
+        break;
     }
-    if (d.entry->region == entry_region::per_stop) {
-        const std::size_t stop = static_cast<std::size_t>(d.section) * layout::stops_per_keyboard +
-                                 static_cast<std::size_t>(d.stop);
-        out.push_back('[');
-        if (d.index_count == 1) {
-            append_number(out, d.index[0]);
-            out.append("][");
-        }
-        append_number(out, stop);
-        out.push_back(']');
-        return out;
-    }
-    for (int i = 0; i < d.index_count; ++i) {
-        out.push_back('[');
-        append_number(out, d.index[static_cast<std::size_t>(i)]);
-        out.push_back(']');
-    }
-    if (d.kind == difference_kind::scope_bit && d.field != nullptr) {
-        out.push_back('.');
-        out.append(d.field);
-    }
-    return out;
+    return model_pointer(e, d.section, d.stop, d.index_count > 0 ? d.index[0] : 0,
+                         d.index_count > 1 ? d.index[1] : 0);
 }
 
 std::string value_text(const difference& d, const diff_side& side) {
@@ -397,19 +362,29 @@ void append_difference_line(std::string& out, const difference& d) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-std::string summary_line(const comparison& c) {
-    char line[160];
+std::string summary_line(const comparison& c, const bytes_after& after) {
+    char line[256];
+    int n = 0;
     if (c.unused_ignored) {
-        std::snprintf(line, sizeof line,
-                      "Summary: fields %zu, sections %zu, unnamed bytes ignored, differing "
-                      "bytes %zu\n",
-                      c.fields, c.sections, c.differing_bytes);
+        n = std::snprintf(line, sizeof line,
+                          "Summary: fields %zu, sections %zu, unnamed bytes ignored, differing "
+                          "bytes %zu",
+                          c.fields, c.sections, c.differing_bytes);
     } else {
-        std::snprintf(line, sizeof line,
-                      "Summary: fields %zu, sections %zu, unnamed bytes %zu, differing bytes %zu\n",
-                      c.fields, c.sections, c.unnamed_bytes, c.differing_bytes);
+        n = std::snprintf(
+            line, sizeof line,
+            "Summary: fields %zu, sections %zu, unnamed bytes %zu, differing bytes %zu", c.fields,
+            c.sections, c.unnamed_bytes, c.differing_bytes);
     }
-    return line;
+    std::string out(line, static_cast<std::size_t>(n));
+    if (after.any()) {
+        std::snprintf(line, sizeof line, ", bytes after the model not compared: A %llu, B %llu",
+                      static_cast<unsigned long long>(after.a),
+                      static_cast<unsigned long long>(after.b));
+        out.append(line);
+    }
+    out.push_back('\n');
+    return out;
 }
 
 } // namespace organdump::compare

@@ -1,8 +1,7 @@
 // The text of a difference: its line as organdump-diff prints it, the
-// summary line that closes the list, the path of a difference in the
-// catalogue and the texts of its values and labels. Every program that
-// shows a comparison in words takes them from here, so that a change reads
-// the same wherever it is shown.
+// summary line that closes the list, the JSON pointer of a difference and the texts of its values
+// and labels. Every program that shows a comparison in words takes them from here, so that a change
+// reads the same wherever it is shown.
 //
 // Use:
 //
@@ -19,6 +18,7 @@
 #pragma once
 
 #include "compare/compare.hpp"
+#include "model/pointer.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +31,14 @@ namespace organdump::compare {
 // "scope_bit", "class_change", "unused".
 const char* kind_name(difference_kind kind);
 
-// The path of a difference in the catalogue: "temperament_idx",
-// "trem_depth[2][1]", "scope_bits[0].pitch_bit", "int_pan[37]",
-// "voices[1][4].volumes[1]", "voices[1][4]" (a class change),
-// "unused_52641_56615[59..62]" (a run's first and last element).
-std::string difference_path(const difference& d);
+// The JSON pointer of a difference (model/pointer.hpp): the export's source
+// member of its element, "/globals/temperament_idx",
+// "/globals/trem_depth/2/1", "/header/scope/pitch_bit",
+// "/sections/1/stops/4/panning/int_pan", "/sections/1/stops/4/voice/volumes/1",
+// "/sections/1/stops/4/voice" (a class change), "/globals/model_name" (a
+// text), "/globals/unused_52641_56615/59" (a run's first byte; the run's
+// length is the difference's size).
+model_pointer_text difference_pointer(const difference& d);
 
 // A side's value as the line shows it: "40", "0x00012a05", "\"St. Cecilia\"",
 // "set", "00 1f", "PM", or "(not a PM voice)" for an absent side.
@@ -64,9 +67,20 @@ void append_difference_line(std::string& out, const difference& d);
 std::size_t difference_line_bound(const difference& d);
 char* write_difference_line(char* p, const difference& d);
 
+// The bytes after each model's 56616 (a longer file's), which are not
+// compared.
+struct bytes_after {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    constexpr bool any() const { return a != 0 || b != 0; }
+};
+
 // The closing line, newline included:
 //   Summary: fields 12, sections 3, unnamed bytes 4, differing bytes 23
-// or, with ignore_unused, "unnamed bytes ignored" in the third place.
-std::string summary_line(const comparison& c);
+// or, with ignore_unused, "unnamed bytes ignored" in the third place; when a
+// file is longer than a model, a last clause says how much was left out:
+//   Summary: fields 0, sections 0, unnamed bytes 0, differing bytes 0, bytes
+//   after the model not compared: A 0, B 12
+std::string summary_line(const comparison& c, const bytes_after& after = {});
 
 } // namespace organdump::compare

@@ -18,10 +18,12 @@ constexpr cli::option_entry option_table[] = {
     {"brief", 'q', nullptr, "say only whether the models differ"},
     {"json", 0, nullptr, "print the differences as one JSON document"},
     {"ignore-unused", 0, nullptr, "leave out the bytes that no field interprets"},
+    {"pretty", 0, nullptr, "indent the JSON document (with --json)"},
 };
 constexpr int option_brief = 0;
 constexpr int option_json = 1;
 constexpr int option_ignore_unused = 2;
+constexpr int option_pretty = 3;
 
 constexpr cli::program program = {
     "organdump-diff",
@@ -29,9 +31,10 @@ constexpr cli::program program = {
     "Names every field that differs between two organ model files, one line each in\n"
     "file order, then a summary line. With a timbre map the sections and stops are\n"
     "named from it; the map only names, it is never compared. One of the two model\n"
-    "files may be -, standard input.\n",
+    "files may be -, standard input. Only the first 56616 bytes of each file are\n"
+    "compared; bytes after them draw a warning and a note in the summary.\n",
     option_table,
-    3,
+    4,
     "Exit status: 0 if the models are identical, 1 if they differ, 2 on trouble.\n",
     exit_trouble,
     exit_trouble,
@@ -41,6 +44,7 @@ struct options {
     bool brief = false;
     bool json = false;
     bool ignore_unused = false;
+    bool pretty = false;
     const char* paths[4] = {};
     int path_count = 0;
 };
@@ -55,8 +59,12 @@ int parse(int argc, char** argv, options& o) {
     o.brief = line.given[option_brief] != 0;
     o.json = line.given[option_json] != 0;
     o.ignore_unused = line.given[option_ignore_unused] != 0;
+    o.pretty = line.given[option_pretty] != 0;
     if (o.brief && o.json) {
         return cli::wrong_command_line(program, "--brief and --json exclude each other");
+    }
+    if (o.pretty && !o.json) {
+        return cli::wrong_command_line(program, "--pretty goes with --json");
     }
     if (const std::string problem = cli::operand_count_problem(line, 2); !problem.empty()) {
         return cli::wrong_command_line(program, problem);
@@ -70,6 +78,22 @@ int parse(int argc, char** argv, options& o) {
         return cli::wrong_command_line(program, "only one model can be read from standard input");
     }
     return -1;
+}
+
+// Warns of the bytes after a model, which are not compared.
+void warn_if_longer(const model_load& loaded, const model_input& in) {
+    if (!loaded.longer) {
+        return;
+    }
+    const std::string name = cli::model_name(in.path);
+    if (in.facts.read_to_end) {
+        cli::report(program, name + ": " + std::to_string(bytes_after_model(in)) +
+                                 " bytes after the model's " + std::to_string(model_size) +
+                                 " are not compared");
+    } else {
+        cli::report(program, name + ": the bytes after the model's " + std::to_string(model_size) +
+                                 " are not compared");
+    }
 }
 
 // "Models A and B differ", the names as a difference line shows them.
@@ -89,11 +113,22 @@ bool write_out(std::string& out) {
 }
 
 int run_steps(const options& o, diff_state& state, std::string& out, bool& written) {
-    if (!cli::load_model_operand(program, o.paths[0], state.model_a) ||
-        !cli::load_model_operand(program, o.paths[1], state.model_b)) {
+    // Each file read to its end, for its size and digest.
+    state.input_a.path = o.paths[0];
+    state.input_b.path = o.paths[1];
+    model_load loaded_a;
+    model_load loaded_b;
+    if (!cli::load_whole_model_operand(program, o.paths[0], state.model_a, loaded_a,
+                                       state.input_a.facts) ||
+        !cli::load_whole_model_operand(program, o.paths[1], state.model_b, loaded_b,
+                                       state.input_b.facts)) {
         return exit_trouble;
     }
+    warn_if_longer(loaded_a, state.input_a);
+    warn_if_longer(loaded_b, state.input_b);
     const bool same = state.model_a == state.model_b;
+    const compare::bytes_after after{bytes_after_model(state.input_a),
+                                     bytes_after_model(state.input_b)};
     // The map is read whatever the models hold: one that cannot be read is
     // trouble also when they are identical. Its warnings go to standard
     // error.
@@ -113,7 +148,11 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         } else if (o.json) {
             comparison none;
             none.unused_ignored = o.ignore_unused;
-            out = json_document(none, o.paths[0], o.paths[1]);
+            out = json_document(none, state.input_a, state.input_b, o.pretty);
+        } else if (!o.brief && after.any()) {
+            comparison none;
+            none.unused_ignored = o.ignore_unused;
+            out = compare::summary_line(none, after);
         }
         free_stop_table(state.stops, sections);
         return same ? exit_same : exit_differ;
@@ -125,7 +164,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         const comparison c = compare_models(state.model_a, state.model_b, names, how);
         status = c.differences.empty() ? exit_same : exit_differ;
         if (o.json) {
-            out = json_document(c, o.paths[0], o.paths[1]);
+            out = json_document(c, state.input_a, state.input_b, o.pretty);
         } else if (status == exit_differ) {
             append_differ_line(out, o);
         }
@@ -161,8 +200,8 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
             c.differences.clear();
         }
         out.assign(buffer.get(), used);
-        if (status == exit_differ) {
-            out.append(compare::summary_line(c));
+        if (status == exit_differ || after.any()) {
+            out.append(compare::summary_line(c, after));
         }
     }
     free_stop_table(state.stops, sections);

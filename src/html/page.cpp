@@ -7,6 +7,7 @@
 #include "html/page_assets.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/pointer.hpp"
 #include "model/problems.hpp"
 #include "model/settings.hpp"
 #include "model/voice.hpp"
@@ -117,39 +118,61 @@ bool flag_differs(const context& cx, const char* name) {
                        [&](const char* f) { return f != nullptr && std::strcmp(f, name) == 0; });
 }
 
-// The attribute that marks a table cell of the summary sections whose
-// value (element `element` of a global entry, or of any of several) the
-// comparison names; "" otherwise.
-const char* diff_attr(const context& cx, std::initializer_list<const catalogue_entry*> entries,
-                      std::size_t element) {
-    if (cx.in.comparison == nullptr) {
-        return "";
-    }
-    for (const catalogue_entry* e : entries) {
-        if (differs(cx, *e, -1, -1, element)) {
-            return " data-diff=\"value\"";
+// The attributes of an element that shows a differing value: the mark, and
+// the value's JSON pointer (model/pointer.hpp), the one grammar of paths
+// that organdump-diff --json and the export's problems use. A pointer
+// needs no escaping in an attribute: it holds names, digits and slashes.
+struct diff_attrs {
+    std::array<char, 192> text{};
+    const char* c_str() const { return text.data(); }
+};
+
+diff_attrs marked(const model_pointer_text& where) {
+    diff_attrs a;
+    std::snprintf(a.text.data(), a.text.size(), " data-diff=\"value\" data-pointer=\"%.*s\"",
+                  static_cast<int>(where.size), where.bytes.data());
+    return a;
+}
+
+// The pointer of element `element` (flat: i * cols + j) of a global entry.
+model_pointer_text global_pointer(const catalogue_entry& e, std::size_t element) {
+    return model_pointer(&e, -1, -1, element / e.cols, element % e.cols);
+}
+
+// The attributes that mark a table cell of the summary sections whose
+// value (element `element` of a global entry, or of any of several: then
+// the pointer names the first that differs) the comparison names; ""
+// otherwise.
+diff_attrs diff_attr(const context& cx, std::initializer_list<const catalogue_entry*> entries,
+                     std::size_t element) {
+    if (cx.in.comparison != nullptr) {
+        for (const catalogue_entry* e : entries) {
+            if (differs(cx, *e, -1, -1, element)) {
+                return marked(global_pointer(*e, element));
+            }
         }
     }
-    return "";
+    return {};
 }
 
 // The same for the global fields F.
-template <const auto&... F> const char* diff_attr(const context& cx, std::size_t element) {
+template <const auto&... F> diff_attrs diff_attr(const context& cx, std::size_t element) {
     return diff_attr(cx, {&L::entry_of<F>()...}, element);
 }
 
-// A value with its meaning: "v", "v LABEL" for a value of a label table,
-// or "v (MEANING)" for any other meaning that the settings layer gives
-// ("55 (G_3)", "2 (SWELL)", "25 (250 msec)"), or "v (?N)" for a keyboard
-// number whose section N has no name. A value outside its table or
+// A value with its meaning (its element named by where): "v", "v LABEL" for
+// a value of a label table, or "v (MEANING)" for any other meaning that the
+// settings layer gives ("55 (G_3)", "2 (SWELL)", "25 (250 msec)"), or
+// "v (?N)" for a keyboard number whose section N has no name. A value
+// outside its table or
 // naming no section is marked as a problem (by the rule the problem list is
 // made with), a value unlike model B's as a difference.
 void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
-                bool differs) {
+                bool differs, const model_pointer_text& where) {
     problem_kind kind{};
     const bool problem = element_problem(e, v, kind);
     if (differs) {
-        emit<"<mark data-diff=\"value\">">(page);
+        emit<"<mark%s>">(page, marked(where).c_str());
     } else if (problem) {
         emit<"<mark class=\"p\">">(page);
     }
@@ -211,9 +234,11 @@ void write_header(page_out& page, const context& cx) {
     emit<"<section id=\"scope\">\n<h2>Scope</h2>\n<ul class=\"scope\">\n">(page);
     for (const scope_flag& flag : scope_flags) {
         const bool set = scope_flag_set(m, flag);
-        emit<"<li class=\"%s\"%s>%s %s</li>\n">(
+        const model_pointer_text where =
+            model_pointer(&L::entry_of<L::scope_bits>(), -1, -1, flag.byte, flag.bit);
+        emit<"<li class=\"%s\"%s data-pointer=\"%s\">%s %s</li>\n">(
             page, set ? "on" : "off", flag_differs(cx, flag.name) ? " data-diff=\"flag\"" : "",
-            set ? "***" : "\xC2\xB7", flag.name);
+            std::string(where.view()).c_str(), set ? "***" : "\xC2\xB7", flag.name);
     }
     emit<"</ul>\n</section>\n">(page);
 }
@@ -265,7 +290,8 @@ void write_differences(page_out& page, const context& cx) {
     for (const compare::difference& d : c->differences) {
         line.clear();
         compare::append_difference_line(line, d);
-        emit<"<li>">(page);
+        emit<"<li data-pointer=\"%s\">">(
+            page, std::string(compare::difference_pointer(d).view()).c_str());
         emit_text(page, std::string_view(line).substr(0, line.size() - 1));
         emit<"</li>\n">(page);
     }
@@ -299,7 +325,7 @@ void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e,
         const std::int64_t v = per_stop ? per_stop_value(cx.in.model, e, static_cast<int>(i), k, s)
                                         : voice_element_value(cx.in.model, e, k, s, i);
         emit<" ">(page);
-        emit_value(page, cx, e, v, differs(cx, e, k, s, i));
+        emit_value(page, cx, e, v, differs(cx, e, k, s, i), model_pointer(&e, k, s, i));
     }
     emit<"\n">(page);
 }
@@ -364,10 +390,10 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     const bool problem = stop_has_problem(cx, k, s);
 
     emit<"<td class=\"c %s%s%s\" tabindex=\"0\" data-section=\"%d\" data-stop=\"%d\" "
-         "data-class=\"%s\"%s>">(page, voice_class_key(d.kind),
-                                 in_use || d.kind != voice_class::empty ? "" : " unused",
-                                 problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
-                                 differs ? " data-diff=\"stop\"" : "");
+         "data-class=\"%s\"%s data-pointer=\"/sections/%d/stops/%d\">">(
+        page, voice_class_key(d.kind), in_use || d.kind != voice_class::empty ? "" : " unused",
+        problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
+        differs ? " data-diff=\"stop\"" : "", k, s);
     emit<"<span class=\"k\">%s</span><span class=\"n\">">(page, voice_class_text(d.kind));
     if (named) {
         emit_text(page, entry->short_name);
@@ -464,11 +490,13 @@ void write_temperaments(page_out& page, const context& cx) {
     const catalogue_entry& key_entry = L::entry_of<L::temperament_basekey>();
     emit<"<section id=\"temperaments\">\n<h2>Pitch and temperaments</h2>\n">(page);
     emit<"<p id=\"pitch\"%s>Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n">(
-        page, diff_attr<L::pitch>(cx, 0), pitch, frequency, frequency);
+        page, diff_attr<L::pitch>(cx, 0).c_str(), pitch, frequency, frequency);
     emit<"<p id=\"temperament\">Temperament type ">(page);
-    emit_value(page, cx, idx_entry, idx, differs(cx, idx_entry, -1, -1, 0));
+    emit_value(page, cx, idx_entry, idx, differs(cx, idx_entry, -1, -1, 0),
+               model_pointer(&idx_entry));
     emit<", basekey ">(page);
-    emit_value(page, cx, key_entry, basekey, differs(cx, key_entry, -1, -1, 0));
+    emit_value(page, cx, key_entry, basekey, differs(cx, key_entry, -1, -1, 0),
+               model_pointer(&key_entry));
     emit<"</p>\n">(page);
 
     // One row of 12 bars per custom temperament, drawn to a common scale of
@@ -508,12 +536,14 @@ void write_temperaments(page_out& page, const context& cx) {
             const int x = left + i * column + 8;
             const bool changed = differs(cx, custom, -1, -1, at(t) * 12 + at(i));
             emit<"<rect class=\"bar %s\" data-temperament=\"%d\" data-pitch-class=\"%d\" "
+                 "data-pointer=\"/globals/temperament_custom/%d/%d\" "
                  "data-value=\"%s\"%s x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>Custom "
                  "#%d "
-                 "%s %s cents%s</title></rect>">(
-                page, v < 0 ? "neg" : "pos", t + 1, i, text, changed ? " data-diff=\"value\"" : "",
-                x, v < 0 ? mid : mid - h, column - 16, std::max(h, 1), t + 1,
-                note_names.entries[i].text, text, changed ? ", differs from model B" : "");
+                 "%s %s cents%s</title></rect>">(page, v < 0 ? "neg" : "pos", t + 1, i, t, i, text,
+                                                 changed ? " data-diff=\"value\"" : "", x,
+                                                 v < 0 ? mid : mid - h, column - 16, std::max(h, 1),
+                                                 t + 1, note_names.entries[i].text, text,
+                                                 changed ? ", differs from model B" : "");
             emit<"<text class=\"val\" x=\"%d\" y=\"%d\">%s</text>\n">(
                 page, x - 6, v < 0 ? mid - 3 : mid + 10, text);
         }
@@ -546,8 +576,9 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
         for (std::size_t t = 0; t < 4; ++t) {
             emit<"<td%s>%d %d %d %s</td>">(
                 page,
-                diff_attr<L::trem_depth, L::trem_speed, L::trem_ampli, L::trem_shape>(
-                    cx, at(k) * 4 + t),
+                diff_attr<L::trem_depth, L::trem_speed, L::trem_ampli, L::trem_shape>(cx,
+                                                                                      at(k) * 4 + t)
+                    .c_str(),
                 get(m, L::trem_depth, at(k), t), get(m, L::trem_speed, at(k), t),
                 get(m, L::trem_ampli, at(k), t),
                 choice_of<L::trem_shape>(get(m, L::trem_shape, at(k), t)));
@@ -559,15 +590,16 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
     const catalogue_entry& wind = L::entry_of<L::windmodel>();
     emit<"<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ">(
         page, get(m, L::ensemble));
-    emit_value(page, cx, wind, get(m, L::windmodel), differs(cx, wind, -1, -1, 0));
+    emit_value(page, cx, wind, get(m, L::windmodel), differs(cx, wind, -1, -1, 0),
+               model_pointer(&wind));
     emit<" AIRPRESSURE <span%s>%d</span></p>\n<table class=\"t\">\n">(
-        page, diff_attr<L::airpressure>(cx, 0), get(m, L::airpressure));
+        page, diff_attr<L::airpressure>(cx, 0).c_str(), get(m, L::airpressure));
     for (int k = 0; k < sections; ++k) {
         emit<"<tr><th>">(page);
         emit_text(page, cx.in.section_names[at(k)]);
         emit<"</th><td%s>WINDMODEL %d</td><td%s>DIVISIONAL VOL %d</td></tr>\n">(
-            page, diff_attr<L::keyb_windmodel>(cx, at(k)), get(m, L::keyb_windmodel, at(k)),
-            diff_attr<L::divisional_vol>(cx, at(k)), get(m, L::divisional_vol, at(k)));
+            page, diff_attr<L::keyb_windmodel>(cx, at(k)).c_str(), get(m, L::keyb_windmodel, at(k)),
+            diff_attr<L::divisional_vol>(cx, at(k)).c_str(), get(m, L::divisional_vol, at(k)));
     }
     emit<"</table>\n</section>\n">(page);
 
@@ -587,7 +619,8 @@ void write_tremulants_and_wind(page_out& page, const context& cx) {
         {"INTERNAL SUBWOOFER COMPENSATION", L::entry_of<L::int_subwoofer_vol_comp>()},
     };
     for (const auto& v : volumes) {
-        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, v.text, diff_attr(cx, {&v.entry}, 0),
+        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, v.text,
+                                                    diff_attr(cx, {&v.entry}, 0).c_str(),
                                                     static_cast<int>(element_value(m, v.entry, 0)));
     }
     emit<"</table>\n</section>\n</div>\n">(page);
@@ -621,7 +654,7 @@ void write_outputs(page_out& page, const context& cx) {
     for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
         const int v = get(m, L::int_equalizer, i);
         emit<"<td class=\"%s\"%s>%d</td>">(page, heat_class(v, largest),
-                                           diff_attr<L::int_equalizer>(cx, i), v);
+                                           diff_attr<L::int_equalizer>(cx, i).c_str(), v);
     }
     emit<"</tr></table>\n">(page);
     emit<"<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
@@ -629,23 +662,23 @@ void write_outputs(page_out& page, const context& cx) {
         page);
     emit<"<tr><th>LSUB</th><td>----</td><td>------</td><td%s>%d</td><td%s>%d</td>"
          "<td colspan=\"5\"></td></tr>\n">(
-        page, diff_attr<L::ext_out_l_rev_ins>(cx, 0), get(m, L::ext_out_l_rev_ins, 0),
-        diff_attr<L::ext_out_r_rev_ins>(cx, 0), get(m, L::ext_out_r_rev_ins, 0));
+        page, diff_attr<L::ext_out_l_rev_ins>(cx, 0).c_str(), get(m, L::ext_out_l_rev_ins, 0),
+        diff_attr<L::ext_out_r_rev_ins>(cx, 0).c_str(), get(m, L::ext_out_r_rev_ins, 0));
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         const int anti = get(m, L::ext_out_anti, n - 1);
         emit<"<tr><th>%d</th><td%s>%s</td><td>">(page, static_cast<int>(n),
-                                                 diff_attr<L::ext_out_anti>(cx, n - 1),
+                                                 diff_attr<L::ext_out_anti>(cx, n - 1).c_str(),
                                                  choice_of<L::ext_out_anti>(anti));
         emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
-                   differs(cx, genins, -1, -1, n - 1));
+                   differs(cx, genins, -1, -1, n - 1), global_pointer(genins, n - 1));
         emit<"</td><td%s>%d</td><td%s>%d</td>">(
-            page, diff_attr<L::ext_out_l_rev_ins>(cx, n), get(m, L::ext_out_l_rev_ins, n),
-            diff_attr<L::ext_out_r_rev_ins>(cx, n), get(m, L::ext_out_r_rev_ins, n));
+            page, diff_attr<L::ext_out_l_rev_ins>(cx, n).c_str(), get(m, L::ext_out_l_rev_ins, n),
+            diff_attr<L::ext_out_r_rev_ins>(cx, n).c_str(), get(m, L::ext_out_r_rev_ins, n));
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
             const int v = get(m, L::ext_equalizer, n - 1, i);
             emit<"<td class=\"%s\"%s>%d</td>">(
                 page, heat_class(v, largest),
-                diff_attr<L::ext_equalizer>(cx, (n - 1) * L::ext_equalizer.cols + i), v);
+                diff_attr<L::ext_equalizer>(cx, (n - 1) * L::ext_equalizer.cols + i).c_str(), v);
         }
         emit<"</tr>\n">(page);
     }
@@ -671,7 +704,7 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
     if (e.kind == entry_kind::text) {
         const bool changed = differs(cx, e, -1, -1, 0);
         if (changed) {
-            emit<"<mark data-diff=\"value\">">(page);
+            emit<"<mark%s>">(page, marked(model_pointer(&e)).c_str());
         }
         emit_text(page, model_text(cx.in.model, {e.offset, e.rows}));
         if (changed) {
@@ -689,7 +722,8 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
                     }
                 }
                 const std::size_t flat = i * e.cols + j;
-                emit_value(page, cx, e, v, differs(cx, e, -1, -1, flat));
+                emit_value(page, cx, e, v, differs(cx, e, -1, -1, flat),
+                           model_pointer(&e, -1, -1, i, j));
             }
         }
     }

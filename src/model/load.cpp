@@ -1,18 +1,22 @@
 #include "model/load.hpp"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 namespace organdump {
 
-model_load load_model_from(int fd, model_image& model) {
+namespace {
+
+// The model and the byte past it, which `past` receives when there is one.
+model_load read_model(int fd, model_image& model, unsigned char& past) {
     model_load loaded;
     // The model and one byte past it, in one request: a regular file gives
     // both at once, a pipe may deliver them in pieces, so the reading goes
     // on until both are there or the input ends.
-    unsigned char past = 0;
     bool past_read = false;
     for (;;) {
         iovec parts[2] = {};
@@ -52,6 +56,59 @@ model_load load_model_from(int fd, model_image& model) {
     return loaded;
 }
 
+// Reads on to the end of the input in blocks, feeding the digest and
+// counting; false on a read error (its errno in error).
+bool read_to_end(int fd, sha256_state& digest, std::uint64_t& size, int& error) {
+    std::array<std::uint8_t, 64 * 1024> block;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        sha256_update(digest, block.data(), static_cast<std::size_t>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+}
+
+} // namespace
+
+model_load load_model_from(int fd, model_image& model) {
+    unsigned char past = 0;
+    return read_model(fd, model, past);
+}
+
+model_load load_whole_model_from(int fd, model_image& model, model_file_facts& facts) {
+    facts = {};
+    struct stat info {};
+    const bool endless = ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
+    unsigned char past = 0;
+    model_load loaded = read_model(fd, model, past);
+    if (loaded.result != load_result::ok) {
+        return loaded;
+    }
+    sha256_state digest;
+    sha256_update(digest, model.data(), model.size());
+    facts.size = model.size();
+    if (loaded.longer) {
+        sha256_update(digest, &past, 1);
+        ++facts.size;
+        if (!endless && !read_to_end(fd, digest, facts.size, loaded.error)) {
+            loaded.result = load_result::read_failed;
+            return loaded;
+        }
+    }
+    facts.read_to_end = !endless || !loaded.longer;
+    facts.sha256 = sha256_finish(digest);
+    return loaded;
+}
+
 model_load load_model_file(const char* path, model_image& model) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -61,6 +118,19 @@ model_load load_model_file(const char* path, model_image& model) {
         return failed;
     }
     const model_load loaded = load_model_from(fd, model);
+    ::close(fd);
+    return loaded;
+}
+
+model_load load_whole_model_file(const char* path, model_image& model, model_file_facts& facts) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        model_load failed;
+        failed.result = load_result::open_failed;
+        failed.error = errno;
+        return failed;
+    }
+    const model_load loaded = load_whole_model_from(fd, model, facts);
     ::close(fd);
     return loaded;
 }

@@ -3,6 +3,8 @@
 // --json, --ignore-unused, and the exit statuses of cmp and diff.
 #include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
+#include "model/sha256.hpp"
+#include "project_version.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,6 +33,52 @@ std::string summary(int fields, int sections, int unnamed, int bytes) {
     return "Summary: fields " + std::to_string(fields) + ", sections " + std::to_string(sections) +
            ", unnamed bytes " + std::to_string(unnamed) + ", differing bytes " +
            std::to_string(bytes) + "\n";
+}
+
+std::string sha256_of(const std::string& bytes) {
+    const auto hex = sha256_hex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return std::string(hex.data(), hex.size());
+}
+
+std::string text_of(const model_builder& m) {
+    return std::string(m.image.begin(), m.image.end());
+}
+
+// A model's member of the indented document, for a model file of one
+// model's bytes.
+std::string model_member(const char* name, const std::string& path) {
+    return std::string("  \"") + name + "\": {\n    \"file\": \"" + path +
+           "\",\n    \"size\": 56616,\n    \"sha256\": \"" + sha256_of(testkit::read_file(path)) +
+           "\",\n    \"bytes_after_model\": 0\n  },\n";
+}
+
+// The indented document without its layout: the blanks and line ends
+// outside strings taken out, the final line end kept.
+std::string compacted(const std::string& pretty) {
+    std::string out;
+    bool in_string = false;
+    for (std::size_t i = 0; i + 1 < pretty.size(); ++i) {
+        const char c = pretty[i];
+        if (in_string) {
+            out.push_back(c);
+            if (c == '\\') {
+                out.push_back(pretty[++i]);
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        }
+        if (c == ' ' || c == '\n') {
+            // Compact JSON has no blank after a colon or a comma.
+            continue;
+        }
+        out.push_back(c);
+    }
+    out.push_back('\n');
+    return out;
 }
 
 struct single_change {
@@ -219,29 +267,33 @@ TEST(DiffProgram, JsonIsOneDocumentWithEveryDifference) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     const nlohmann::json doc = nlohmann::json::parse(r.out);
-    EXPECT_EQ(doc["model_a"], pa);
-    EXPECT_EQ(doc["model_b"], pb);
+    EXPECT_EQ(doc["organdump_diff"], 1);
+    EXPECT_EQ(doc["program"], "organdump-diff");
+    EXPECT_EQ(doc["version"], std::string(project_version));
+    EXPECT_EQ(doc["a"]["file"], pa);
+    EXPECT_EQ(doc["b"]["file"], pb);
     EXPECT_EQ(doc["identical"], false);
     const nlohmann::json& d = doc["differences"];
     ASSERT_EQ(d.size(), 6U);
     EXPECT_EQ(d[0]["kind"], "unused");
-    EXPECT_EQ(d[0]["path"], "unused_4_7[1]");
+    EXPECT_EQ(d[0]["path"], "/header/unused_4_7/1");
     EXPECT_EQ(d[0]["a"]["value"], "00");
     EXPECT_EQ(d[0]["b"]["value"], "ff");
     EXPECT_EQ(d[1]["kind"], "class_change");
-    EXPECT_EQ(d[1]["path"], "voices[1][4]");
+    EXPECT_EQ(d[1]["path"], "/sections/1/stops/4/voice");
     EXPECT_EQ(d[1]["section"], "GREAT");
     EXPECT_EQ(d[1]["stop"], 5);
     EXPECT_EQ(d[1]["a"]["value"], "PM");
     EXPECT_EQ(d[1]["b"]["value"], "single");
     EXPECT_EQ(d[2]["field"], "signature");
+    EXPECT_EQ(d[2]["path"], "/sections/1/stops/4/voice/signature");
     EXPECT_TRUE(d[2]["b"].is_null());
     EXPECT_EQ(d[2]["a"]["value"], 0);
     EXPECT_EQ(d[3]["field"], "voice_kind");
     EXPECT_TRUE(d[3]["a"].is_null());
     EXPECT_EQ(d[3]["b"]["value"], 1);
     EXPECT_EQ(d[4]["kind"], "field");
-    EXPECT_EQ(d[4]["path"], "temperament_idx");
+    EXPECT_EQ(d[4]["path"], "/globals/temperament_idx");
     EXPECT_EQ(d[4]["offset"], 49946);
     EXPECT_EQ(d[4]["size"], 1);
     EXPECT_EQ(d[4]["a"]["value"], 2);
@@ -249,6 +301,7 @@ TEST(DiffProgram, JsonIsOneDocumentWithEveryDifference) {
     EXPECT_EQ(d[4]["b"]["value"], 5);
     EXPECT_EQ(d[4]["b"]["label"], "VALLOTTI");
     EXPECT_EQ(d[5]["kind"], "text");
+    EXPECT_EQ(d[5]["path"], "/globals/model_name");
     EXPECT_EQ(d[5]["a"]["value"], "Old");
     EXPECT_EQ(d[5]["b"]["value"], "N\\xE9w");
     EXPECT_TRUE(d[5]["b"]["label"].is_null());
@@ -371,6 +424,7 @@ TEST(DiffProgram, TroubleExitsTwoWithAMessageAndNoOutput) {
         {{"-x", good, other}, "organdump-diff: unknown option -x\n" + try_help},
         {{"--brief", "--json", good, other},
          "organdump-diff: --brief and --json exclude each other\n" + try_help},
+        {{"--pretty", good, other}, "organdump-diff: --pretty goes with --json\n" + try_help},
     };
     for (const trouble& c : cases) {
         SCOPED_TRACE(c.err);
@@ -411,52 +465,121 @@ TEST(DiffProgram, NamesOfTwoModelsAsTextInLinesAndJson) {
     EXPECT_EQ(lines.err, "");
     EXPECT_EQ(lines.status, 1);
 
-    const auto r = run_diff_tool({"--json", pa, pb});
-    EXPECT_EQ(r.out, "{\n"
-                     "  \"model_a\": \"" +
-                         pa +
-                         "\",\n"
-                         "  \"model_b\": \"" +
-                         pb +
-                         "\",\n"
-                         "  \"identical\": false,\n"
-                         "  \"differences\": [\n"
-                         "    {\n"
-                         "      \"kind\": \"text\",\n"
-                         "      \"path\": \"model_name\",\n"
-                         "      \"section\": null,\n"
-                         "      \"stop\": null,\n"
-                         "      \"stop_name\": null,\n"
-                         "      \"field\": \"model_name\",\n"
-                         "      \"index\": [],\n"
-                         "      \"offset\": " +
-                         std::to_string(L::model_name.offset) +
-                         ",\n"
-                         "      \"size\": " +
-                         std::to_string(L::model_name.width) +
-                         ",\n"
-                         "      \"bytes\": 7,\n"
-                         "      \"a\": {\n"
-                         "        \"value\": \"St. C\xC3\xA4"
-                         "cilia\",\n"
-                         "        \"label\": null\n"
-                         "      },\n"
-                         "      \"b\": {\n"
-                         "        \"value\": \"St. C\\\\xE4cilia\",\n"
-                         "        \"label\": null\n"
-                         "      }\n"
-                         "    }\n"
-                         "  ],\n"
-                         "  \"summary\": {\n"
-                         "    \"fields\": 1,\n"
-                         "    \"sections\": 1,\n"
-                         "    \"unnamed_bytes\": 0,\n"
-                         "    \"differing_bytes\": 7,\n"
-                         "    \"unused_ignored\": false\n"
-                         "  }\n"
-                         "}\n");
+    // The whole document, indented; compact, the same without the layout.
+    const auto r = run_diff_tool({"--json", "--pretty", pa, pb});
+    const std::string expected = "{\n"
+                                 "  \"organdump_diff\": 1,\n"
+                                 "  \"program\": \"organdump-diff\",\n"
+                                 "  \"version\": \"" +
+                                 std::string(project_version) + "\",\n" + model_member("a", pa) +
+                                 model_member("b", pb) +
+                                 "  \"identical\": false,\n"
+                                 "  \"differences\": [\n"
+                                 "    {\n"
+                                 "      \"kind\": \"text\",\n"
+                                 "      \"path\": \"/globals/model_name\",\n"
+                                 "      \"section\": null,\n"
+                                 "      \"stop\": null,\n"
+                                 "      \"stop_name\": null,\n"
+                                 "      \"field\": \"model_name\",\n"
+                                 "      \"index\": [],\n"
+                                 "      \"offset\": " +
+                                 std::to_string(L::model_name.offset) +
+                                 ",\n"
+                                 "      \"size\": " +
+                                 std::to_string(L::model_name.width) +
+                                 ",\n"
+                                 "      \"bytes\": 7,\n"
+                                 "      \"a\": {\n"
+                                 "        \"value\": \"St. C\xC3\xA4"
+                                 "cilia\",\n"
+                                 "        \"label\": null\n"
+                                 "      },\n"
+                                 "      \"b\": {\n"
+                                 "        \"value\": \"St. C\\\\xE4cilia\",\n"
+                                 "        \"label\": null\n"
+                                 "      }\n"
+                                 "    }\n"
+                                 "  ],\n"
+                                 "  \"summary\": {\n"
+                                 "    \"fields\": 1,\n"
+                                 "    \"sections\": 1,\n"
+                                 "    \"unnamed_bytes\": 0,\n"
+                                 "    \"differing_bytes\": 7,\n"
+                                 "    \"unused_ignored\": false\n"
+                                 "  }\n"
+                                 "}\n";
+    EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
+    const auto compact = run_diff_tool({"--json", pa, pb});
+    EXPECT_EQ(compact.out, compacted(expected));
+    EXPECT_EQ(compact.status, 1);
+}
+
+// A file longer than a model: the bytes after the model are not compared,
+// a warning says so, the summary says how many; the status is cmp's of the
+// first 56616 bytes, and the JSON document gives each file's length.
+TEST(DiffProgram, BytesAfterTheModelAreNotComparedAndSaidSo) {
+    temp_dir dir;
+    const model_builder a;
+    model_builder b;
+    b.set(L::temperament_idx, 5);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string same_longer = dir.write("same.bin", text_of(a) + std::string(12, 'x'));
+    const std::string other_longer = dir.write("other.bin", text_of(b) + std::string(3, '\0'));
+    const std::string warning_same =
+        "organdump-diff: " + same_longer + ": 12 bytes after the model's 56616 are not compared\n";
+    const std::string warning_other =
+        "organdump-diff: " + other_longer + ": 3 bytes after the model's 56616 are not compared\n";
+    const std::string not_compared = ", bytes after the model not compared: ";
+    struct longer_case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+    };
+    const std::vector<longer_case> cases = {
+        {{pa, same_longer},
+         "Summary: fields 0, sections 0, unnamed bytes 0, differing bytes 0" + not_compared +
+             "A 0, B 12\n",
+         warning_same,
+         0},
+        {{same_longer, other_longer},
+         "temperament_idx: 0 (EQUAL) -> 5 (VALLOTTI)\n"
+         "Summary: fields 1, sections 1, unnamed bytes 0, differing bytes 1" +
+             not_compared + "A 12, B 3\n",
+         warning_same + warning_other,
+         1},
+        {{"--ignore-unused", pa, same_longer},
+         "Summary: fields 0, sections 0, unnamed bytes ignored, differing bytes 0" + not_compared +
+             "A 0, B 12\n",
+         warning_same,
+         0},
+        {{"-q", pa, same_longer}, "", warning_same, 0},
+        {{"-q", other_longer, pa},
+         "Models " + other_longer + " and " + pa + " differ\n",
+         warning_other,
+         1},
+    };
+    for (const longer_case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const auto r = run_diff_tool(c.args);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+    const auto json = run_diff_tool({"--json", pa, same_longer});
+    EXPECT_EQ(json.err, warning_same);
+    EXPECT_EQ(json.status, 0);
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["identical"], true);
+    EXPECT_EQ(doc["a"]["size"], model_size);
+    EXPECT_EQ(doc["a"]["bytes_after_model"], 0);
+    EXPECT_EQ(doc["b"]["size"], model_size + 12);
+    EXPECT_EQ(doc["b"]["bytes_after_model"], 12);
+    EXPECT_EQ(doc["b"]["sha256"], sha256_of(testkit::read_file(same_longer)));
+    EXPECT_NE(doc["a"]["sha256"], doc["b"]["sha256"]);
 }
 
 TEST(DiffProgram, NoDifferenceLineBeginsAsTheSummary) {

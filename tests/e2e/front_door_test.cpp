@@ -70,11 +70,13 @@ const std::vector<companion>& companions() {
          "Names every field that differs between two organ model files, one line each in\n"
          "file order, then a summary line. With a timbre map the sections and stops are\n"
          "named from it; the map only names, it is never compared. One of the two model\n"
-         "files may be -, standard input.\n"
+         "files may be -, standard input. Only the first 56616 bytes of each file are\n"
+         "compared; bytes after them draw a warning and a note in the summary.\n"
          "\n"
          "  -q, --brief          say only whether the models differ\n"
          "      --json           print the differences as one JSON document\n"
          "      --ignore-unused  leave out the bytes that no field interprets\n"
+         "      --pretty         indent the JSON document (with --json)\n"
          "  -h, --help           show this help and exit\n"
          "      --version        show the version and exit\n"
          "\n"
@@ -333,14 +335,16 @@ TEST_F(FrontDoor, RunningOutOfMemoryIsTroubleWithAMessage) {
         GTEST_SKIP() << "needs the programs run directly, without AddressSanitizer";
     }
     // Every byte differs from /dev/zero's: the document of thousands of
-    // differences does not fit in 10 MiB.
+    // differences does not fit in 10 MiB. The device is read no further
+    // than the byte past the model, which draws the warning.
     const std::string ones = dir.write("ones.bin", std::string(model_size, '\xff'));
     testkit::run_options little_memory;
     little_memory.address_space_kib = 10000;
     const auto& diff = companions()[1];
     const auto r = run(diff, {"--json", "/dev/zero", ones}, little_memory);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "organdump-diff: out of memory\n");
+    EXPECT_EQ(r.err, "organdump-diff: /dev/zero: the bytes after the model's 56616 are not "
+                     "compared\norgandump-diff: out of memory\n");
     EXPECT_EQ(r.status, diff.trouble_status);
 }
 

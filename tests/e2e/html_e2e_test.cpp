@@ -135,7 +135,8 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
                          "scope=\"col\" class=\"unused\">SWELL</th>"),
               std::string::npos);
     // Stop 2 is named and borrowed; stop 1 (editor index 0) is not named.
-    EXPECT_NE(r.out.find("data-stop=\"2\" data-class=\"empty\"><span class=\"k\">empty</span>"
+    EXPECT_NE(r.out.find("data-stop=\"2\" data-class=\"empty\" "
+                         "data-pointer=\"/sections/0/stops/1\"><span class=\"k\">empty</span>"
                          "<span class=\"n\">Flute <span class=\"bor\">(borrowed)</span></span>"),
               std::string::npos);
     EXPECT_TRUE(html::page_well_formed(r.out));
@@ -214,7 +215,7 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("data-section=\"1\" data-stop=\"5\" data-class=\"empty\" "
-                         "data-diff=\"stop\">"),
+                         "data-diff=\"stop\" data-pointer=\"/sections/1/stops/4\">"),
               std::string::npos);
     std::size_t marked = 0;
     for (std::size_t at = r.out.find("data-diff=\"stop\""); at != std::string::npos;
@@ -228,15 +229,27 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     EXPECT_NE(r.out.find("<h2>Differences from model B (3)</h2>\n"
                          "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
                          "<ol class=\"vals\">\n"
-                         "<li>GREAT 05: voice class PM -&gt; empty</li>\n"
-                         "<li>GREAT 05 id_num: 7 -&gt; -1</li>\n"
-                         "<li>master_volume: 12 -&gt; 0</li>\n"
+                         "<li data-pointer=\"/sections/1/stops/4/voice\">GREAT 05: voice "
+                         "class PM -&gt; empty</li>\n"
+                         "<li data-pointer=\"/sections/1/stops/4/voice/id_num\">GREAT 05 "
+                         "id_num: 7 -&gt; -1</li>\n"
+                         "<li data-pointer=\"/globals/master_volume\">master_volume: 12 -&gt; "
+                         "0</li>\n"
                          "</ol>\n<p id=\"difference-summary\">Summary: fields 2, sections 2, "
                          "unnamed bytes 0, differing bytes 2</p>\n"),
               std::string::npos);
     EXPECT_NE(r.out.find("<tr><th>master_volume</th><td class=\"vals\"><mark "
-                         "data-diff=\"value\">0</mark></td></tr>"),
+                         "data-diff=\"value\" data-pointer=\"/globals/master_volume\">0</mark>"
+                         "</td></tr>"),
               std::string::npos);
+    // The volumes table marks the same value by the same pointer; the
+    // scope flags and the temperament bars are named by theirs.
+    EXPECT_NE(r.out.find("<tr><th>MASTER VOLUME</th><td data-diff=\"value\" "
+                         "data-pointer=\"/globals/master_volume\">0</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("<li class=\"off\" data-pointer=\"/header/scope/pitch_bit\">"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("data-pointer=\"/globals/temperament_custom/3/11\""), std::string::npos);
 }
 
 } // namespace

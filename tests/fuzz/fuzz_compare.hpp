@@ -66,7 +66,10 @@ inline void check_comparison(const model_image& image) {
         c.differences.begin(),
         c.differences.begin() +
             static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.differences.size(), 16)));
-    if (diff::json_document(first, "fixed", "fuzzed").empty()) {
+    diff::model_input input_a{"fixed", {}};
+    diff::model_input input_b{"fuzzed", {}};
+    input_a.facts.size = input_b.facts.size = model_size;
+    if (diff::json_document(first, input_a, input_b, false).empty()) {
         std::abort();
     }
 }
