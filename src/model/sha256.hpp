@@ -40,29 +40,52 @@ constexpr std::uint32_t rotr(std::uint32_t x, int n) {
 }
 
 // The state's full block, compressed into its hash.
-constexpr void sha256_compress(sha256_state& s) {
-    std::uint32_t w[64] = {};
+// One round: d and h take the new words, the others stay.
+constexpr void sha256_round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
+                            std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
+                            std::uint32_t kw) {
+    const std::uint32_t t1 =
+        h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + kw;
+    d += t1;
+    h = t1 + (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) | (c & (a | b)));
+}
+
+// One 64-byte block into the state's words.
+template <typename Byte> constexpr void sha256_compress(sha256_state& s, const Byte* p) {
+    std::uint32_t w[64];
     for (std::size_t i = 0; i < 16; ++i) {
-        w[i] = static_cast<std::uint32_t>(s.block[4 * i]) << 24 |
-               static_cast<std::uint32_t>(s.block[4 * i + 1]) << 16 |
-               static_cast<std::uint32_t>(s.block[4 * i + 2]) << 8 | s.block[4 * i + 3];
+        w[i] = static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[4 * i])) << 24 |
+               static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[4 * i + 1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[4 * i + 2])) << 8 |
+               static_cast<std::uint8_t>(p[4 * i + 3]);
     }
     for (std::size_t i = 16; i < 64; ++i) {
         const std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
         const std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
         w[i] = w[i - 16] + s0 + w[i - 7] + s1;
     }
-    std::array<std::uint32_t, 8> v = s.h; // a to h
-    for (std::size_t i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = v[7] + (rotr(v[4], 6) ^ rotr(v[4], 11) ^ rotr(v[4], 25)) +
-                                 ((v[4] & v[5]) ^ (~v[4] & v[6])) + sha256_rounds[i] + w[i];
-        const std::uint32_t t2 = (rotr(v[0], 2) ^ rotr(v[0], 13) ^ rotr(v[0], 22)) +
-                                 ((v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]));
-        v = {t1 + t2, v[0], v[1], v[2], v[3] + t1, v[4], v[5], v[6]};
+    std::uint32_t a = s.h[0], b = s.h[1], c = s.h[2], d = s.h[3];
+    std::uint32_t e = s.h[4], f = s.h[5], g = s.h[6], h = s.h[7];
+    // Eight rounds a step, each with the words in their places, so that no
+    // word is moved between rounds.
+    for (std::size_t i = 0; i < 64; i += 8) {
+        sha256_round(a, b, c, d, e, f, g, h, sha256_rounds[i] + w[i]);
+        sha256_round(h, a, b, c, d, e, f, g, sha256_rounds[i + 1] + w[i + 1]);
+        sha256_round(g, h, a, b, c, d, e, f, sha256_rounds[i + 2] + w[i + 2]);
+        sha256_round(f, g, h, a, b, c, d, e, sha256_rounds[i + 3] + w[i + 3]);
+        sha256_round(e, f, g, h, a, b, c, d, sha256_rounds[i + 4] + w[i + 4]);
+        sha256_round(d, e, f, g, h, a, b, c, sha256_rounds[i + 5] + w[i + 5]);
+        sha256_round(c, d, e, f, g, h, a, b, sha256_rounds[i + 6] + w[i + 6]);
+        sha256_round(b, c, d, e, f, g, h, a, sha256_rounds[i + 7] + w[i + 7]);
     }
-    for (std::size_t i = 0; i < 8; ++i) {
-        s.h[i] += v[i];
-    }
+    s.h[0] += a;
+    s.h[1] += b;
+    s.h[2] += c;
+    s.h[3] += d;
+    s.h[4] += e;
+    s.h[5] += f;
+    s.h[6] += g;
+    s.h[7] += h;
 }
 
 } // namespace detail
@@ -72,23 +95,31 @@ template <typename Byte>
 constexpr void sha256_update(sha256_state& s, const Byte* bytes, std::size_t n) {
     static_assert(sizeof(Byte) == 1);
     s.length += n;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    // Whole blocks straight from the bytes; the rest through the state's.
+    if (s.block_used == 0) {
+        for (; n - i >= 64; i += 64) {
+            detail::sha256_compress(s, bytes + i);
+        }
+    }
+    for (; i < n; ++i) {
         s.block[s.block_used++] = static_cast<std::uint8_t>(bytes[i]);
         if (s.block_used == 64) {
-            detail::sha256_compress(s);
+            detail::sha256_compress(s, s.block.data());
             s.block_used = 0;
+            for (; n - (i + 1) >= 64; i += 64) {
+                detail::sha256_compress(s, bytes + i + 1);
+            }
         }
     }
 }
 
-// Finishes the digest: a 0x80 byte, zeros, and the 64-bit length in bits
-// at the end of the last block.
 constexpr sha256_digest sha256_digest_of(sha256_state& s) {
     const std::uint64_t bits = s.length * 8;
     s.block[s.block_used++] = 0x80;
     while (s.block_used != 56) {
         if (s.block_used == 64) {
-            detail::sha256_compress(s);
+            detail::sha256_compress(s, s.block.data());
             s.block_used = 0;
         } else {
             s.block[s.block_used++] = 0;
@@ -97,7 +128,7 @@ constexpr sha256_digest sha256_digest_of(sha256_state& s) {
     for (std::size_t i = 0; i < 8; ++i) {
         s.block[56 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
     }
-    detail::sha256_compress(s);
+    detail::sha256_compress(s, s.block.data());
     sha256_digest out{};
     for (std::size_t i = 0; i < 32; ++i) {
         out[i] = static_cast<std::uint8_t>(s.h[i / 4] >> (24 - 8 * (i % 4)));
