@@ -35,9 +35,12 @@ std::string model_name(const char* operand) {
 }
 
 bool load_model_operand(const program& p, const char* operand, model_image& model,
-                        model_load* loaded) {
-    const model_load got = is_standard_input(operand) ? load_model_from(STDIN_FILENO, model)
-                                                      : load_model_file(operand, model);
+                        model_load* loaded, bool whole) {
+    const bool from_stdin = is_standard_input(operand);
+    const model_load got = whole ? (from_stdin ? load_model_whole_from(STDIN_FILENO, model)
+                                               : load_model_whole_file(operand, model))
+                                 : (from_stdin ? load_model_from(STDIN_FILENO, model)
+                                               : load_model_file(operand, model));
     if (loaded != nullptr) {
         *loaded = got;
     }

@@ -36,9 +36,10 @@ std::string model_name(const char* operand);
 // failure prints "cannot open NAME: <error>", "cannot read NAME: <error>" or
 // "cannot read NAME: not a whole model (56616 bytes)" and returns false.
 // loaded, when given, receives what the loading found (its longer flag
-// among it).
+// among it). With whole, the input is read to its end as
+// load_model_whole_from reads it (its length and SHA-256 in loaded).
 bool load_model_operand(const program& p, const char* operand, model_image& model,
-                        model_load* loaded = nullptr);
+                        model_load* loaded = nullptr, bool whole = false);
 
 // Opens the timbre map and reads every section it holds (at most 8) into
 // section_names (reset to the keyboard names first) and stops (cleared

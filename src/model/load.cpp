@@ -1,5 +1,7 @@
 #include "model/load.hpp"
 
+#include "model/sha256.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/uio.h>
@@ -61,6 +63,59 @@ model_load load_model_file(const char* path, model_image& model) {
         return failed;
     }
     const model_load loaded = load_model_from(fd, model);
+    ::close(fd);
+    return loaded;
+}
+
+model_load load_model_whole_from(int fd, model_image& model) {
+    model_load loaded;
+    sha256_state digest;
+    // The model first, as many reads as the input needs to deliver it.
+    while (loaded.bytes < model.size()) {
+        const ssize_t n = ::read(fd, model.data() + loaded.bytes, model.size() - loaded.bytes);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            loaded.error = n < 0 ? errno : 0;
+            return loaded;
+        }
+        loaded.bytes += static_cast<std::size_t>(n);
+    }
+    sha256_update(digest, model.data(), model.size());
+    loaded.file_size = model.size();
+    // The rest, counted and hashed, never kept.
+    std::array<std::uint8_t, 1 << 16> block;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            loaded.error = errno;
+            return loaded;
+        }
+        if (n == 0) {
+            break;
+        }
+        sha256_update(digest, block.data(), static_cast<std::size_t>(n));
+        loaded.file_size += static_cast<std::uint64_t>(n);
+    }
+    loaded.longer = loaded.file_size > model.size();
+    loaded.sha256 = sha256_finish(digest);
+    loaded.result = load_result::ok;
+    return loaded;
+}
+
+model_load load_model_whole_file(const char* path, model_image& model) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        model_load failed;
+        failed.result = load_result::open_failed;
+        failed.error = errno;
+        return failed;
+    }
+    const model_load loaded = load_model_whole_from(fd, model);
     ::close(fd);
     return loaded;
 }

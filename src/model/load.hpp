@@ -5,7 +5,9 @@
 
 #include "model/image.hpp"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace organdump {
 
@@ -20,6 +22,10 @@ struct model_load {
     int error = 0;
     std::size_t bytes = 0;
     bool longer = false;
+    // Only from a whole reading (load_model_whole_from): the input's whole
+    // length and the SHA-256 of all its bytes, in lower-case hex.
+    std::uint64_t file_size = 0;
+    std::array<char, 64> sha256{};
 };
 
 // Reads a model from an open descriptor, which stays open: one read request
@@ -29,6 +35,14 @@ model_load load_model_from(int fd, model_image& model);
 
 // Opens the file, reads its model as load_model_from does and closes it.
 model_load load_model_file(const char* path, model_image& model);
+
+// Reads a model as load_model_from does, then the rest of the input to its
+// end, in 64 KiB blocks that are counted and hashed but not kept: file_size
+// and sha256 are the whole input's, longer that it holds more than a model.
+model_load load_model_whole_from(int fd, model_image& model);
+
+// Opens the file, reads it as load_model_whole_from does and closes it.
+model_load load_model_whole_file(const char* path, model_image& model);
 
 // load_model_file's result alone.
 load_result load_model(const char* path, model_image& model);

@@ -100,4 +100,22 @@ std::vector<model_problem> find_problems(const model_image& model) {
     return found;
 }
 
+std::string problem_reason(const model_problem& p) {
+    const catalogue_entry& e = *p.entry;
+    if (p.kind == problem_kind::no_such_section) {
+        return "keyboard number " + std::to_string(section_number(e.props, p.value)) +
+               " names no section (0 to " + std::to_string(layout::keyboard_count - 1) + ")";
+    }
+    std::string reason = "value " + std::to_string(p.value) + " is not in the table: ";
+    for (int i = 0; e.labels != nullptr && i < e.labels->count; ++i) {
+        if (i != 0) {
+            reason += ", ";
+        }
+        reason += std::to_string(e.labels->entries[i].value);
+        reason += ' ';
+        reason += e.labels->entries[i].text;
+    }
+    return reason;
+}
+
 } // namespace organdump
