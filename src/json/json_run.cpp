@@ -27,15 +27,13 @@ enum option_index {
 constexpr cli::option_entry options[] = {
     {"pretty", 0, nullptr, "indent the document by two spaces"},
     {"lines", 0, nullptr,
-     "one compact document a line for each MODEL (JSON Lines), each with its\n"
-     "provenance"},
+     "one compact document a line for each MODEL\n(JSON Lines), each with its provenance"},
     {"select", 0, "POINTER",
-     "keep only the member at this JSON pointer (and the provenance);\n"
-     "may be given up to 64 times"},
-    {"timbres", 0, "DIR", "the timbres bin directory of the map given by --map"},
+     "keep only the member at this JSON pointer\n(and the provenance); up to 64 times"},
+    {"timbres", 0, "DIR", "the timbres bin directory of --map's map"},
     {"map", 0, "FILE", "the timbre map file, read once for every model"},
-    {"layout", 0, nullptr, "write where the bytes of every source member lie, and stop"},
-    {"schema", 0, nullptr, "write the JSON Schema of the document, and stop"},
+    {"layout", 0, nullptr, "write where every source member's bytes lie"},
+    {"schema", 0, nullptr, "write the JSON Schema of the document"},
 };
 
 constexpr cli::program program = {
