@@ -263,8 +263,16 @@ TEST(JsonSource, LinesWriteOneDocumentAModelAndSelectKeepsTheMembersAsked) {
         at = end + 1;
     }
     ASSERT_EQ(lines.size(), 2U);
-    const json sections =
-        json::array({nullptr, {{"stops", json::array({nullptr, nullptr, {{"number", 3}}})}}});
+    // Arrays keep their length, the elements left out as null, so that a
+    // pointer names the same member as in the whole document.
+    json stops = json::array();
+    for (int k = 0; k < 32; ++k) {
+        stops.push_back(k == 2 ? json{{"number", 3}} : json(nullptr));
+    }
+    json sections = json::array();
+    for (int k = 0; k < 8; ++k) {
+        sections.push_back(k == 1 ? json{{"stops", stops}} : json(nullptr));
+    }
     const struct {
         const std::string& path;
         int value;
