@@ -291,10 +291,12 @@ public:
     // An array of byte values, the form of raw bytes throughout.
     void bytes(const std::uint8_t* data, std::size_t n) {
         begin_array();
-        if (pretty_ || selection_ != nullptr) {
+        if (selection_ != nullptr) {
             for (std::size_t i = 0; i < n; ++i) {
                 number(data[i]);
             }
+        } else if (pretty_) {
+            indented_bytes(data, n);
         } else if (n != 0) {
             // Compact: each byte's text and its comma from the table, four
             // bytes copied and the text's length kept, and eight zero bytes
@@ -355,7 +357,7 @@ private:
         const char* p = buffer_.get();
         std::size_t left = n;
         while (left != 0 && error_ == 0 && fd_ >= 0) {
-            const ssize_t w = ::write(fd_, p, left);
+            const ssize_t w = ::write(fd_, p, left < block_size ? left : block_size);
             if (w < 0 && errno == EINTR) {
                 continue;
             }
@@ -414,7 +416,7 @@ private:
         return p + (at == place::further ? 1 : 0);
     }
     [[gnu::noinline]] char* indented_start(std::size_t n, place at) {
-        char* p = room(n + 2 + 2 * depth_);
+        char* p = room(n + 2 + 2 * depth_ + 32);
         if (at == place::value || (at == place::first && depth_ == 0)) {
             return p;
         }
@@ -426,8 +428,18 @@ private:
     // A line end and the indentation of the current depth.
     char* line(char* p) const {
         *p++ = '\n';
-        std::memset(p, ' ', 2 * depth_);
-        return p + 2 * depth_;
+        return indent(p);
+    }
+    // The indentation of the current depth: a fixed 32 bytes of spaces
+    // copied (room for them is made with every line), more one by one.
+    char* indent(char* p) const {
+        static constexpr char spaces[33] = "                                ";
+        const std::size_t n = 2 * depth_;
+        std::memcpy(p, spaces, 32);
+        if (n > 32) [[unlikely]] {
+            std::memset(p, ' ', n);
+        }
+        return p + n;
     }
     // Ends a key written up to p (its colon included).
     void end_key(char* p) {
@@ -461,7 +473,7 @@ private:
         // members on a line of its own.
         const bool had_members = place_ == place::further;
         --depth_;
-        char* p = room(2 + 2 * depth_);
+        char* p = room(2 + 2 * depth_ + 32);
         if (pretty_ && had_members) {
             p = line(p);
         }
@@ -498,6 +510,28 @@ private:
         }
         *p++ = '}';
         return p;
+    }
+    // Indented bytes: each on its own line at the array's depth, the line
+    // start made once and copied with each byte's text.
+    [[gnu::noinline]] void indented_bytes(const std::uint8_t* data, std::size_t n) {
+        if (n == 0) {
+            return;
+        }
+        const std::size_t indent = 2 * depth_;
+        const std::size_t line_size = 2 + indent + 4; // ",\n", the indent, a byte's text
+        char* p = room(n * line_size + 32);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i != 0 || place_ == place::further) {
+                *p++ = ',';
+            }
+            *p++ = '\n';
+            p = this->indent(p);
+            const byte_text& t = byte_texts[data[i]];
+            std::memcpy(p, t.text.data(), 4);
+            p += t.size - 1;
+        }
+        done(p);
+        place_ = place::further;
     }
     [[gnu::noinline]] void indented_labelled(std::int64_t v, const string_piece* label) {
         begin_object();

@@ -231,8 +231,7 @@ TEST(JsonExport, EveryProblemPathNamesItsValue) {
         const json& at = doc.at(pointer);
         const json& value = at.is_object() ? at.at("value") : at;
         EXPECT_EQ(value, p.at("value")) << path;
-        if (p.at("reason").get<std::string>().find(" is not in the table: ") !=
-            std::string::npos) {
+        if (p.at("reason").get<std::string>().find(" is not in the table: ") != std::string::npos) {
             EXPECT_TRUE(at.is_object() && at.at("label").is_null()) << path;
         }
         in_sections += path.rfind("/sections/", 0) == 0 ? 1 : 0;
