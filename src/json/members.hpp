@@ -30,7 +30,7 @@ inline constexpr member_name timbres_dir{"timbres_dir",
                                          "The timbres folder as given, or null without a map."};
 inline constexpr member_name map_path{"map", "The timbre map file as given, or null."};
 
-// Parts of the model.
+// The regions of the model.
 inline constexpr member_name header{"header", "The model header (bytes 0 to 23)."};
 inline constexpr member_name globals{"globals", "The global settings area (bytes 49176 to 56615)."};
 inline constexpr member_name sections{"sections", "The 8 keyboard sections."};
