@@ -34,7 +34,7 @@ need_packages() {
 # same for every architecture), and check the export against its schema with
 # python3-jsonschema.
 build_packages=(cmake g++ make)
-test_packages=("${build_packages[@]}" nlohmann-json3-dev libgtest-dev libgmock-dev python3-jsonschema)
+test_packages=("${build_packages[@]}" nlohmann-json3-dev libgtest-dev libgmock-dev python3-jsonschema jq)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.
 armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)

@@ -107,6 +107,7 @@ command_line parse_command_line(const program& p, int argc, char** argv) {
         if (line.operand_count < command_line::max_operands) {
             line.operands[line.operand_count] = operand;
         }
+        line.operand_list.push_back(operand);
         ++line.operand_count;
     };
     ::opterr = 0;
@@ -149,6 +150,9 @@ command_line parse_command_line(const program& p, int argc, char** argv) {
         } else if (const int i = index_of_value(p, c); i >= 0) {
             ++line.given[i];
             line.value[i] = ::optarg;
+            if (::optarg != nullptr) {
+                line.values[i].push_back(::optarg);
+            }
         }
     }
     for (int i = ::optind; i < argc; ++i) {

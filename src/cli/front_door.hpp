@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace organdump::cli {
 
@@ -59,8 +60,10 @@ struct command_line {
     const char* value[max_options] = {};
     static constexpr int max_operands = 8;
     const char* operands[max_operands] = {};
-    int operand_count = 0; // all operands, also those past max_operands
-    std::string problem;   // when wrong: what is wrong, as shown
+    int operand_count = 0;                        // all operands, also those past max_operands
+    std::vector<const char*> operand_list;        // every operand, in order
+    std::vector<const char*> values[max_options]; // every argument of a repeated option
+    std::string problem;                          // when wrong: what is wrong, as shown
 };
 
 // Parses argv; never prints.

@@ -267,11 +267,8 @@ void write_problems(page_out& page, const context& cx) {
         emit<" = ">(page);
         emit_number(page, p.value);
         emit<": ">(page);
-        if (p.kind == problem_kind::outside_table) {
-            emit<"not in %s</li>\n">(page, p.entry->labels->name);
-        } else {
-            emit<"names no keyboard section</li>\n">(page);
-        }
+        emit_text(page, problem_reason(p));
+        emit<"</li>\n">(page);
     }
     emit<"</ol>\n</section>\n">(page);
 }

@@ -4,9 +4,12 @@
 #include "model/decode.hpp"
 #include "model/model.hpp"
 #include "model/problems.hpp"
+#include "model/sha256.hpp"
 #include "model/voice.hpp"
 #include "output/json_writer.hpp"
+#include "project_version.hpp"
 #include "timbre_map/alternative.hpp"
+#include "json/members.hpp"
 
 #include <array>
 #include <charconv>
@@ -19,6 +22,21 @@ namespace organdump::json {
 namespace {
 
 namespace L = layout;
+namespace N = names;
+
+void key(writer& w, const member_name& m) {
+    w.key(m.key);
+}
+
+void member(writer& w, const member_name& m, std::int64_t v) {
+    key(w, m);
+    w.number(v);
+}
+
+void member(writer& w, const member_name& m, std::string_view text) {
+    key(w, m);
+    w.string(text);
+}
 
 // What the export writes of each catalogue entry, made when the program is
 // compiled: its key, where the quoted texts of its label table start among
@@ -26,13 +44,10 @@ namespace L = layout;
 struct entry_plan {
     key_piece key;
     std::size_t first_label = 0;
-    string_piece outside_reason;
 
     // The entry's name, as the key holds it.
     constexpr std::string_view name() const { return key.view().substr(1, key.size - 3); }
 };
-
-constexpr std::string_view outside_reason = "value outside ";
 
 constexpr std::size_t label_count(const auto& list) {
     std::size_t n = 0;
@@ -50,7 +65,6 @@ struct export_plan {
     std::array<string_piece, label_count(L::header_entries) + label_count(L::global_entries) +
                                  label_count(L::voice_entries)>
         labels;
-    string_piece no_section_reason;
 };
 
 // The pieces of every name, label and reason of the catalogue; one that
@@ -70,15 +84,11 @@ consteval export_plan make_export_plan() {
                 plan.labels[next++] =
                     quoted_piece<string_piece::capacity>(e.labels->entries[v].text, "", false);
             }
-            plans[i].outside_reason =
-                quoted_piece<string_piece::capacity>(outside_reason, e.labels->name, false);
         }
     };
     fill(L::header_entries, plan.header);
     fill(L::global_entries, plan.global);
     fill(L::voice_entries, plan.voice);
-    plan.no_section_reason =
-        quoted_piece<string_piece::capacity>("keyboard number naming no section", "", false);
     return plan;
 }
 
@@ -129,10 +139,24 @@ void element_member(writer& w, const entry_plan& p, const catalogue_entry& e, st
 // and all its bytes.
 void text_value(writer& w, const model_image& model, const catalogue_entry& e) {
     const L::text_field f{e.offset, e.rows};
+    const std::string_view text = model_text(model, f);
     w.begin_object();
-    w.key("text");
-    w.string(model_text(model, f));
-    w.key("bytes");
+    key(w, N::text);
+    w.string(text);
+    key(w, N::after_zero);
+    // The bytes after the first zero, when one of them is not zero.
+    const std::uint8_t* after = model.data() + e.offset + text.size() + 1;
+    const std::size_t after_size = text.size() < e.rows ? e.rows - text.size() - 1 : 0;
+    bool all_zero = true;
+    for (std::size_t i = 0; i < after_size; ++i) {
+        all_zero = all_zero && after[i] == 0;
+    }
+    if (all_zero) {
+        w.null();
+    } else {
+        w.bytes(after, after_size);
+    }
+    key(w, N::bytes);
     w.bytes(model.data() + e.offset, e.rows);
     w.end_object();
 }
@@ -174,19 +198,18 @@ void header(writer& w, const model_image& model) {
         w.key(plan.header[i].key);
         entry_value(w, model, plan.header[i], L::header_entries[i]);
     }
-    w.key("version");
+    key(w, N::header_version);
     w.number(model_version(model));
-    w.key("model_name");
-    text_value(w, model, L::entry_of<L::model_name>());
-    w.key("model_subname");
-    text_value(w, model, L::entry_of<L::model_subname>());
-    w.key("scope");
+    key(w, N::scope);
     w.begin_object();
     for (const scope_flag& flag : scope_flags) {
         w.key(std::string_view(flag.name));
         w.boolean(scope_flag_set(model, flag));
     }
     w.end_object();
+    key(w, N::scope_unnamed_bits);
+    const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(model);
+    w.bytes(unnamed.data(), unnamed.size());
     w.end_object();
 }
 
@@ -207,6 +230,10 @@ void globals(writer& w, const model_image& model) {
 // 8, per physical keyboard: 6), under the array's name. Their problems are
 // listed under globals only.
 void per_keyboard(writer& w, const model_image& model, std::size_t k, std::size_t count) {
+    if (w.discarding()) {
+        w.null();
+        return;
+    }
     w.begin_object();
     for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
         const catalogue_entry& e = L::global_entries[i];
@@ -279,69 +306,78 @@ void panning(writer& w, const model_image& model, int k, int s) {
 
 void decoded(writer& w, const decoded_stop& d) {
     w.begin_object();
-    w.key("program");
+    key(w, N::program_numbers);
     w.begin_array();
     w.number(d.program[0]);
     w.number(d.program[1]);
     w.end_array();
-    w.key("note_range_from");
-    w.number(d.note_range_from);
-    w.key("note_range_to");
-    w.number(d.note_range_to);
-    w.key("swl_range_from");
-    w.number(d.swl_range_from);
-    w.key("swl_range_to");
-    w.number(d.swl_range_to);
+    member(w, N::note_range_from, d.note_range_from);
+    member(w, N::note_range_to, d.note_range_to);
+    member(w, N::swl_range_from, d.swl_range_from);
+    member(w, N::swl_range_to, d.swl_range_to);
     w.end_object();
 }
 
-template <std::size_t N> void member(writer& w, const char (&name)[N], std::int64_t v) {
-    w.key(name);
-    w.number(v);
-}
-
-template <std::size_t N> void member(writer& w, const char (&name)[N], std::string_view text) {
-    w.key(name);
-    w.string(text);
+// The words of a timbre file's state, null for none.
+const char* file_state_word(timbre_file_state state) {
+    switch (state) {
+    case timbre_file_state::read:
+        return "read";
+    case timbre_file_state::missing:
+        return "missing";
+    case timbre_file_state::short_file:
+        return "short";
+    case timbre_file_state::not_regular:
+        return "not_regular";
+    case timbre_file_state::unreadable:
+        return "unreadable";
+    case timbre_file_state::none:
+        break;
+    }
+    return nullptr;
 }
 
 void alternative(writer& w, const alternative_voice& a) {
     w.begin_object();
-    member(w, "short_name", a.short_name);
-    member(w, "file_name", a.file_name);
-    member(w, "timbre_id", a.timbre_id);
-    member(w, "timbre_class", (a.timbre_id >> 16) & 0xFF);
-    w.key("header_missing");
-    w.boolean(a.header_missing != 0);
-    member(w, "timbre_type", a.timbre_type());
-    w.key("timbre_info");
+    member(w, N::short_name, a.short_name);
+    member(w, N::file_name, a.file_name);
+    member(w, N::timbre_id, a.timbre_id);
+    member(w, N::timbre_class, (a.timbre_id >> 16) & 0xFF);
+    key(w, N::file_state);
+    if (const char* state = file_state_word(a.file_state); state != nullptr) {
+        w.identifier_string(state);
+    } else {
+        w.null();
+    }
+    member(w, N::timbre_type, a.timbre_type());
+    key(w, N::timbre_info);
     w.bytes(a.timbre_info.data(), a.timbre_info.size());
-    member(w, "param_20", a.param_20);
-    member(w, "param_28_class", a.param_28_class);
-    w.key("type2_data");
+    member(w, N::param_20, a.param_20);
+    member(w, N::param_28_class, a.param_28_class);
+    key(w, N::type2_data);
     w.bytes(a.type2_data.data(), a.type2_data.size());
     w.end_object();
 }
 
 void map_stop(writer& w, const stop_entry& e) {
     w.begin_object();
-    member(w, "short_name", e.short_name);
-    member(w, "long_name", e.long_name);
-    member(w, "tag_char",
+    member(w, N::short_name, e.short_name);
+    member(w, N::long_name, e.long_name);
+    member(w, N::tag_char,
            e.tag_char == '\0' ? std::string_view() : std::string_view(&e.tag_char, 1));
-    member(w, "editor_idx", e.editor_idx);
-    member(w, "hex_a", e.hex_a);
-    member(w, "hex_b", e.hex_b);
-    member(w, "num_a", e.num_a);
-    member(w, "num_b", e.num_b);
-    member(w, "hex_word", e.hex_word);
-    member(w, "alt_count", e.alt_count);
-    member(w, "file_alt_count", e.file_alt_count);
-    member(w, "orch_alt_count", e.orch_alt_count);
-    member(w, "dual_orch_alt_count", e.dual_orch_alt_count);
-    member(w, "orch_slot", e.orch_slot);
-    member(w, "dual_orch_slot", e.dual_orch_slot);
-    w.key("alternatives");
+    member(w, N::editor_idx, e.editor_idx);
+    member(w, N::hex_a, e.hex_a);
+    member(w, N::hex_b, e.hex_b);
+    member(w, N::num_a, e.num_a);
+    member(w, N::num_b, e.num_b);
+    member(w, N::hex_word, e.hex_word);
+    member(w, N::alt_count, e.alt_count);
+    member(w, N::file_alt_count, e.file_alt_count);
+    member(w, N::orch_alt_count, e.orch_alt_count);
+    member(w, N::dual_orch_alt_count, e.dual_orch_alt_count);
+    member(w, N::orch_slot, e.orch_slot);
+    member(w, N::dual_orch_slot, e.dual_orch_slot);
+    key(w, N::alternatives);
     w.begin_array();
     for (std::size_t j = 0; e.alternatives != nullptr && j < e.alt_count; ++j) {
         alternative(w, e.alternatives[j]);
@@ -351,27 +387,32 @@ void map_stop(writer& w, const stop_entry& e) {
 }
 
 void stop(writer& w, const export_input& in, int k, int s) {
+    w.begin_object();
+    if (w.discarding()) {
+        w.end_object();
+        return;
+    }
     const decoded_stop d = decode_stop(in.model, k, s);
     const voice_view view = view_of(d.record);
-    w.begin_object();
-    member(w, "index", s);
-    member(w, "voice_class", voice_class_key(d.kind));
-    member(w, "view", view == voice_view::pm ? "pm" : "orchestra");
-    w.key("voice");
+    member(w, N::index, s);
+    member(w, N::number, s + 1);
+    member(w, N::voice_class, voice_class_key(d.kind));
+    member(w, N::view, view == voice_view::pm ? "pm" : "orchestra");
+    key(w, N::voice);
     voice(w, in.model, d, view, k, s);
-    w.key("decoded");
+    key(w, N::decoded);
     decoded(w, d);
-    w.key("panning");
+    key(w, N::panning);
     panning(w, in.model, k, s);
-    w.key("record_bytes");
+    key(w, N::record_bytes);
     w.bytes(d.record.bytes.data(), d.record.bytes.size());
-    if (in.map_read) {
-        w.key("map");
-        if (k < in.reader.sections_read) {
-            map_stop(w, in.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)]);
-        } else {
-            w.null();
-        }
+    key(w, N::stop_map);
+    // A slot the map names: a stop of a section it read, within its count.
+    if (in.map_read && k < in.reader.sections_read &&
+        static_cast<std::uint32_t>(s) < in.reader.stop_count[static_cast<std::size_t>(k)]) {
+        map_stop(w, in.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)]);
+    } else {
+        w.null();
     }
     w.end_object();
 }
@@ -380,17 +421,22 @@ void sections(writer& w, const export_input& in) {
     w.begin_array();
     for (std::size_t k = 0; k < L::keyboard_count; ++k) {
         w.begin_object();
-        member(w, "index", static_cast<std::int64_t>(k));
-        member(w, "name", in.section_names[k]);
-        w.key("keyboard");
+        if (w.discarding()) {
+            w.end_object();
+            continue;
+        }
+        member(w, N::index, static_cast<std::int64_t>(k));
+        member(w, N::number, static_cast<std::int64_t>(k + 1));
+        member(w, N::name, in.section_names[k]);
+        key(w, N::keyboard);
         per_keyboard(w, in.model, k, L::keyboard_count);
-        w.key("physical_keyboard");
+        key(w, N::physical_keyboard);
         if (k < L::phys_keyboard_count) {
             per_keyboard(w, in.model, k, L::phys_keyboard_count);
         } else {
             w.null();
         }
-        w.key("stops");
+        key(w, N::stops);
         w.begin_array();
         for (std::size_t s = 0; s < L::stops_per_keyboard; ++s) {
             stop(w, in, static_cast<int>(k), static_cast<int>(s));
@@ -410,42 +456,44 @@ std::string_view message_text(const std::string& text) {
 
 void map(writer& w, const export_input& in) {
     w.begin_object();
-    member(w, "sections_read", in.reader.sections_read);
-    w.key("section_names");
+    member(w, N::sections_read, in.reader.sections_read);
+    key(w, N::section_names);
     w.begin_array();
     for (int k = 0; k < in.reader.sections_read; ++k) {
         w.string(in.reader.section_name_text[k]);
     }
     w.end_array();
-    w.key("stop_counts");
+    key(w, N::stop_counts);
     w.begin_array();
     for (int k = 0; k < in.reader.sections_read; ++k) {
         w.number(in.reader.stop_count[static_cast<std::size_t>(k)]);
     }
     w.end_array();
-    member(w, "next_orch_slot", in.reader.next_orch_slot);
-    w.key("messages");
+    member(w, N::next_orch_slot, in.reader.next_orch_slot);
+    key(w, N::messages);
     w.begin_array();
     for (const map_message& m : in.reader.messages) {
         w.begin_object();
-        w.key("error");
+        member(w, N::line, m.line);
+        key(w, N::error);
         w.boolean(m.error);
-        member(w, "text", message_text(m.text));
+        member(w, N::message_text, message_text(m.text));
         w.end_object();
     }
     if (in.reader.out_of_memory) {
         w.begin_object();
-        w.key("error");
+        member(w, N::line, 0);
+        key(w, N::error);
         w.boolean(true);
-        member(w, "text", "Out of memory reading the timbre map");
+        member(w, N::message_text, "Out of memory reading the timbre map");
         w.end_object();
     }
     w.end_array();
     w.end_object();
 }
 
-template <std::size_t N> void optional_text(writer& w, const char (&name)[N], const char* text) {
-    w.key(name);
+void optional_text(writer& w, const member_name& name, const char* text) {
+    key(w, name);
     if (text != nullptr) {
         w.string(text);
     } else {
@@ -520,16 +568,29 @@ path_text problem_path(const model_problem& p) {
     return t;
 }
 
-void problems(writer& w, const model_image& model) {
+void problems(writer& w, const export_input& in) {
+    if (w.discarding()) {
+        w.null();
+        return;
+    }
     w.begin_array();
-    for (const model_problem& p : find_problems(model)) {
+    if (in.file_size > model_size) {
         w.begin_object();
-        w.key("path");
+        key(w, N::path);
+        w.identifier_string("");
+        key(w, N::problem_value);
+        w.null();
+        member(w, N::reason,
+               "the file holds " + std::to_string(in.file_size - model_size) +
+                   " bytes after the model's " + std::to_string(model_size));
+        w.end_object();
+    }
+    for (const model_problem& p : find_problems(in.model)) {
+        w.begin_object();
+        key(w, N::path);
         w.identifier_string(problem_path(p).view());
-        member(w, "value", p.value);
-        w.key("reason");
-        w.string(p.kind == problem_kind::outside_table ? plan_of(*p.entry).outside_reason
-                                                       : plan.no_section_reason);
+        member(w, N::problem_value, p.value);
+        member(w, N::reason, problem_reason(p));
         w.end_object();
     }
     w.end_array();
@@ -537,31 +598,62 @@ void problems(writer& w, const model_image& model) {
 
 } // namespace
 
-document export_document(const export_input& in, bool pretty) {
-    writer w(pretty);
+void write_export(writer& w, const export_input& in) {
     w.begin_object();
-    member(w, "organdump_json", 2);
-    w.key("files");
+    member(w, N::format, format_number);
+    member(w, N::program, "organdump-json");
+    member(w, N::version, project_version);
+    key(w, N::model);
     w.begin_object();
-    optional_text(w, "model", in.model_path);
-    optional_text(w, "timbres_dir", in.timbres_dir);
-    optional_text(w, "map", in.map_path);
+    optional_text(w, N::file, in.model_path);
+    member(w, N::size, static_cast<std::int64_t>(in.file_size));
+    key(w, N::sha256);
+    if (in.sha256.size() == 64) {
+        w.identifier_string(in.sha256);
+    } else {
+        const std::array<char, 64> digest = sha256_hex(in.model.data(), in.model.size());
+        w.identifier_string(std::string_view(digest.data(), digest.size()));
+    }
+    member(w, N::bytes_after_model,
+           static_cast<std::int64_t>(in.file_size > model_size ? in.file_size - model_size : 0));
     w.end_object();
-    w.key("header");
-    header(w, in.model);
-    w.key("globals");
-    globals(w, in.model);
-    w.key("sections");
-    sections(w, in);
-    w.key("map");
-    if (in.map_read) {
+    key(w, N::files);
+    w.begin_object();
+    optional_text(w, N::timbres_dir, in.timbres_dir);
+    optional_text(w, N::map_path, in.map_path);
+    w.end_object();
+    key(w, N::header);
+    if (w.discarding()) {
+        w.null();
+    } else {
+        header(w, in.model);
+    }
+    key(w, N::globals);
+    if (w.discarding()) {
+        w.null();
+    } else {
+        globals(w, in.model);
+    }
+    key(w, N::sections);
+    if (w.discarding()) {
+        w.null();
+    } else {
+        sections(w, in);
+    }
+    key(w, N::map_path);
+    if (in.map_read && !w.discarding()) {
         map(w, in);
     } else {
         w.null();
     }
-    w.key("problems");
-    problems(w, in.model);
+    key(w, N::problems);
+    problems(w, in);
     w.end_object();
+}
+
+document export_document(const export_input& in, bool pretty) {
+    writer w(pretty);
+    write_export(w, in);
     return w.take();
 }
 

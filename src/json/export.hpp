@@ -26,7 +26,18 @@ struct export_input {
     const section_name_table& section_names;
     const stop_table& stops;
     const timbre_map_reader& reader;
+    // The model file's whole length and the SHA-256 of all its bytes (hex);
+    // without them the model's own.
+    std::uint64_t file_size = model_size;
+    std::string_view sha256 = {};
 };
+
+// The document's format number.
+inline constexpr int format_number = 3;
+
+// Writes the document through w (compact or indented as w is made, into
+// its buffer or to its descriptor, whole or as its selection keeps it).
+void write_export(writer& w, const export_input& in);
 
 // The document, compact or indented by two spaces. Every text of the
 // files is written in the text policy's json form (output/text_policy.hpp):

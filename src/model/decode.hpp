@@ -71,6 +71,28 @@ inline constexpr std::array<scope_flag, 43> scope_flags{{
     {5, 2, "crescendo_bit"},
 }};
 
+// The bits of each scope byte that carry a flag.
+constexpr std::array<std::uint8_t, layout::scope_bits.rows> make_scope_named_masks() {
+    std::array<std::uint8_t, layout::scope_bits.rows> masks{};
+    for (const scope_flag& f : scope_flags) {
+        masks[f.byte] = static_cast<std::uint8_t>(masks[f.byte] | 1u << f.bit);
+    }
+    return masks;
+}
+inline constexpr std::array<std::uint8_t, layout::scope_bits.rows> scope_named_masks =
+    make_scope_named_masks();
+
+// The scope bytes with only the bits that carry no flag.
+constexpr std::array<std::uint8_t, layout::scope_bits.rows>
+scope_unnamed_bits(const model_image& model) {
+    std::array<std::uint8_t, layout::scope_bits.rows> bits{};
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        bits[i] =
+            static_cast<std::uint8_t>(get(model, layout::scope_bits, i) & ~scope_named_masks[i]);
+    }
+    return bits;
+}
+
 constexpr bool scope_flag_set(const model_image& model, const scope_flag& flag) {
     return ((get(model, layout::scope_bits, flag.byte) >> flag.bit) & 1U) != 0;
 }

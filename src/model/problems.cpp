@@ -1,5 +1,9 @@
 #include "model/problems.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace organdump {
 
 bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kind) {
@@ -98,6 +102,32 @@ std::vector<model_problem> find_problems(const model_image& model) {
         }
     }
     return found;
+}
+
+std::string problem_reason(const model_problem& p) {
+    const catalogue_entry& e = *p.entry;
+    if (p.kind == problem_kind::no_such_section) {
+        return "keyboard number " + std::to_string(section_number(e.props, p.value)) +
+               " names no section (0 to " + std::to_string(layout::keyboard_count - 1) + ")";
+    }
+    // The table's list, made once for each table.
+    static std::vector<std::pair<const label_table*, std::string>> lists;
+    const std::string* list = nullptr;
+    for (const auto& [table, text] : lists) {
+        list = table == e.labels ? &text : list;
+    }
+    if (list == nullptr) {
+        std::string text;
+        for (int i = 0; e.labels != nullptr && i < e.labels->count; ++i) {
+            text += i != 0 ? ", " : "";
+            text += std::to_string(e.labels->entries[i].value);
+            text += ' ';
+            text += e.labels->entries[i].text;
+        }
+        lists.emplace_back(e.labels, std::move(text));
+        list = &lists.back().second;
+    }
+    return "value " + std::to_string(p.value) + " is not in the table: " + *list;
 }
 
 } // namespace organdump

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace organdump {
@@ -49,5 +50,11 @@ bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kin
 // voice_kind selects (an empty stop's too, as the export shows them) and
 // its panning.
 std::vector<model_problem> find_problems(const model_image& model);
+
+// A problem's reason in the words of the people who read the model: the
+// value and what its table holds, "value 9 is not in the table: 0 ORIG,
+// 1 -A, ...", or "keyboard number 8 names no section (0 to 7)" with the
+// section number the value stands for. Labels are the table's own texts.
+std::string problem_reason(const model_problem& p);
 
 } // namespace organdump

@@ -1,6 +1,9 @@
-// A streaming JSON writer into one buffer: objects, arrays, keys, numbers,
-// booleans, null and strings, compact or indented by two spaces. The
-// document is written in one pass, without a tree in memory; the export
+// A streaming JSON writer: objects, arrays, keys, numbers, booleans, null
+// and strings, compact or indented by two spaces. The document is written in
+// one pass, without a tree in memory, into one buffer that is either kept
+// whole (take()) or, given a descriptor, written out in 64 KiB blocks as it
+// fills (finish()). A selection of JSON pointers makes it keep only the
+// values at or under them, and the containers on the way there; the export
 // writes a model's half a megabyte this way at a small multiple of the text
 // report's cost. Every write first makes room for the most it can add, then
 // copies its bytes in place, so the buffer grows rarely and each piece
@@ -11,6 +14,7 @@
 #include "output/text_policy.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace organdump::json {
 
@@ -105,6 +111,51 @@ constexpr piece<N> quoted_piece(std::string_view a, std::string_view b, bool col
     return out;
 }
 
+// The JSON pointers a writer keeps (--select): each split into its
+// reference tokens, ~1 and ~0 read as / and ~. At most 64; "" keeps all.
+struct selection {
+    struct token {
+        std::string text;
+        long long index; // the array index the token names, -1 for none
+    };
+    std::vector<std::vector<token>> pointers;
+
+    // Adds a pointer; false when it is no JSON pointer (it must be empty or
+    // start with "/") or the selection is full.
+    bool add(std::string_view pointer) {
+        if ((!pointer.empty() && pointer[0] != '/') || pointers.size() >= 64) {
+            return false;
+        }
+        std::vector<token> tokens;
+        std::size_t at = 0;
+        while (at < pointer.size()) {
+            const std::size_t end = pointer.find('/', at + 1);
+            const std::string_view raw = pointer.substr(
+                at + 1, (end == std::string_view::npos ? pointer.size() : end) - at - 1);
+            token t{{}, -1};
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '~' && i + 1 < raw.size() &&
+                    (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+                    t.text += raw[i + 1] == '0' ? '~' : '/';
+                    ++i;
+                } else if (raw[i] == '~') {
+                    return false;
+                } else {
+                    t.text += raw[i];
+                }
+            }
+            if (!t.text.empty() && t.text.size() < 10 && (t.text == "0" || t.text[0] != '0') &&
+                t.text.find_first_not_of("0123456789") == std::string::npos) {
+                t.index = std::stoll(t.text);
+            }
+            tokens.push_back(std::move(t));
+            at = end == std::string_view::npos ? pointer.size() : end;
+        }
+        pointers.push_back(std::move(tokens));
+        return true;
+    }
+};
+
 // A document: its bytes, with a final line end.
 struct document {
     std::unique_ptr<char[]> bytes;
@@ -115,9 +166,40 @@ struct document {
 
 class writer {
 public:
-    explicit writer(bool pretty)
-        : pretty_(pretty), buffer_(new char[initial_capacity]), end_(buffer_.get()),
-          limit_(buffer_.get() + initial_capacity) {}
+    // Kept whole in memory (fd -1), or written to fd in blocks of
+    // block_size as the buffer fills.
+    static constexpr std::size_t block_size = 1 << 16;
+    explicit writer(bool pretty, int fd = -1)
+        : pretty_(pretty), fd_(fd), capacity_(fd < 0 ? initial_capacity : 2 * block_size),
+          buffer_(new char[capacity_]), end_(buffer_.get()), limit_(buffer_.get() + capacity_) {}
+
+    // From now on keeps only what the selection names (and the containers
+    // on the way, an array's other elements as null so that every index
+    // stays); the selection must outlive the writer's use of it.
+    void select(const selection& s) { selection_ = s.pointers.empty() ? nullptr : &s; }
+    // Whether the value about to be written is left out by the selection:
+    // the caller may then write a null in its stead and skip its making.
+    bool discarding() const { return selection_ != nullptr && (skip_ > 0 || key_rejected_); }
+
+    // Ends one document of a sequence with its line end (JSON Lines); the
+    // next value starts a new document.
+    void end_line() {
+        rollback();
+        char* p = room(1);
+        *p++ = '\n';
+        end_ = p;
+        place_ = place::first;
+        depth_ = 0;
+        skip_ = 0;
+        key_rejected_ = false;
+    }
+    // Writes what is left to the descriptor; 0, or the errno of the first
+    // write that failed (after which nothing more was written).
+    int finish() {
+        rollback();
+        write_out(static_cast<std::size_t>(end_ - buffer_.get()));
+        return error_;
+    }
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
@@ -129,6 +211,9 @@ public:
     // where it is written.
     template <std::size_t N> void key(const char (&name)[N]) { key(std::string_view(name, N - 1)); }
     void key(std::string_view name) {
+        if (selection_ != nullptr && !admit_key(name)) [[unlikely]] {
+            return;
+        }
         char* p = start(name.size() + 4);
         *p++ = '"';
         p = copy(p, name);
@@ -137,6 +222,9 @@ public:
         end_key(p);
     }
     void key(const key_piece& k) {
+        if (selection_ != nullptr && !admit_key(k.view().substr(1, k.size - 3))) [[unlikely]] {
+            return;
+        }
         char* p = start(key_piece::capacity + 1);
         std::memcpy(p, k.text.data(), key_piece::capacity);
         end_key(p + k.size);
@@ -145,6 +233,8 @@ public:
     void number(std::int64_t v) { done(put_number(start(24), v)); }
     void boolean(bool v) { put(v ? std::string_view("true") : std::string_view("false")); }
     void null() { put("null"); }
+    // A number written as its JSON text, such as 0.1.
+    void raw_number(std::string_view text) { put(text); }
     // A text of the files, in the text policy's json form.
     void string(std::string_view text) {
         char* p = start(text_room(text.size()));
@@ -168,7 +258,7 @@ public:
     // A value with its label, {"value": v, "label": "text"}; the label is
     // null where there is none (label nullptr).
     void labelled(std::int64_t v, const string_piece* label) {
-        if (pretty_) {
+        if (pretty_ || selection_ != nullptr) {
             indented_labelled(v, label);
             return;
         }
@@ -178,7 +268,7 @@ public:
     // A member of the current object whose value is a number, or a number
     // with its label (as labelled): key and value in one write.
     void member(const key_piece& k, std::int64_t v) {
-        if (pretty_) {
+        if (pretty_ || selection_ != nullptr) {
             key(k);
             number(v);
             return;
@@ -188,7 +278,7 @@ public:
         done(put_number(p + k.size, v));
     }
     void labelled_member(const key_piece& k, std::int64_t v, const string_piece* label) {
-        if (pretty_) {
+        if (pretty_ || selection_ != nullptr) {
             key(k);
             indented_labelled(v, label);
             return;
@@ -201,10 +291,12 @@ public:
     // An array of byte values, the form of raw bytes throughout.
     void bytes(const std::uint8_t* data, std::size_t n) {
         begin_array();
-        if (pretty_) {
+        if (selection_ != nullptr) {
             for (std::size_t i = 0; i < n; ++i) {
                 number(data[i]);
             }
+        } else if (pretty_) {
+            indented_bytes(data, n);
         } else if (n != 0) {
             // Compact: each byte's text and its comma from the table, four
             // bytes copied and the text's length kept, and eight zero bytes
@@ -234,6 +326,7 @@ public:
 
     // The document, with a final line end.
     document take() {
+        rollback();
         char* p = room(1);
         *p++ = '\n';
         done(p);
@@ -243,6 +336,7 @@ public:
 
 private:
     static constexpr std::size_t initial_capacity = 1 << 20;
+    static constexpr std::size_t max_depth = 32;
 
     // What comes next: the first member of a container (or the
     // document's one value), a further member, or the value of a key.
@@ -257,8 +351,37 @@ private:
         return end_;
     }
     void done(char* end) { end_ = end; }
-    // Out of the way of the writes, which then keep their registers.
+    // Writes the first n bytes of the buffer to the descriptor and moves
+    // the rest to the front; after a failed write the bytes are dropped.
+    void write_out(std::size_t n) {
+        const char* p = buffer_.get();
+        std::size_t left = n;
+        while (left != 0 && error_ == 0 && fd_ >= 0) {
+            const ssize_t w = ::write(fd_, p, left < block_size ? left : block_size);
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                error_ = w < 0 ? errno : EIO;
+                break;
+            }
+            p += w;
+            left -= static_cast<std::size_t>(w);
+        }
+        const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
+        std::memmove(buffer_.get(), buffer_.get() + n, used - n);
+        end_ = buffer_.get() + (used - n);
+    }
+    // Out of the way of the writes, which then keep their registers. A
+    // writer with a descriptor first writes out its whole blocks.
     [[gnu::noinline, gnu::cold]] void grow(std::size_t n) {
+        if (fd_ >= 0) {
+            const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
+            write_out(used / block_size * block_size);
+            if (static_cast<std::size_t>(limit_ - end_) >= n) {
+                return;
+            }
+        }
         const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
         const std::size_t capacity = 2 * (used + n);
         std::unique_ptr<char[]> bigger(new char[capacity]);
@@ -266,6 +389,7 @@ private:
         buffer_ = std::move(bigger);
         end_ = buffer_.get() + used;
         limit_ = buffer_.get() + capacity;
+        capacity_ = capacity;
     }
     static char* copy(char* p, std::string_view s) {
         std::memcpy(p, s.data(), s.size());
@@ -279,6 +403,9 @@ private:
     // returned. A member after the first is preceded by a comma; indented,
     // every member starts a line.
     char* start(std::size_t n) {
+        if (selection_ != nullptr && !admit_value()) [[unlikely]] {
+            return discard(n);
+        }
         const place at = place_;
         place_ = place::further;
         if (pretty_) {
@@ -289,7 +416,7 @@ private:
         return p + (at == place::further ? 1 : 0);
     }
     [[gnu::noinline]] char* indented_start(std::size_t n, place at) {
-        char* p = room(n + 2 + 2 * depth_);
+        char* p = room(n + 2 + 2 * depth_ + 32);
         if (at == place::value || (at == place::first && depth_ == 0)) {
             return p;
         }
@@ -301,8 +428,18 @@ private:
     // A line end and the indentation of the current depth.
     char* line(char* p) const {
         *p++ = '\n';
-        std::memset(p, ' ', 2 * depth_);
-        return p + 2 * depth_;
+        return indent(p);
+    }
+    // The indentation of the current depth: a fixed 32 bytes of spaces
+    // copied (room for them is made with every line), more one by one.
+    char* indent(char* p) const {
+        static constexpr char spaces[33] = "                                ";
+        const std::size_t n = 2 * depth_;
+        std::memcpy(p, spaces, 32);
+        if (n > 32) [[unlikely]] {
+            std::memset(p, ' ', n);
+        }
+        return p + n;
     }
     // Ends a key written up to p (its colon included).
     void end_key(char* p) {
@@ -316,15 +453,27 @@ private:
         char* p = start(1);
         *p++ = c;
         done(p);
+        if (selection_ != nullptr) [[unlikely]] {
+            if (!opened(c == '[')) {
+                return;
+            }
+        }
         ++depth_;
         place_ = place::first;
     }
     void close(char c) {
+        if (selection_ != nullptr) [[unlikely]] {
+            rollback();
+            if (skip_ > 0) {
+                --skip_;
+                return;
+            }
+        }
         // An empty container closes on its own line's end; one with
         // members on a line of its own.
         const bool had_members = place_ == place::further;
         --depth_;
-        char* p = room(2 + 2 * depth_);
+        char* p = room(2 + 2 * depth_ + 32);
         if (pretty_ && had_members) {
             p = line(p);
         }
@@ -362,6 +511,28 @@ private:
         *p++ = '}';
         return p;
     }
+    // Indented bytes: each on its own line at the array's depth, the line
+    // start made once and copied with each byte's text.
+    [[gnu::noinline]] void indented_bytes(const std::uint8_t* data, std::size_t n) {
+        if (n == 0) {
+            return;
+        }
+        const std::size_t indent = 2 * depth_;
+        const std::size_t line_size = 2 + indent + 4; // ",\n", the indent, a byte's text
+        char* p = room(n * line_size + 32);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i != 0 || place_ == place::further) {
+                *p++ = ',';
+            }
+            *p++ = '\n';
+            p = this->indent(p);
+            const byte_text& t = byte_texts[data[i]];
+            std::memcpy(p, t.text.data(), 4);
+            p += t.size - 1;
+        }
+        done(p);
+        place_ = place::further;
+    }
     [[gnu::noinline]] void indented_labelled(std::int64_t v, const string_piece* label) {
         begin_object();
         key("value");
@@ -389,12 +560,139 @@ private:
         return std::to_chars(p, p + 24, v).ptr;
     }
 
+    // ---- The selection --------------------------------------------------
+    // Each open container that is kept: whether it is an array, whether it
+    // lies inside a selected value (everything in it is kept) or on the way
+    // to some (mask: the pointers it leads to), and its next element index.
+    struct level {
+        bool array = false;
+        bool inside = false;
+        std::uint64_t mask = 0;
+        std::size_t index = 0;
+    };
+    enum class relevance : std::uint8_t { none, way, inside };
+    struct verdict {
+        relevance rel = relevance::none;
+        std::uint64_t mask = 0;
+    };
+
+    // The verdict on a child of the container at depth_, by its token.
+    verdict child(std::string_view key, long long index) const {
+        const level& parent = levels_[depth_];
+        if (parent.inside) {
+            return {relevance::inside, 0};
+        }
+        const std::size_t at = depth_ - 1;
+        verdict v;
+        for (std::size_t p = 0; p < selection_->pointers.size(); ++p) {
+            const auto& tokens = selection_->pointers[p];
+            if ((parent.mask >> p & 1) == 0 || tokens.size() <= at) {
+                continue;
+            }
+            const selection::token& t = tokens[at];
+            if (index >= 0 ? t.index == index : t.text == key) {
+                v.mask |= std::uint64_t{1} << p;
+                if (tokens.size() == at + 1) {
+                    v.rel = relevance::inside;
+                } else if (v.rel == relevance::none) {
+                    v.rel = relevance::way;
+                }
+            }
+        }
+        return v;
+    }
+    // Undoes the bytes of a write that was left out.
+    void rollback() {
+        if (rolled_ != nullptr) {
+            end_ = rolled_;
+            place_ = rolled_place_;
+            rolled_ = nullptr;
+        }
+    }
+    // Room for a write that is left out: made, then taken back at the next
+    // write.
+    char* discard(std::size_t n) {
+        char* p = room(n + 2 + 2 * depth_);
+        rolled_ = p;
+        rolled_place_ = place_;
+        return p;
+    }
+    bool admit_key(std::string_view key) {
+        rollback();
+        if (skip_ > 0) {
+            key_rejected_ = true;
+            return false;
+        }
+        pending_ = child(key, -1);
+        key_rejected_ = pending_.rel == relevance::none;
+        return !key_rejected_;
+    }
+    // Whether the value about to start is kept; the verdict stays in
+    // pending_ for opened(). An array element left out becomes null.
+    bool admit_value() {
+        rollback();
+        if (skip_ > 0) {
+            pending_ = {};
+            return false;
+        }
+        if (depth_ == 0) {
+            pending_ = {relevance::way, ~std::uint64_t{0}};
+            for (const auto& tokens : selection_->pointers) {
+                if (tokens.empty()) {
+                    pending_.rel = relevance::inside;
+                }
+            }
+            return true;
+        }
+        if (levels_[depth_].array) {
+            const std::size_t index = levels_[depth_].index++;
+            pending_ = child({}, static_cast<long long>(index));
+            if (pending_.rel == relevance::none) {
+                // null in its place, then the value itself left out.
+                const selection* keep = selection_;
+                selection_ = nullptr;
+                null();
+                selection_ = keep;
+                return false;
+            }
+            return true;
+        }
+        if (key_rejected_) {
+            key_rejected_ = false;
+            pending_ = {};
+            return false;
+        }
+        return pending_.rel != relevance::none;
+    }
+    // After a container's opening bracket: false when it is left out.
+    bool opened(bool array) {
+        if (pending_.rel == relevance::none) {
+            rollback();
+            ++skip_;
+            return false;
+        }
+        level& l = levels_[depth_ + 1];
+        l = level{array, pending_.rel == relevance::inside, pending_.mask, 0};
+        return true;
+    }
+
     bool pretty_;
+    int fd_;
+    int error_ = 0;
+    std::size_t capacity_;
     place place_ = place::first;
     std::size_t depth_ = 0;
     std::unique_ptr<char[]> buffer_; // the document is the bytes up to end_
     char* end_;
     char* limit_;
+    // The selection, when one is given, and its state.
+    const selection* selection_ = nullptr;
+    std::array<level, max_depth> levels_{};
+    verdict pending_{};
+    std::size_t skip_ = 0; // containers open inside one that is left out
+    bool key_rejected_ = false;
+    char* rolled_ = nullptr;
+    place rolled_place_ = place::first;
 };
 
 } // namespace organdump::json

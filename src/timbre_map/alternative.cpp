@@ -14,7 +14,7 @@
 namespace organdump {
 namespace {
 
-enum class header_status { read, missing, unreadable, no_resources };
+enum class header_status { read, missing, short_file, not_regular, unreadable, no_resources };
 
 // A failure of the run rather than of the file: the process or the system
 // has no file descriptor or memory left to open or read it with.
@@ -45,8 +45,12 @@ header_status read_header(const std::string& path, timbre_header& header, int& e
                                                   : header_status::unreadable;
     }
     struct stat status {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (ok) {
+    header_status got = header_status::unreadable;
+    if (::fstat(fd, &status) != 0) {
+        got = header_status::unreadable;
+    } else if (!S_ISREG(status.st_mode)) {
+        got = header_status::not_regular;
+    } else {
         // One read request: a regular file returns the whole header unless
         // it is shorter.
         const ssize_t n = ::read(fd, header.data(), header.size());
@@ -55,10 +59,12 @@ header_status read_header(const std::string& path, timbre_header& header, int& e
             ::close(fd);
             return header_status::no_resources;
         }
-        ok = n == static_cast<ssize_t>(header.size());
+        got = n < 0                                      ? header_status::unreadable
+              : n == static_cast<ssize_t>(header.size()) ? header_status::read
+                                                         : header_status::short_file;
     }
     ::close(fd);
-    return ok ? header_status::read : header_status::unreadable;
+    return got;
 }
 
 template <std::size_t N>
@@ -99,22 +105,31 @@ bool look_up_timbre_file(const char* timbres_dir, alternative_voice& alt, map_me
     const std::string path = std::string(timbres_dir) + "/" + alt.file_name + ".bin";
     timbre_header header{};
     int error = 0;
-    switch (read_header(path, header, error)) {
+    const header_status state = read_header(path, header, error);
+    switch (state) {
     case header_status::missing:
         alt.header_missing = 1;
+        alt.file_state = timbre_file_state::missing;
         return true;
+    case header_status::short_file:
+    case header_status::not_regular:
     case header_status::unreadable:
         add_map_message(messages, false, "Warning! unable to read %s timbre header.\n",
                         path.c_str());
         alt.header_missing = 1;
+        alt.file_state = state == header_status::short_file    ? timbre_file_state::short_file
+                         : state == header_status::not_regular ? timbre_file_state::not_regular
+                                                               : timbre_file_state::unreadable;
         return true;
     case header_status::no_resources:
         add_map_message(messages, true, "Failed opening timbre files: %s.\n", cause_of(error));
         alt.header_missing = 1;
+        alt.file_state = timbre_file_state::unreadable;
         return false;
     case header_status::read:
         break;
     }
+    alt.file_state = timbre_file_state::read;
     take_header(header, alt);
     return true;
 }
@@ -134,6 +149,7 @@ bool read_alternative(const char* line, const char* timbres_dir, alternative_voi
         scan_map_number(p, 10, alt.timbre_id);
     }
     alt.header_missing = 0;
+    alt.file_state = timbre_file_state::none;
 
     switch ((alt.timbre_id >> 16) & 0xFF) {
     case class_single_orch:
@@ -159,6 +175,7 @@ bool read_alternative(const char* line, const char* timbres_dir, alternative_voi
     } else {
         // A line without its two quoted names names no timbre file.
         alt.header_missing = 1;
+        alt.file_state = timbre_file_state::missing;
     }
     ++stop.file_alt_count;
     return looked_up;

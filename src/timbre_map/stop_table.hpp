@@ -10,6 +10,19 @@
 
 namespace organdump {
 
+// What became of the timbre file of an alternative: no file to look for
+// (an orchestra voice), its header read, or why not: no such file, shorter
+// than the 256-byte header, not a regular file (a folder, a FIFO, a
+// device), or there but not to be opened or read.
+enum class timbre_file_state : std::uint8_t {
+    none,
+    read,
+    missing,
+    short_file,
+    not_regular,
+    unreadable
+};
+
 // One alternative timbre of a stop, from a timbre filename line and, for a
 // timbre-file voice, from the header of its timbre file.
 struct alternative_voice {
@@ -19,6 +32,7 @@ struct alternative_voice {
     char short_name[13];
     char file_name[65];
     std::uint8_t header_missing;
+    timbre_file_state file_state; // none for an orchestra voice, which has no file
     std::uint8_t param_28_class;
     std::uint8_t param_20;
 
@@ -49,6 +63,7 @@ struct stop_entry {
 struct map_message {
     bool error; // the reading stopped here
     std::string text;
+    int line = 0; // the map's line (1-based) that drew it; 0 for none, such as the map's end
 };
 using map_messages = std::vector<map_message>;
 

@@ -17,7 +17,15 @@ namespace {
 struct line_buffer {
     char* text = nullptr;
     std::size_t capacity = 0;
+    int number = 0; // the map's line (1-based) of text, comments counted
 };
+
+// Gives the messages added since `from` the line that drew them.
+void mark_line(map_messages& messages, std::size_t from, int line) {
+    for (std::size_t i = from; i < messages.size(); ++i) {
+        messages[i].line = line;
+    }
+}
 
 enum class line_status { read, end, failed };
 
@@ -30,6 +38,7 @@ line_status next_line(std::FILE* map, line_buffer& line) {
         if (::getdelim(&line.text, &line.capacity, '\n', map) == -1) {
             break;
         }
+        ++line.number;
         if (line.text[0] != '#') {
             return line_status::read;
         }
@@ -114,6 +123,7 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
             add_map_message(reader.messages, true,
                             "Too many stops in SECTION_INFO line (%u, at most %d)\n",
                             reader.stop_count[si], stop_table_stops);
+            reader.messages.back().line = line.number;
             return false;
         }
         for (std::uint32_t i = 0; i < reader.stop_count[si]; ++i) {
@@ -125,12 +135,14 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
                 return false;
             }
             scan_stop_line(line.text, e);
+            const std::size_t stop_messages = reader.messages.size();
             if (e.editor_idx == 0) {
                 add_map_message(reader.messages, false,
                                 "---------------- Illegal stop editor_idx in stop %d.%d!\n", s,
                                 static_cast<int>(i));
             }
             if (e.alt_count == 0) {
+                mark_line(reader.messages, stop_messages, line.number);
                 reader.borrowed_seen = true;
                 continue;
             }
@@ -139,6 +151,7 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
                     reader.messages, false,
                     "---------------- Illegal non-borrowed stop following borrowed stop!\n");
             }
+            mark_line(reader.messages, stop_messages, line.number);
             // Value-initialised: every record starts with all bytes zero.
             e.alternatives = std::make_unique<alternative_voice[]>(e.alt_count);
             for (std::size_t j = 0; j < e.alt_count; ++j) {
@@ -148,8 +161,11 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
                     }
                     return false;
                 }
-                if (!read_alternative(line.text, timbres_dir, e.alternatives[j], e,
-                                      reader.messages)) {
+                const std::size_t alt_messages = reader.messages.size();
+                const bool looked_up =
+                    read_alternative(line.text, timbres_dir, e.alternatives[j], e, reader.messages);
+                mark_line(reader.messages, alt_messages, line.number);
+                if (!looked_up) {
                     return false; // the run itself is out of resources
                 }
             }

@@ -48,19 +48,29 @@ struct companion {
 const std::vector<companion>& companions() {
     static const std::vector<companion> all = {
         {"organdump-json", testkit::json_tool_path(),
-         "Usage: organdump-json [--pretty] <raw organ model file> [<timbres bin directory> "
-         "<timbre map file>]\n",
+         "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file> [<timbres "
+         "bin directory> <timbre map file>]\n"
+         "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE] MODEL...\n"
+         "  or:  organdump-json --layout | --schema [--pretty]\n",
          "Writes everything an organ model file holds as one JSON document on standard\n"
-         "output: the header, every global setting, the voice record and panning of\n"
-         "all 8 x 32 stops, the bytes no field interprets, and with a timbre map its\n"
-         "section and stop names, alternatives and messages. A model file named -\n"
-         "is read from standard input.\n"
+         "output: its provenance (size and SHA-256 of the file), the header, every\n"
+         "global setting, the voice record and panning of all 8 x 32 stops, the bytes\n"
+         "no field interprets, and with a timbre map its section and stop names,\n"
+         "alternatives and messages. A model file named - is read from standard input.\n"
          "\n"
-         "      --pretty   indent the document by two spaces\n"
-         "  -h, --help     show this help and exit\n"
-         "      --version  show the version and exit\n"
+         "      --pretty            indent the document by two spaces\n"
+         "      --lines             one compact document a line for each MODEL\n"
+         "                          (JSON Lines), each with its provenance\n"
+         "      --select <POINTER>  keep only the member at this JSON pointer\n"
+         "                          (and the provenance); up to 64 times\n"
+         "      --timbres <DIR>     the timbres bin directory of --map's map\n"
+         "      --map <FILE>        the timbre map file, read once for every model\n"
+         "      --layout            write where every source member's bytes lie\n"
+         "      --schema            write the JSON Schema of the document\n"
+         "  -h, --help              show this help and exit\n"
+         "      --version           show the version and exit\n"
          "\n"
-         "Exit status: 0 success, 1 the model or the map cannot be read, 2 wrong\n"
+         "Exit status: 0 success, 1 a model or the map cannot be read, 2 wrong\n"
          "command line. See organdump-json(1).\n" +
              report_bugs,
          1, 2, 1},

@@ -80,14 +80,19 @@ TEST(JsonExport, HandSetFieldsReadBackByPath) {
     const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
 
     const path_case cases[] = {
-        {"/organdump_json", 2},
+        {"/organdump_json", 3},
+        {"/program", "organdump-json"},
+        {"/model/size", 56616},
+        {"/model/bytes_after_model", 0},
         {"/header/version_word", 0x00012A05},
         {"/header/version", 298},
         {"/header/scope/windmodel_bit", true},
         {"/header/scope/reverb_bit", false},
-        {"/header/model_name/text", "A\\x1F\"\\\\\\xFF"},
-        {"/header/model_name/bytes", json::array({65, 31, 34, 92, 255, 0, 90, 0, 0, 0, 0, 0, 0})},
+        {"/header/scope_unnamed_bits", json::array({0, 0, 0, 0, 0, 0})},
         {"/globals/model_name/text", "A\\x1F\"\\\\\\xFF"},
+        {"/globals/model_name/after_zero", json::array({90, 0, 0, 0, 0, 0, 0})},
+        {"/globals/model_name/bytes", json::array({65, 31, 34, 92, 255, 0, 90, 0, 0, 0, 0, 0, 0})},
+        {"/globals/model_subname/after_zero", nullptr},
         {"/globals/enc_map/3", {{"value", 2}, {"label", "CHOIR"}}},
         {"/globals/enc_map/2", {{"value", 0}, {"label", "GT/PD"}}},
         {"/globals/temperament_custom/2/5", -123},
@@ -98,6 +103,10 @@ TEST(JsonExport, HandSetFieldsReadBackByPath) {
         {"/sections/3/keyboard/enc_map", {{"value", 2}, {"label", "CHOIR"}}},
         {"/sections/6/keyboard/trem_ampli/3", 77},
         {"/sections/6/physical_keyboard", nullptr},
+        {"/sections/3/number", 4},
+        {"/sections/1/stops/4/index", 4},
+        {"/sections/1/stops/4/number", 5},
+        {"/sections/1/stops/4/map", nullptr},
         {"/sections/1/stops/4/voice_class", "pm"},
         {"/sections/1/stops/4/view", "pm"},
         {"/sections/1/stops/4/voice/cel_type", {{"value", 2}, {"label", "+A"}}},
@@ -158,16 +167,37 @@ TEST(JsonExport, OutOfTableValuesAreProblems) {
     m.set(L::int_pan, stop_index(3, 31), 12);
     m.set(L::ext_pan, 1, stop_index(7, 0), -1);
     const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
-    const json expected = json::parse(R"([
-        {"path": "/globals/temperament_idx", "value": 23, "reason": "value outside temperament_names"},
-        {"path": "/globals/enc_map/7", "value": -3, "reason": "value outside keyb_map_names"},
-        {"path": "/globals/ap_mode", "value": 7, "reason": "keyboard number naming no section"},
-        {"path": "/globals/organ_solo_to", "value": 8, "reason": "keyboard number naming no section"},
-        {"path": "/sections/0/stops/2/voice/cp_pol", "value": 5, "reason": "value outside cp_pol_names"},
-        {"path": "/sections/1/stops/4/voice/swl_keyb", "value": -1, "reason": "keyboard number naming no section"},
-        {"path": "/sections/3/stops/31/panning/int_pan", "value": 12, "reason": "value outside int_pan_names"},
-        {"path": "/sections/7/stops/0/panning/ext_pan/1", "value": -1, "reason": "value outside ext_pan_names"}
-    ])");
+    const std::string temperaments =
+        "0 EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 PYTHAGOREAN, 4 MEANTONE 3#, 5 VALLOTTI, "
+        "6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER III, 9 WERCKMEISTER IV, 10 WERCKMEISTER V, "
+        "11 SILBERMANN, 12 MEANTONE 3b, 13 MEANTONE PUREm3rd, 14 ZARLINO, 15 SAUVER 1, "
+        "16 SAUVER 2, 17 BARCA, 18 NEIDHARDT II, 19 CUSTOM 1, 20 CUSTOM 2, 21 CUSTOM 3, "
+        "22 CUSTOM 4";
+    const std::string int_pans = "0 CC, 1 CC_REV, 2 LEFT_WING, 3 RIGHT_WING, 4 CUSP, "
+                                 "5 DOUBLE_CUSP, 6 DOUBLE_WING, 7 LEFT, 8 RIGHT, 9 CENTER, "
+                                 "10 ALLSPK, 11 OFF";
+    const std::string ext_pans = "0 CC, 1 CC_REV, 2 LEFT_WING, 3 RIGHT_WING, 4 CUSP, "
+                                 "5 DOUBLE_CUSP, 6 DOUBLE_WING, 7 ALLSPK, 8 MONO, 9 OFF";
+    const auto problem = [](const char* path, int value, const std::string& reason) {
+        return json{{"path", path}, {"value", value}, {"reason", reason}};
+    };
+    const json expected = json::array({
+        problem("/globals/temperament_idx", 23, "value 23 is not in the table: " + temperaments),
+        problem("/globals/enc_map/7", -3,
+                "value -3 is not in the table: -2 CDE, -1 OFF, 0 GT/PD, 1 SWELL, 2 CHOIR, "
+                "3 SOLO, 4 ECHO, 5 EXTRA1, 6 EXTRA2"),
+        // ap_mode holds the section minus 1: 7 stands for keyboard number 8.
+        problem("/globals/ap_mode", 7, "keyboard number 8 names no section (0 to 7)"),
+        problem("/globals/organ_solo_to", 8, "keyboard number 8 names no section (0 to 7)"),
+        problem("/sections/0/stops/2/voice/cp_pol", 5,
+                "value 5 is not in the table: 0 ALL, 1 INTRA, 2 NONE"),
+        problem("/sections/1/stops/4/voice/swl_keyb", -1,
+                "keyboard number -1 names no section (0 to 7)"),
+        problem("/sections/3/stops/31/panning/int_pan", 12,
+                "value 12 is not in the table: " + int_pans),
+        problem("/sections/7/stops/0/panning/ext_pan/1", -1,
+                "value -1 is not in the table: " + ext_pans),
+    });
     EXPECT_EQ(doc["problems"], expected);
     EXPECT_EQ(doc.at("/globals/temperament_idx"_json_pointer),
               json({{"value", 23}, {"label", nullptr}}));
@@ -201,7 +231,7 @@ TEST(JsonExport, EveryProblemPathNamesItsValue) {
         const json& at = doc.at(pointer);
         const json& value = at.is_object() ? at.at("value") : at;
         EXPECT_EQ(value, p.at("value")) << path;
-        if (p.at("reason").get<std::string>().rfind("value outside ", 0) == 0) {
+        if (p.at("reason").get<std::string>().find(" is not in the table: ") != std::string::npos) {
             EXPECT_TRUE(at.is_object() && at.at("label").is_null()) << path;
         }
         in_sections += path.rfind("/sections/", 0) == 0 ? 1 : 0;
@@ -262,7 +292,8 @@ TEST(JsonExport, TimbreMapSectionsStopsAlternativesAndMessages) {
         {"/sections/0/stops/0/map/orch_slot", 16},
         {"/sections/0/stops/0/map/alternatives/0/file_name", "Voice"},
         {"/sections/0/stops/0/map/alternatives/0/timbre_id", 7},
-        {"/sections/0/stops/0/map/alternatives/0/header_missing", false},
+        {"/sections/0/stops/0/map/alternatives/0/file_state", "read"},
+        {"/sections/0/stops/0/map/alternatives/1/file_state", nullptr},
         {"/sections/0/stops/0/map/alternatives/0/timbre_type", 2},
         {"/sections/0/stops/0/map/alternatives/0/timbre_info/1", 0x11},
         {"/sections/0/stops/0/map/alternatives/0/timbre_info/11", 0xEE},
@@ -274,10 +305,10 @@ TEST(JsonExport, TimbreMapSectionsStopsAlternativesAndMessages) {
         {"/sections/0/stops/0/map/alternatives/1/timbre_type", 5},
         {"/sections/0/stops/1/map/short_name", "Borrowed"},
         {"/sections/0/stops/1/map/alternatives", json::array()},
-        {"/sections/0/stops/2/map/short_name", ""},
-        {"/sections/1/stops/0/map/alternatives/0/header_missing", true},
+        {"/sections/0/stops/2/map", nullptr},
+        {"/sections/1/stops/0/map/alternatives/0/file_state", "short"},
         {"/sections/2/stops/0/map", nullptr},
-        {"/map/messages", json::array({{{"error", false}, {"text", warning}}})},
+        {"/map/messages", json::array({{{"line", 10}, {"error", false}, {"text", warning}}})},
         {"/problems", json::array()},
     };
     for (const path_case& c : cases) {
@@ -294,7 +325,7 @@ TEST(JsonExport, PrettyIsTheSameDocumentIndented) {
     const auto pretty = run_json_tool({"--pretty", model});
     EXPECT_EQ(parse(compact), parse(pretty));
     EXPECT_EQ(compact.out.find('\n'), compact.out.size() - 1) << "compact: one line";
-    EXPECT_EQ(pretty.out.substr(0, 23), "{\n  \"organdump_json\": 2");
+    EXPECT_EQ(pretty.out.substr(0, 23), "{\n  \"organdump_json\": 3");
 }
 
 struct failure_case {
@@ -356,8 +387,11 @@ TEST(JsonExport, FailuresWriteNothingOnStandardOutput) {
 TEST(JsonExport, HelpAndVersion) {
     const auto help = run_json_tool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: organdump-json [--pretty] <raw organ model file> "
-                             "[<timbres bin directory> <timbre map file>]\n",
+    EXPECT_EQ(help.out.rfind("Usage: organdump-json [--pretty] [--select POINTER]... <raw organ "
+                             "model file> [<timbres bin directory> <timbre map file>]\n"
+                             "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR "
+                             "--map FILE] MODEL...\n"
+                             "  or:  organdump-json --layout | --schema [--pretty]\n",
                              0),
               0U);
     EXPECT_EQ(help.err, "");
@@ -388,15 +422,16 @@ TEST(JsonExport, TextsOfTheFilesAreUtf8WithTheirEscapesAsText) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     const std::string name = "\"model_name\":{\"text\":\"St. C\xC3\xA4"
-                             "cilia\",\"bytes\":"
+                             "cilia\",\"after_zero\":null,\"bytes\":"
                              "[83,116,46,32,67,195,164,99,105,108,105,97,0]}";
     const std::string subname = "\"model_subname\":{\"text\":\"\\\\xE2\\\\x80\\\\xAEa\\\\x1B\","
-                                "\"bytes\":[226,128,174,97,27,0,0]}";
+                                "\"after_zero\":null,\"bytes\":[226,128,174,97,27,0,0]}";
     EXPECT_NE(r.out.find(name + ",\"model_subname\""), std::string::npos);
     EXPECT_NE(r.out.find(subname), std::string::npos);
     const json doc = json::parse(r.out);
-    EXPECT_EQ(doc.at("/header/model_name/text"_json_pointer), "St. C\xC3\xA4"
-                                                              "cilia");
+    EXPECT_FALSE(doc.at("/header"_json_pointer).contains("model_name"));
+    EXPECT_EQ(doc.at("/globals/model_name/text"_json_pointer), "St. C\xC3\xA4"
+                                                               "cilia");
     EXPECT_EQ(doc.at("/globals/model_subname/text"_json_pointer), "\\xE2\\x80\\xAEa\\x1B");
 }
 

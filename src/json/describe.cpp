@@ -1,0 +1,937 @@
+// The export's two descriptions of itself, both from the catalogue: the
+// layout document (where the bytes of every source member lie) and the JSON
+// Schema of the document.
+#include "json/describe.hpp"
+
+#include "model/catalogue.hpp"
+#include "model/decode.hpp"
+#include "project_version.hpp"
+#include "json/export.hpp"
+#include "json/members.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace organdump::json {
+namespace {
+
+namespace L = layout;
+namespace N = names;
+
+const char* type_name(value_type t) {
+    switch (t) {
+    case value_type::i8:
+        return "i8";
+    case value_type::u8:
+        return "u8";
+    case value_type::i16:
+        return "i16";
+    case value_type::i32:
+        return "i32";
+    case value_type::u32:
+        return "u32";
+    }
+    return "u8";
+}
+
+// The least and the greatest value of an element type.
+std::int64_t least(value_type t) {
+    switch (t) {
+    case value_type::i8:
+        return INT8_MIN;
+    case value_type::i16:
+        return INT16_MIN;
+    case value_type::i32:
+        return INT32_MIN;
+    case value_type::u8:
+    case value_type::u32:
+        break;
+    }
+    return 0;
+}
+std::int64_t greatest(value_type t) {
+    switch (t) {
+    case value_type::i8:
+        return INT8_MAX;
+    case value_type::u8:
+        return UINT8_MAX;
+    case value_type::i16:
+        return INT16_MAX;
+    case value_type::i32:
+        return INT32_MAX;
+    case value_type::u32:
+        return UINT32_MAX;
+    }
+    return 0;
+}
+
+// The unit of a stored value from the field's properties: its name, the
+// scale of one stored unit and what is added after scaling; none for a
+// plain number.
+struct unit_of_value {
+    const char* name = nullptr;
+    std::string scale = "1"; // a JSON number
+    int added = 0;
+};
+unit_of_value unit_of(const field_props& p) {
+    switch (p.kind) {
+    case meaning::quantity:
+        return {p.unit, std::to_string(p.scale), p.added};
+    case meaning::tenths:
+    case meaning::pitch:
+        return {"cent", "0.1", 0};
+    case meaning::number:
+    case meaning::keyboard:
+    case meaning::bass:
+    case meaning::note:
+    case meaning::program:
+    case meaning::choice:
+    case meaning::router:
+        break;
+    }
+    return {};
+}
+
+// ---- The layout document ----------------------------------------------------
+
+struct member_place {
+    std::string pointer;
+    std::size_t offset;
+    const char* type;
+    std::vector<std::size_t> shape;
+    std::size_t element_size;
+    std::vector<std::size_t> strides;
+    const catalogue_entry* entry; // labels and unit; nullptr for a scope member
+    const char* view;             // a voice member's view, else nullptr
+    int bit;                      // a scope flag's bit, else -1
+    int mask;                     // 0 for scope_unnamed_bits (its masks are written), else -1
+};
+
+std::size_t extent(const member_place& m) {
+    std::size_t last = m.offset;
+    for (std::size_t d = 0; d < m.shape.size(); ++d) {
+        last += (m.shape[d] - 1) * m.strides[d];
+    }
+    return last + m.element_size - m.offset;
+}
+
+void write_place(writer& w, const member_place& m) {
+    w.begin_object();
+    w.key("pointer");
+    w.string(m.pointer);
+    w.key("offset");
+    w.number(static_cast<std::int64_t>(m.offset));
+    w.key("size");
+    w.number(static_cast<std::int64_t>(m.bit >= 0 ? 1 : extent(m)));
+    w.key("type");
+    w.identifier_string(m.type);
+    w.key("shape");
+    w.begin_array();
+    for (const std::size_t n : m.shape) {
+        w.number(static_cast<std::int64_t>(n));
+    }
+    w.end_array();
+    w.key("element_size");
+    w.number(static_cast<std::int64_t>(m.element_size));
+    w.key("strides");
+    w.begin_array();
+    for (const std::size_t n : m.strides) {
+        w.number(static_cast<std::int64_t>(n));
+    }
+    w.end_array();
+    w.key("labels");
+    if (m.entry != nullptr && m.entry->labels != nullptr) {
+        w.begin_object();
+        for (int i = 0; i < m.entry->labels->count; ++i) {
+            w.key(std::to_string(m.entry->labels->entries[i].value));
+            w.string(m.entry->labels->entries[i].text);
+        }
+        w.end_object();
+    } else {
+        w.null();
+    }
+    w.key("unit");
+    const unit_of_value u = m.entry != nullptr ? unit_of(m.entry->props) : unit_of_value{};
+    if (u.name != nullptr) {
+        w.begin_object();
+        w.key("name");
+        w.string(u.name);
+        w.key("scale");
+        w.raw_number(u.scale);
+        w.key("added");
+        w.number(u.added);
+        w.end_object();
+    } else {
+        w.null();
+    }
+    w.key("view");
+    if (m.view != nullptr) {
+        w.identifier_string(m.view);
+    } else {
+        w.null();
+    }
+    w.key("bit");
+    if (m.bit >= 0) {
+        w.number(m.bit);
+    } else {
+        w.null();
+    }
+    w.key("mask");
+    if (m.mask >= 0) {
+        // Per scope byte, the bits that carry no flag.
+        w.begin_array();
+        for (const std::uint8_t named : scope_named_masks) {
+            w.number(static_cast<std::uint8_t>(~named));
+        }
+        w.end_array();
+    } else {
+        w.null();
+    }
+    w.end_object();
+}
+
+const char* kind_type(const catalogue_entry& e) {
+    return e.kind == entry_kind::text     ? "text"
+           : e.kind == entry_kind::unused ? "bytes"
+                                          : type_name(e.type);
+}
+
+// A header or global entry at its absolute offset.
+member_place entry_place(const char* part, const catalogue_entry& e) {
+    member_place m{std::string(part) + e.name,
+                   e.offset,
+                   kind_type(e),
+                   {},
+                   e.element_size,
+                   {},
+                   &e,
+                   nullptr,
+                   -1,
+                   -1};
+    if (e.kind != entry_kind::value) {
+        m.shape = {e.rows};
+        m.strides = {1};
+    } else if (e.cols != 1) {
+        m.shape = {e.rows, e.cols};
+        m.strides = {e.row_stride, e.col_stride};
+    } else if (e.rows != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.row_stride};
+    }
+    return m;
+}
+
+const char* view_word(voice_view v) {
+    return v == voice_view::pm ? "pm" : v == voice_view::orchestra ? "orchestra" : "common";
+}
+
+} // namespace
+
+void write_layout(writer& w) {
+    w.begin_object();
+    w.key("organdump_layout");
+    w.number(1);
+    w.key("program");
+    w.identifier_string("organdump-json");
+    w.key("version");
+    w.string(project_version);
+    w.key("model_size");
+    w.number(static_cast<std::int64_t>(model_size));
+    w.key("members");
+    w.begin_array();
+    for (const catalogue_entry& e : L::header_entries) {
+        if (e.offset == L::scope_bits.offset) {
+            // The scope bytes: a flag for each named bit, and the bits that
+            // carry none.
+            for (const scope_flag& f : scope_flags) {
+                write_place(w, {std::string("/header/scope/") + f.name,
+                                e.offset + f.byte,
+                                "bit",
+                                {},
+                                1,
+                                {},
+                                nullptr,
+                                nullptr,
+                                static_cast<int>(f.bit),
+                                -1});
+            }
+            write_place(w, {"/header/scope_unnamed_bits",
+                            e.offset,
+                            "u8",
+                            {e.rows},
+                            1,
+                            {1},
+                            nullptr,
+                            nullptr,
+                            -1,
+                            0});
+            continue;
+        }
+        write_place(w, entry_place("/header/", e));
+    }
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region != entry_region::per_stop) {
+            write_place(w, entry_place("/globals/", e));
+        }
+    }
+    for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
+        for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
+            const std::string stop =
+                "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
+            for (const catalogue_entry& e : L::voice_entries) {
+                member_place m{stop + "/voice/" + e.name,
+                               voice_element_offset(e, k, s),
+                               kind_type(e),
+                               {},
+                               e.element_size,
+                               {},
+                               &e,
+                               view_word(e.view),
+                               -1,
+                               -1};
+                if (e.kind == entry_kind::unused || e.element_count() != 1) {
+                    m.shape = {e.rows};
+                    m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
+                }
+                write_place(w, m);
+            }
+            for (const catalogue_entry& e : L::global_entries) {
+                if (e.region != entry_region::per_stop) {
+                    continue;
+                }
+                member_place m{stop + "/panning/" + e.name,
+                               per_stop_element_offset(e, 0, k, s),
+                               type_name(e.type),
+                               {},
+                               e.element_size,
+                               {},
+                               &e,
+                               nullptr,
+                               -1,
+                               -1};
+                if (e.cols != 1) {
+                    m.shape = {e.rows};
+                    m.strides = {e.row_stride};
+                }
+                write_place(w, m);
+            }
+        }
+    }
+    w.end_array();
+    w.end_object();
+}
+
+// ---- The schema --------------------------------------------------------------
+
+namespace {
+
+// An object schema in the making: its properties, then its required list
+// and no other properties.
+struct object_schema {
+    std::vector<std::string> keys;
+};
+
+void description(writer& w, std::string_view text) {
+    w.key("description");
+    w.string(text);
+}
+
+void begin_object(writer& w, object_schema& o, std::string_view text, bool derived) {
+    o.keys.clear();
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("object");
+    description(w, text);
+    if (derived) {
+        w.key("readOnly");
+        w.boolean(true);
+    }
+    w.key("additionalProperties");
+    w.boolean(false);
+    w.key("properties");
+    w.begin_object();
+}
+void property(writer& w, object_schema& o, std::string_view key) {
+    o.keys.emplace_back(key);
+    w.key(key);
+}
+void property(writer& w, object_schema& o, const member_name& m) {
+    property(w, o, m.key);
+}
+void end_object(writer& w, const object_schema& o) {
+    w.end_object();
+    w.key("required");
+    w.begin_array();
+    for (const std::string& k : o.keys) {
+        w.string(k);
+    }
+    w.end_array();
+    w.end_object();
+}
+
+// A scalar schema: type (one or two), an optional range, its description.
+void scalar(writer& w, const char* type, std::string_view text, bool derived,
+            const char* or_null = nullptr) {
+    w.begin_object();
+    w.key("type");
+    if (or_null != nullptr) {
+        w.begin_array();
+        w.identifier_string(type);
+        w.identifier_string(or_null);
+        w.end_array();
+    } else {
+        w.identifier_string(type);
+    }
+    description(w, text);
+    if (derived) {
+        w.key("readOnly");
+        w.boolean(true);
+    }
+    w.end_object();
+}
+void scalar(writer& w, const char* type, const member_name& m, bool derived,
+            const char* or_null = nullptr) {
+    scalar(w, type, m.description, derived, or_null);
+}
+void integer(writer& w, std::int64_t lo, std::int64_t hi, std::string_view text, bool derived) {
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("integer");
+    w.key("minimum");
+    w.number(lo);
+    w.key("maximum");
+    w.number(hi);
+    description(w, text);
+    if (derived) {
+        w.key("readOnly");
+        w.boolean(true);
+    }
+    w.end_object();
+}
+void null_schema(writer& w, std::string_view text) {
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("null");
+    description(w, text);
+    w.end_object();
+}
+
+// The opening of an array schema of exactly n items; the caller writes the
+// items' schema and closes with end_array.
+void begin_array(writer& w, std::size_t n, std::string_view text, bool derived) {
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("array");
+    description(w, text);
+    if (derived) {
+        w.key("readOnly");
+        w.boolean(true);
+    }
+    w.key("minItems");
+    w.number(static_cast<std::int64_t>(n));
+    w.key("maxItems");
+    w.number(static_cast<std::int64_t>(n));
+    w.key("items");
+}
+void end_array(writer& w) {
+    w.end_object();
+}
+// An array of any length of items the caller writes.
+void begin_list(writer& w, std::string_view text, bool derived) {
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("array");
+    description(w, text);
+    if (derived) {
+        w.key("readOnly");
+        w.boolean(true);
+    }
+    w.key("items");
+}
+void bytes_schema(writer& w, std::size_t n, std::string_view text, bool derived) {
+    begin_array(w, n, text, derived);
+    integer(w, 0, 255, "A byte.", derived);
+    end_array(w);
+}
+
+// What an entry's description says: its type, shape, offset, unit, table.
+std::string entry_text(const catalogue_entry& e, const char* where) {
+    std::string t = std::string(e.name) + ": " + kind_type(e);
+    if (e.kind == entry_kind::value && e.element_count() != 1) {
+        t += e.cols != 1 ? ", " + std::to_string(e.rows) + " x " + std::to_string(e.cols)
+                         : ", " + std::to_string(e.rows);
+        t += " elements";
+    } else if (e.kind != entry_kind::value) {
+        t += ", " + std::to_string(e.rows) + " bytes";
+    }
+    t += std::string(", at ") + where + std::to_string(e.offset);
+    const unit_of_value u = unit_of(e.props);
+    if (u.name != nullptr) {
+        t += std::string("; unit ") + u.name + ", scale " + u.scale;
+        if (u.added != 0) {
+            t += ", plus " + std::to_string(u.added);
+        }
+    }
+    if (e.labels != nullptr) {
+        t += std::string("; labelled from ") + e.labels->name;
+    }
+    t += ".";
+    return t;
+}
+
+// One element of a value entry: a number in its type's range, or for a
+// labelled entry {"value", "label"} with the table's labels.
+void element_schema(writer& w, const catalogue_entry& e, const std::string& text) {
+    if (e.labels == nullptr) {
+        integer(w, least(e.type), greatest(e.type), text, false);
+        return;
+    }
+    object_schema o;
+    begin_object(w, o, text, false);
+    property(w, o, N::value);
+    integer(w, least(e.type), greatest(e.type), N::value.description, false);
+    property(w, o, N::label);
+    w.begin_object();
+    w.key("enum");
+    w.begin_array();
+    for (int i = 0; i < e.labels->count; ++i) {
+        w.string(e.labels->entries[i].text);
+    }
+    w.null();
+    w.end_array();
+    description(w, N::label.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    end_object(w, o);
+}
+
+void text_schema(writer& w, const catalogue_entry& e, const std::string& text) {
+    object_schema o;
+    begin_object(w, o, text, false);
+    property(w, o, N::text);
+    scalar(w, "string", N::text, false);
+    property(w, o, N::after_zero);
+    w.begin_object();
+    w.key("oneOf");
+    w.begin_array();
+    null_schema(w, "Every byte after the first zero is zero.");
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("array");
+    description(w, "The bytes after the first zero.");
+    w.key("minItems");
+    w.number(1);
+    w.key("maxItems");
+    w.number(static_cast<std::int64_t>(e.rows - 1));
+    w.key("items");
+    integer(w, 0, 255, "A byte.", false);
+    w.end_object();
+    w.end_array();
+    description(w, N::after_zero.description);
+    w.end_object();
+    property(w, o, N::bytes);
+    bytes_schema(w, e.rows, N::bytes.description, true);
+    end_object(w, o);
+}
+
+// A header, global or voice entry as the export writes it.
+void entry_schema(writer& w, const catalogue_entry& e, const char* where, bool derived = false) {
+    const std::string text = entry_text(e, where);
+    if (e.kind == entry_kind::text) {
+        text_schema(w, e, text);
+        return;
+    }
+    if (e.kind == entry_kind::unused) {
+        bytes_schema(w, e.rows, text, derived);
+        return;
+    }
+    const std::size_t rows = e.region == entry_region::voice ? e.element_count() : e.rows;
+    const std::size_t cols = e.region == entry_region::voice ? 1 : e.cols;
+    if (rows == 1 && cols == 1) {
+        element_schema(w, e, text);
+        return;
+    }
+    begin_array(w, rows, text, derived);
+    if (cols != 1) {
+        begin_array(w, cols, "A row of " + std::string(e.name) + ".", derived);
+        element_schema(w, e, std::string("An element of ") + e.name + ".");
+        end_array(w);
+    } else {
+        element_schema(w, e, std::string("An element of ") + e.name + ".");
+    }
+    end_array(w);
+}
+
+void header_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, N::header.description, false);
+    for (const catalogue_entry& e : L::header_entries) {
+        property(w, o, e.name);
+        const bool scope_bytes = e.offset == L::scope_bits.offset;
+        entry_schema(w, e, "offset ", scope_bytes);
+    }
+    property(w, o, N::header_version);
+    integer(w, 0, 0xFFFFFF, N::header_version.description, true);
+    property(w, o, N::scope);
+    object_schema flags;
+    begin_object(w, flags, N::scope.description, false);
+    for (const scope_flag& f : scope_flags) {
+        property(w, flags, f.name);
+        scalar(w, "boolean",
+               "Bit " + std::to_string(f.bit) + " of scope byte " + std::to_string(f.byte) + ".",
+               false);
+    }
+    end_object(w, flags);
+    property(w, o, N::scope_unnamed_bits);
+    bytes_schema(w, L::scope_bits.rows, N::scope_unnamed_bits.description, false);
+    end_object(w, o);
+}
+
+void globals_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, N::globals.description, false);
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region == entry_region::per_stop) {
+            continue;
+        }
+        property(w, o, e.name);
+        entry_schema(w, e, "offset ");
+    }
+    end_object(w, o);
+}
+
+// The per-keyboard view of the global arrays of `count` rows.
+void per_keyboard_schema(writer& w, std::size_t count, const member_name& m) {
+    object_schema o;
+    begin_object(w, o, m.description, true);
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+            continue;
+        }
+        property(w, o, e.name);
+        const std::string text = std::string("Element k of globals/") + e.name + ".";
+        if (e.cols == 1) {
+            element_schema(w, e, text);
+        } else {
+            begin_array(w, e.cols, text, true);
+            element_schema(w, e, std::string("An element of ") + e.name + ".");
+            end_array(w);
+        }
+    }
+    end_object(w, o);
+}
+
+void voice_schema(writer& w, voice_view view) {
+    object_schema o;
+    begin_object(w, o, std::string(N::voice.description) + " The " + view_word(view) + " reading.",
+                 false);
+    for (const catalogue_entry& e : L::voice_entries) {
+        if (in_view(e, view)) {
+            property(w, o, e.name);
+            entry_schema(w, e, "record offset ");
+        }
+    }
+    end_object(w, o);
+}
+
+void panning_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, N::panning.description, false);
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region != entry_region::per_stop) {
+            continue;
+        }
+        property(w, o, e.name);
+        const std::string text = entry_text(e, "offset ") + " The stop's element.";
+        if (e.cols == 1) {
+            element_schema(w, e, text);
+        } else {
+            begin_array(w, e.rows, text, false);
+            element_schema(w, e, "The stop's element on one external output.");
+            end_array(w);
+        }
+    }
+    end_object(w, o);
+}
+
+void decoded_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, N::decoded.description, true);
+    property(w, o, N::program_numbers);
+    begin_array(w, 2, N::program_numbers.description, true);
+    integer(w, 0, 127, "A program number.", true);
+    end_array(w);
+    for (const member_name* m :
+         {&N::note_range_from, &N::note_range_to, &N::swl_range_from, &N::swl_range_to}) {
+        property(w, o, *m);
+        integer(w, -128 + 0, 127 + 30, m->description, true);
+    }
+    end_object(w, o);
+}
+
+void string_member(writer& w, object_schema& o, const member_name& m, bool derived = true) {
+    property(w, o, m);
+    scalar(w, "string", m, derived);
+}
+void integer_member(writer& w, object_schema& o, const member_name& m, std::int64_t lo,
+                    std::int64_t hi) {
+    property(w, o, m);
+    integer(w, lo, hi, m.description, true);
+}
+
+void alternative_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, "An alternative voice.", true);
+    string_member(w, o, N::short_name);
+    string_member(w, o, N::file_name);
+    integer_member(w, o, N::timbre_id, 0, UINT32_MAX);
+    integer_member(w, o, N::timbre_class, 0, 255);
+    property(w, o, N::file_state);
+    w.begin_object();
+    w.key("enum");
+    w.begin_array();
+    for (const char* state : {"read", "missing", "short", "not_regular", "unreadable"}) {
+        w.identifier_string(state);
+    }
+    w.null();
+    w.end_array();
+    description(w, N::file_state.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    integer_member(w, o, N::timbre_type, 0, 255);
+    property(w, o, N::timbre_info);
+    bytes_schema(w, 12, N::timbre_info.description, true);
+    integer_member(w, o, N::param_20, 0, 255);
+    integer_member(w, o, N::param_28_class, 0, 255);
+    property(w, o, N::type2_data);
+    bytes_schema(w, 72, N::type2_data.description, true);
+    end_object(w, o);
+}
+
+void stop_map_schema(writer& w) {
+    w.begin_object();
+    w.key("oneOf");
+    w.begin_array();
+    null_schema(w, "A slot the map does not name, or no map.");
+    object_schema o;
+    begin_object(w, o, "The map's stop.", true);
+    string_member(w, o, N::short_name);
+    string_member(w, o, N::long_name);
+    string_member(w, o, N::tag_char);
+    for (const member_name* m : {&N::editor_idx, &N::hex_a, &N::hex_b, &N::num_a, &N::num_b}) {
+        integer_member(w, o, *m, 0, 255);
+    }
+    integer_member(w, o, N::hex_word, 0, UINT32_MAX);
+    for (const member_name* m : {&N::alt_count, &N::file_alt_count, &N::orch_alt_count,
+                                 &N::dual_orch_alt_count, &N::orch_slot, &N::dual_orch_slot}) {
+        integer_member(w, o, *m, 0, 255);
+    }
+    property(w, o, N::alternatives);
+    begin_list(w, N::alternatives.description, true);
+    alternative_schema(w);
+    end_array(w);
+    end_object(w, o);
+    w.end_array();
+    description(w, N::stop_map.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+}
+
+void stop_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, "A stop.", false);
+    integer_member(w, o, N::index, 0, 31);
+    integer_member(w, o, N::number, 1, 32);
+    property(w, o, N::voice_class);
+    w.begin_object();
+    w.key("enum");
+    w.begin_array();
+    for (const voice_class c : {voice_class::empty, voice_class::pm, voice_class::single,
+                                voice_class::layer, voice_class::split}) {
+        w.identifier_string(voice_class_key(c));
+    }
+    w.end_array();
+    description(w, N::voice_class.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    property(w, o, N::view);
+    w.begin_object();
+    w.key("enum");
+    w.begin_array();
+    w.identifier_string("pm");
+    w.identifier_string("orchestra");
+    w.end_array();
+    description(w, N::view.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    property(w, o, N::voice);
+    w.begin_object();
+    w.key("oneOf");
+    w.begin_array();
+    voice_schema(w, voice_view::pm);
+    voice_schema(w, voice_view::orchestra);
+    w.end_array();
+    description(w, N::voice.description);
+    w.end_object();
+    property(w, o, N::decoded);
+    decoded_schema(w);
+    property(w, o, N::panning);
+    panning_schema(w);
+    property(w, o, N::record_bytes);
+    bytes_schema(w, L::voice_record_size, N::record_bytes.description, true);
+    property(w, o, N::stop_map);
+    stop_map_schema(w);
+    end_object(w, o);
+}
+
+void section_schema(writer& w) {
+    object_schema o;
+    begin_object(w, o, "A keyboard section.", false);
+    integer_member(w, o, N::index, 0, 7);
+    integer_member(w, o, N::number, 1, 8);
+    string_member(w, o, N::name);
+    property(w, o, N::keyboard);
+    per_keyboard_schema(w, L::keyboard_count, N::keyboard);
+    property(w, o, N::physical_keyboard);
+    w.begin_object();
+    w.key("oneOf");
+    w.begin_array();
+    null_schema(w, "Sections 6 and 7 have no physical keyboard.");
+    per_keyboard_schema(w, L::phys_keyboard_count, N::physical_keyboard);
+    w.end_array();
+    description(w, N::physical_keyboard.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    property(w, o, N::stops);
+    begin_array(w, L::stops_per_keyboard, N::stops.description, false);
+    stop_schema(w);
+    end_array(w);
+    end_object(w, o);
+}
+
+void map_schema(writer& w) {
+    w.begin_object();
+    w.key("oneOf");
+    w.begin_array();
+    null_schema(w, "No timbre map was given.");
+    object_schema o;
+    begin_object(w, o, "The timbre map as read.", true);
+    integer_member(w, o, N::sections_read, 0, 8);
+    property(w, o, N::section_names);
+    begin_list(w, N::section_names.description, true);
+    scalar(w, "string", "A section name.", true);
+    end_array(w);
+    property(w, o, N::stop_counts);
+    begin_list(w, N::stop_counts.description, true);
+    integer(w, 0, UINT32_MAX, "A stop count.", true);
+    end_array(w);
+    integer_member(w, o, N::next_orch_slot, 0, 255);
+    property(w, o, N::messages);
+    begin_list(w, N::messages.description, true);
+    object_schema m;
+    begin_object(w, m, "A message.", true);
+    integer_member(w, m, N::line, 0, INT32_MAX);
+    property(w, m, N::error);
+    scalar(w, "boolean", N::error, true);
+    string_member(w, m, N::message_text);
+    end_object(w, m);
+    end_array(w);
+    end_object(w, o);
+    w.end_array();
+    description(w, "The timbre map, or null.");
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+}
+
+void problems_schema(writer& w) {
+    begin_list(w, N::problems.description, true);
+    object_schema o;
+    begin_object(w, o, "A problem.", true);
+    string_member(w, o, N::path);
+    property(w, o, N::problem_value);
+    scalar(w, "integer", N::problem_value, true, "null");
+    string_member(w, o, N::reason);
+    end_object(w, o);
+    end_array(w);
+}
+
+} // namespace
+
+void write_schema(writer& w) {
+    w.begin_object();
+    w.key("$schema");
+    w.string("https://json-schema.org/draft/2020-12/schema");
+    w.key("title");
+    w.string("organdump-json document, format 3");
+    object_schema top;
+    top.keys.clear();
+    w.key("type");
+    w.identifier_string("object");
+    description(w, "Everything an organ model file holds, as organdump-json writes it. Members "
+                   "marked readOnly are derived; the others, the source members, alone make the "
+                   "model's 56616 bytes.");
+    w.key("additionalProperties");
+    w.boolean(false);
+    w.key("properties");
+    w.begin_object();
+    property(w, top, N::format);
+    w.begin_object();
+    w.key("const");
+    w.number(format_number);
+    description(w, N::format.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    string_member(w, top, N::program);
+    string_member(w, top, N::version);
+    property(w, top, N::model);
+    object_schema model;
+    begin_object(w, model, N::model.description, true);
+    property(w, model, N::file);
+    scalar(w, "string", N::file, true);
+    integer_member(w, model, N::size, static_cast<std::int64_t>(model_size), INT64_MAX);
+    property(w, model, N::sha256);
+    w.begin_object();
+    w.key("type");
+    w.identifier_string("string");
+    w.key("pattern");
+    w.string("^[0-9a-f]{64}$");
+    description(w, N::sha256.description);
+    w.key("readOnly");
+    w.boolean(true);
+    w.end_object();
+    integer_member(w, model, N::bytes_after_model, 0, INT64_MAX);
+    end_object(w, model);
+    property(w, top, N::files);
+    object_schema files;
+    begin_object(w, files, N::files.description, true);
+    property(w, files, N::timbres_dir);
+    scalar(w, "string", N::timbres_dir, true, "null");
+    property(w, files, N::map_path);
+    scalar(w, "string", N::map_path, true, "null");
+    end_object(w, files);
+    property(w, top, N::header);
+    header_schema(w);
+    property(w, top, N::globals);
+    globals_schema(w);
+    property(w, top, N::sections);
+    begin_array(w, L::keyboard_count, N::sections.description, false);
+    section_schema(w);
+    end_array(w);
+    property(w, top, N::map_path);
+    map_schema(w);
+    property(w, top, N::problems);
+    problems_schema(w);
+    end_object(w, top);
+}
+
+} // namespace organdump::json

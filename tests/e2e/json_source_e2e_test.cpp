@@ -1,0 +1,330 @@
+// The export's source rule, checked through its own layout document: for
+// random and hostile models the source members of the export alone, placed
+// where organdump-json --layout says they lie, rebuild the model's 56616
+// bytes; every member of the layout holds in the export the bytes at its
+// offset. Then many models in one run (--lines, --select) and a file longer
+// than a model.
+#include "kit/testkit.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace organdump {
+namespace {
+
+using nlohmann::json;
+using testkit::model_builder;
+using testkit::run_json_tool;
+using testkit::temp_dir;
+namespace L = layout;
+
+json parse(const testkit::run_result& r) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(r.out);
+}
+
+const json& layout_document() {
+    static const json doc = parse(run_json_tool({"--layout"}));
+    return doc;
+}
+
+// The text form back to its bytes: \xHH an escaped byte, \\ a backslash.
+std::vector<std::uint8_t> text_bytes(const std::string& text) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out.push_back('\\');
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+        } else {
+            out.push_back(static_cast<std::uint8_t>(text[i]));
+        }
+    }
+    return out;
+}
+
+// Little-endian bytes of an element of `size` bytes.
+void put(std::vector<std::uint8_t>& image, std::size_t at, std::size_t size, std::int64_t v) {
+    for (std::size_t b = 0; b < size; ++b) {
+        image.at(at + b) = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * b));
+    }
+}
+
+// The stored number of an element: a labelled value's "value".
+std::int64_t number_of(const json& element) {
+    return element.is_object() ? element.at("value").get<std::int64_t>()
+                               : element.get<std::int64_t>();
+}
+
+// Visits every element of a member: its absolute offset and its value.
+template <typename Visit>
+void each_element(const json& member, const json& value, const Visit& visit) {
+    const json& shape = member.at("shape");
+    const json& strides = member.at("strides");
+    const std::size_t offset = member.at("offset");
+    if (shape.empty()) {
+        visit(offset, value);
+    } else if (shape.size() == 1) {
+        ASSERT_EQ(value.size(), shape[0].get<std::size_t>()) << member.at("pointer");
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            visit(offset + i * strides[0].get<std::size_t>(), value[i]);
+        }
+    } else {
+        ASSERT_EQ(value.size(), shape[0].get<std::size_t>()) << member.at("pointer");
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            ASSERT_EQ(value[i].size(), shape[1].get<std::size_t>()) << member.at("pointer");
+            for (std::size_t j = 0; j < value[i].size(); ++j) {
+                visit(offset + i * strides[0].get<std::size_t>() +
+                          j * strides[1].get<std::size_t>(),
+                      value[i][j]);
+            }
+        }
+    }
+}
+
+// Whether a layout member is shown by the export: a voice member of the
+// stop's own view (or common to both).
+bool shown(const json& doc, const json& member) {
+    if (member.at("view").is_null() || member.at("view") == "common") {
+        return true;
+    }
+    const std::string pointer = member.at("pointer");
+    const std::string stop = pointer.substr(0, pointer.find("/voice/"));
+    return doc.at(json::json_pointer(stop + "/view")) == member.at("view");
+}
+
+// The model as the source members of the document rebuild it, every byte
+// and bit placed by the layout.
+std::vector<std::uint8_t> rebuild(const json& doc) {
+    std::vector<std::uint8_t> image(layout_document().at("model_size").get<std::size_t>(), 0);
+    for (const json& m : layout_document().at("members")) {
+        if (!shown(doc, m)) {
+            continue;
+        }
+        const json& value = doc.at(json::json_pointer(m.at("pointer").get<std::string>()));
+        const std::string type = m.at("type");
+        const std::size_t offset = m.at("offset");
+        if (type == "bit") {
+            if (value.get<bool>()) {
+                image.at(offset) |= static_cast<std::uint8_t>(1u << m.at("bit").get<int>());
+            }
+        } else if (type == "text") {
+            std::vector<std::uint8_t> bytes = text_bytes(value.at("text"));
+            if (!value.at("after_zero").is_null()) {
+                bytes.push_back(0);
+                for (const json& b : value.at("after_zero")) {
+                    bytes.push_back(b.get<std::uint8_t>());
+                }
+            }
+            EXPECT_LE(bytes.size(), m.at("size").get<std::size_t>()) << m.at("pointer");
+            for (std::size_t i = 0; i < bytes.size() && i < m.at("size"); ++i) {
+                image.at(offset + i) = bytes[i];
+            }
+        } else {
+            const std::size_t size = m.at("element_size");
+            each_element(m, value, [&](std::size_t at, const json& element) {
+                // scope_unnamed_bits holds only the bits that carry no
+                // flag: the flags, placed before it, keep theirs.
+                const bool bits = m.at("pointer") == "/header/scope_unnamed_bits";
+                put(image, at, size, bits ? number_of(element) | image.at(at) : number_of(element));
+            });
+        }
+    }
+    return image;
+}
+
+model_image random_model(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    model_image image{};
+    for (auto& b : image) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return image;
+}
+
+// Every byte value in every region (offset + shift), texts full or with
+// bytes after the zero.
+std::vector<model_image> hostile_models() {
+    std::vector<model_image> models;
+    for (const unsigned shift : {0u, 1u, 128u, 255u}) {
+        model_image image{};
+        for (std::size_t i = 0; i < image.size(); ++i) {
+            image[i] = static_cast<std::uint8_t>((i + shift) % 256);
+        }
+        models.push_back(image);
+    }
+    model_builder m;
+    const std::uint8_t name[13] = {'\\', 'x', '4', '1', 0, 0, 0, 0, 0, 0, 0, 0, 9};
+    for (std::size_t i = 0; i < sizeof name; ++i) {
+        m.set_byte(L::model_name.offset + i, name[i]);
+    }
+    m.set_text(L::model_subname, "\xE2\x80\xAE"
+                                 "abcd"); // the whole width, no zero
+    models.push_back(m.image);
+    model_image ones{};
+    ones.fill(0xFF);
+    models.push_back(ones);
+    return models;
+}
+
+TEST(JsonSource, SourceMembersAloneRebuildTheModel) {
+    temp_dir dir;
+    std::vector<model_image> models = hostile_models();
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        models.push_back(random_model(seed));
+    }
+    for (std::size_t n = 0; n < models.size(); ++n) {
+        const json doc = parse(run_json_tool({dir.write_model("m.bin", models[n])}));
+        const std::vector<std::uint8_t> rebuilt = rebuild(doc);
+        ASSERT_EQ(rebuilt.size(), models[n].size());
+        std::size_t first_difference = rebuilt.size();
+        for (std::size_t i = 0; i < rebuilt.size() && first_difference == rebuilt.size(); ++i) {
+            if (rebuilt[i] != models[n][i]) {
+                first_difference = i;
+            }
+        }
+        EXPECT_EQ(first_difference, rebuilt.size()) << "model " << n;
+    }
+}
+
+// Every member of the layout, in every view: the member's value in the
+// export of the stop whose view it is equals the bytes at its offset.
+TEST(JsonSource, EveryLayoutMemberHoldsTheBytesAtItsOffset) {
+    temp_dir dir;
+    const model_image image = random_model(99);
+    const json doc = parse(run_json_tool({dir.write_model("m.bin", image)}));
+    std::size_t checked = 0;
+    for (const json& m : layout_document().at("members")) {
+        if (!shown(doc, m)) {
+            continue;
+        }
+        const json& value = doc.at(json::json_pointer(m.at("pointer").get<std::string>()));
+        const std::string type = m.at("type");
+        const std::size_t offset = m.at("offset");
+        ++checked;
+        if (type == "bit") {
+            EXPECT_EQ(value.get<bool>(), (image[offset] >> m.at("bit").get<int>() & 1) != 0)
+                << m.at("pointer");
+        } else if (type == "text") {
+            const json& bytes = value.at("bytes");
+            ASSERT_EQ(bytes.size(), m.at("size").get<std::size_t>());
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                EXPECT_EQ(bytes[i], image[offset + i]) << m.at("pointer");
+            }
+        } else {
+            const std::size_t size = m.at("element_size");
+            const bool is_signed = type[0] == 'i';
+            const bool masked = m.at("pointer") == "/header/scope_unnamed_bits";
+            std::size_t element = 0;
+            each_element(m, value, [&](std::size_t at, const json& e) {
+                std::uint64_t u = 0;
+                for (std::size_t b = 0; b < size; ++b) {
+                    u |= std::uint64_t{image[at + b]} << (8 * b);
+                }
+                std::int64_t expected = static_cast<std::int64_t>(u);
+                if (is_signed && (u >> (8 * size - 1) & 1) != 0) {
+                    expected -= std::int64_t{1} << (8 * size);
+                }
+                if (masked) {
+                    expected &= m.at("mask")[element++].get<std::int64_t>();
+                }
+                EXPECT_EQ(number_of(e), expected) << m.at("pointer") << " at " << at;
+            });
+        }
+    }
+    // Header, globals, and for 256 stops their own view and panning.
+    EXPECT_GT(checked, 256U * 20U);
+}
+
+TEST(JsonSource, LinesWriteOneDocumentAModelAndSelectKeepsTheMembersAsked) {
+    temp_dir dir;
+    const std::string a =
+        dir.write_model("a.bin", model_builder{}.set(L::temperament_idx, 5).image);
+    const std::string b =
+        dir.write_model("b.bin", model_builder{}.set(L::temperament_idx, 0).image);
+    const std::string missing = dir.file("missing.bin");
+    const auto r = run_json_tool({"--lines", "--select", "/globals/temperament_idx", "--select",
+                                  "/sections/1/stops/2/number", a, missing, b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("organdump-json: cannot open ", 0), 0U) << r.err;
+    std::vector<json> lines;
+    std::size_t at = 0;
+    while (at < r.out.size()) {
+        const std::size_t end = r.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        lines.push_back(json::parse(r.out.substr(at, end - at)));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2U);
+    // Arrays keep their length, the elements left out as null, so that a
+    // pointer names the same member as in the whole document.
+    json stops = json::array();
+    for (int k = 0; k < 32; ++k) {
+        stops.push_back(k == 2 ? json{{"number", 3}} : json(nullptr));
+    }
+    json sections = json::array();
+    for (int k = 0; k < 8; ++k) {
+        sections.push_back(k == 1 ? json{{"stops", stops}} : json(nullptr));
+    }
+    const struct {
+        const std::string& path;
+        int value;
+        const char* label;
+    } expected[] = {{a, 5, "VALLOTTI"}, {b, 0, "EQUAL"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        json doc = lines[i];
+        EXPECT_EQ(doc.at("model").at("file"), expected[i].path);
+        EXPECT_EQ(doc.at("model").at("sha256").get<std::string>().size(), 64U);
+        doc.at("model").erase("sha256");
+        const json want = {
+            {"organdump_json", 3},
+            {"program", "organdump-json"},
+            {"version", doc.at("version")},
+            {"model", {{"file", expected[i].path}, {"size", 56616}, {"bytes_after_model", 0}}},
+            {"globals",
+             {{"temperament_idx", {{"value", expected[i].value}, {"label", expected[i].label}}}}},
+            {"sections", sections}};
+        EXPECT_EQ(doc, want);
+    }
+    // The whole document, selected or not, in one line per model, and the
+    // single document unchanged by --lines.
+    const auto whole = run_json_tool({a});
+    const auto line = run_json_tool({"--lines", a});
+    EXPECT_EQ(whole.out, line.out);
+    const auto pretty = run_json_tool({"--lines", "--pretty", a});
+    EXPECT_EQ(pretty.status, 2);
+    EXPECT_EQ(pretty.out, "");
+}
+
+TEST(JsonSource, LongerFileIsExportedWithAWarningAndAProblem) {
+    temp_dir dir;
+    std::vector<std::uint8_t> bytes(56616 + 70000, 0);
+    bytes[56616] = 1;
+    const std::string path = dir.write("long.bin", bytes);
+    const auto r = run_json_tool({path});
+    const json doc = parse(r);
+    EXPECT_EQ(r.err, "organdump-json: " + path +
+                         ": 70000 bytes after the model's 56616 are "
+                         "ignored\n");
+    EXPECT_EQ(doc.at("model").at("size"), 126616);
+    EXPECT_EQ(doc.at("model").at("bytes_after_model"), 70000);
+    EXPECT_EQ(doc.at("problems").at(0),
+              json({{"path", ""},
+                    {"value", nullptr},
+                    {"reason", "the file holds 70000 bytes after the model's 56616"}}));
+    // The SHA-256 is of the whole file: the same as the digest of the bytes.
+    testkit::run_options from_stdin;
+    from_stdin.stdin_pieces = {std::string(bytes.begin(), bytes.end())};
+    const auto same = run_json_tool({"-"}, from_stdin);
+    EXPECT_EQ(parse(same).at("model").at("sha256"), doc.at("model").at("sha256"));
+}
+
+} // namespace
+} // namespace organdump
