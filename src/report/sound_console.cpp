@@ -6,9 +6,6 @@
 #include "output/labels.hpp"
 #include "output/print.hpp"
 #include "report/report.hpp"
-#include "report/setting_lines.hpp"
-
-#include <algorithm>
 
 namespace organdump {
 namespace {
@@ -23,7 +20,7 @@ template <const auto& F> const char* word(const model_image& model, std::size_t 
 // The current reverb: element reverb_number of each reverb array, taken at
 // the array's start plus the signed number, with no test against the
 // arrays' lengths (every such byte lies inside the image).
-void print_reverb_and_internal(const model_image& model, const section_name_table& names) {
+void print_reverb_and_internal(const model_image& model) {
     const int reverb = get(model, L::reverb_number);
     out::print<"\nREVERB #%d: MODE %d - AMOUNT %d - E.R. %d - D.G. %d\n">(
         reverb, get(model, L::reverb_mode), byte_from_start<L::reverb_amount>(model, reverb),
@@ -34,29 +31,31 @@ void print_reverb_and_internal(const model_image& model, const section_name_tabl
         out::print<" %d">(get(model, L::int_equalizer, i));
     }
     out::print<"\n">();
-    print_settings(model, names,
-                   {{"MASTER VOL POT LINK:", L::entry_of<L::master_vol_pot_link>()},
-                    {"TALVORIN REVERB VOL POT LINK:", L::entry_of<L::reverb_vol_pot_link>()}});
+    out::print<"MASTER VOL POT LINK: %s\n">(
+        label(pot_link_names, get(model, L::master_vol_pot_link)).text);
+    out::print<"TALVORIN REVERB VOL POT LINK: %s\n">(
+        label(pot_link_names, get(model, L::reverb_vol_pot_link)).text);
 }
 
 void print_volumes(const model_image& model, int sections, const section_name_table& names) {
-    print_settings(model, names,
-                   {{"MASTER VOLUME:", L::entry_of<L::master_volume>()},
-                    {"PRESENCE VOLUME:", L::entry_of<L::presence_volume>()},
-                    {"SURROUND VOLUME:", L::entry_of<L::surround_volume>()},
-                    {"SURROUND BALANCE:", L::entry_of<L::surround_balance>()}});
+    out::print<"MASTER VOLUME: %d\n">(get(model, L::master_volume));
+    out::print<"PRESENCE VOLUME: %d\n">(get(model, L::presence_volume));
+    out::print<"SURROUND VOLUME: %d\n">(get(model, L::surround_volume));
+    out::print<"SURROUND BALANCE: %d\n">(get(model, L::surround_balance));
     const int ampl_mode = get(model, L::ampl_switch_mode);
     out::print<"AMPLIFICATION SWITCHES MODE: (%d) %s\n">(
         ampl_mode, label(ampl_switch_mode_names, ampl_mode).text);
     out::print<"AMPLIFICATION INIT: INT %s - EXT1 %s - EXT2 %s\n">(word<L::ampl_init_int>(model),
                                                                    word<L::ampl_init_ext1>(model),
                                                                    word<L::ampl_init_ext2>(model));
-    print_settings(model, names,
-                   {{"EXTERNAL GENERAL VOLUME:", L::entry_of<L::ext_general_volume>()},
-                    {"EXTERNAL REVERB VOLUME:", L::entry_of<L::ext_reverb_volume>()},
-                    {"HEADPH VOLUME:", L::entry_of<L::headph_volume>()}});
-    print_section_settings(model, names, sections,
-                           {{" DIVISIONAL VOL:", L::entry_of<L::divisional_vol>()}});
+    out::print<"EXTERNAL GENERAL VOLUME: %d\n">(get(model, L::ext_general_volume));
+    out::print<"EXTERNAL REVERB VOLUME: %d\n">(get(model, L::ext_reverb_volume));
+    out::print<"HEADPH VOLUME: %d\n">(get(model, L::headph_volume));
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s DIVISIONAL VOL: %d\n">(
+            names[static_cast<std::size_t>(k)],
+            get(model, L::divisional_vol, static_cast<std::size_t>(k)));
+    }
     out::print<"ORCHESTRA VOLUME: %d\n">(get(model, L::orchestra_vol));
 }
 
@@ -149,13 +148,14 @@ void print_routers(const model_image& model) {
     }
 }
 
-void print_console(const model_image& model, const section_name_table& names) {
-    print_settings(model, names,
-                   {{"\nMAIN PAGE AUTORETURN:", L::entry_of<L::main_page_autoreturn>()},
-                    {"ORCHESTRA COUPLER MODE:", L::entry_of<L::orchestra_coupler_mode>()},
-                    {"MIDI OUT COUPLER MODE:", L::entry_of<L::midi_out_coupler_mode>()},
-                    {"CRESCENDO ENABLE:", L::entry_of<L::crescendo_enable>()},
-                    {"2nd CRESCENDO SUBIDX:", L::entry_of<L::crescendo2_subidx>()}});
+void print_console(const model_image& model) {
+    out::print<"\nMAIN PAGE AUTORETURN: %s\n">(word<L::main_page_autoreturn>(model));
+    out::print<"ORCHESTRA COUPLER MODE: %s\n">(
+        label(coupler_mode_names, get(model, L::orchestra_coupler_mode)).text);
+    out::print<"MIDI OUT COUPLER MODE: %s\n">(
+        label(coupler_mode_names, get(model, L::midi_out_coupler_mode)).text);
+    out::print<"CRESCENDO ENABLE: %d\n">(get(model, L::crescendo_enable));
+    out::print<"2nd CRESCENDO SUBIDX: %d\n">(get(model, L::crescendo2_subidx));
 
     // A value that names no page shows as its number.
     const int plus_minus = get(model, L::main_page_plus_minus);
@@ -171,31 +171,31 @@ void print_console(const model_image& model, const section_name_table& names) {
                                                word<L::reversible_mode>(model, j));
     }
 
-    print_settings(model, names,
-                   {{"\nTHUMB PISTONS DELAY:", L::entry_of<L::thumb_pistons_delay>()},
-                    {"PHONE SENSE for EXT OUTS:", L::entry_of<L::phone_sense_ext_outs>()}});
+    const int thumb_delay = get(model, L::thumb_pistons_delay);
+    out::print<"\nTHUMB PISTONS DELAY: %d msec\n">(
+        quantity_of<L::thumb_pistons_delay>(thumb_delay));
+    out::print<"PHONE SENSE for EXT OUTS: %s\n">(word<L::phone_sense_ext_outs>(model));
     const int impulse = get(model, L::em_impulse);
     out::print<"E.M. IMPULSE: %d - %d msec\n">(impulse, quantity_of<L::em_impulse>(impulse));
-    print_settings(
-        model, names,
-        {{"DIVISIONAL MEM INVERSION WITH KEYB:", L::entry_of<L::divisional_mem_inversion>()},
-         {"CRESCENDO SWITCH INIT:", L::entry_of<L::crescendo_switch_init>()},
-         {"AUTO INTER CP ALL OFF:", L::entry_of<L::auto_inter_cp_all_off>()},
-         {"UNISON OFF -> ALL 8 OFF:", L::entry_of<L::unison_off_all_8_off>()},
-         {"PIPES CONF:", L::entry_of<L::pipes_conf>()}});
+    out::print<"DIVISIONAL MEM INVERSION WITH KEYB: %s\n">(
+        word<L::divisional_mem_inversion>(model));
+    out::print<"CRESCENDO SWITCH INIT: %s\n">(word<L::crescendo_switch_init>(model));
+    out::print<"AUTO INTER CP ALL OFF: %s\n">(word<L::auto_inter_cp_all_off>(model));
+    out::print<"UNISON OFF -> ALL 8 OFF: %s\n">(word<L::unison_off_all_8_off>(model));
+    out::print<"PIPES CONF: %s\n">(label(pipes_conf_names, get(model, L::pipes_conf)).text);
     out::print<"THUMB LEDS %s, FOOT LEDS %s\n">(word<L::thumb_leds>(model),
                                                 word<L::foot_leds>(model));
     const int keyboard_type = get(model, L::keyboard_type);
     out::print<"KEYBOARD TYPE: %s (%d)\n">(label(keyboard_type_names, keyboard_type).text,
                                            keyboard_type);
-    print_settings(
-        model, names,
-        {{"ADDITIONAL EXT OUTS RACKS:", L::entry_of<L::additional_ext_outs_racks>()},
-         {"TALVORIN MIDI PEDALBOARD RX CHAN:", L::entry_of<L::midi_pedalboard_rx_chan>()},
-         {"TALVORIN MIDISHOE CRESCENDO:", L::entry_of<L::midishoe_crescendo>()},
-         {"TALVORIN MIDISHOE EXPRESSION:", L::entry_of<L::midishoe_expression>()},
-         {"DANTE EQ TYPE:", L::entry_of<L::dante_eq_type>()}});
-    out::print<"\n">();
+    out::print<"ADDITIONAL EXT OUTS RACKS: %d\n">(get(model, L::additional_ext_outs_racks));
+    out::print<"TALVORIN MIDI PEDALBOARD RX CHAN: %d\n">(get(model, L::midi_pedalboard_rx_chan));
+    out::print<"TALVORIN MIDISHOE CRESCENDO: %d\n">(get(model, L::midishoe_crescendo));
+    out::print<"TALVORIN MIDISHOE EXPRESSION: %d\n">(get(model, L::midishoe_expression));
+}
+
+void print_dante(const model_image& model) {
+    out::print<"DANTE EQ TYPE: %s\n\n">(word<L::dante_eq_type>(model));
     out::print<"DANTE_TDM_DO4 index: %d\n">(get(model, L::dante_tdm_do4_index));
     out::print<"DANTE EQ DATA NOT DISPLAYED.\n">();
 }
@@ -204,14 +204,17 @@ void print_console(const model_image& model, const section_name_table& names) {
 
 void print_sound_console_report(const model_image& model, int keyb_number,
                                 const section_name_table& section_names) {
-    const int sections = std::min(keyb_number, static_cast<int>(L::keyboard_count));
-    print_reverb_and_internal(model, section_names);
+    const int sections = keyb_number < static_cast<int>(L::keyboard_count)
+                             ? keyb_number
+                             : static_cast<int>(L::keyboard_count);
+    print_reverb_and_internal(model);
     print_volumes(model, sections, section_names);
     print_external_outputs(model);
     print_extra_subwoofers(model);
     print_midi(model, sections, section_names);
     print_routers(model);
-    print_console(model, section_names);
+    print_console(model);
+    print_dante(model);
 }
 
 } // namespace organdump

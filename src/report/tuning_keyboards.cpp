@@ -5,14 +5,23 @@
 #include "output/labels.hpp"
 #include "output/print.hpp"
 #include "report/report.hpp"
-#include "report/setting_lines.hpp"
-
-#include <algorithm>
 
 namespace organdump {
 namespace {
 
 namespace L = layout;
+
+// Loop bounds: the requested counts, never past the model's arrays.
+int sections_shown(int keyb_number) {
+    return keyb_number < static_cast<int>(L::keyboard_count) ? keyb_number
+                                                             : static_cast<int>(L::keyboard_count);
+}
+
+int phys_shown(int keyb_phys_number) {
+    return keyb_phys_number < static_cast<int>(L::phys_keyboard_count)
+               ? keyb_phys_number
+               : static_cast<int>(L::phys_keyboard_count);
+}
 
 std::size_t at(int k) {
     return static_cast<std::size_t>(k);
@@ -54,8 +63,9 @@ void print_wind(const model_image& model, int sections, const section_name_table
     out::print<"Ensemble: %d\n">(get(model, L::ensemble));
     out::print<"WINDMODEL \"%s\" AIRPRESSURE %d\n">(
         label(windmodel_names, get(model, L::windmodel)).text, get(model, L::airpressure));
-    print_section_settings(model, names, sections,
-                           {{" WINDMODEL:", L::entry_of<L::keyb_windmodel>()}});
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s WINDMODEL: %d\n">(names[at(k)], get(model, L::keyb_windmodel, at(k)));
+    }
 }
 
 // Inversion and piston combine items start at physical keyboard 1.
@@ -84,20 +94,40 @@ void print_physical_keyboards(const model_image& model, int phys, const section_
             names[at(k)], label(dyn_curve_names, get(model, L::dyn_curve, at(k))).text,
             get(model, L::dyn_val, at(k)));
     }
-    print_section_settings(model, names, phys,
-                           {{" SHORT OCTAVE:", L::entry_of<L::short_octave>()},
-                            {" SOSTENUTO", L::entry_of<L::sostenuto>()}});
+    for (int k = 0; k < phys; ++k) {
+        out::print<"%s SHORT OCTAVE: %s\n">(
+            names[at(k)], label(short_octave_names, get(model, L::short_octave, at(k))).text);
+    }
+    for (int k = 0; k < phys; ++k) {
+        out::print<"%s SOSTENUTO %s\n">(names[at(k)],
+                                        choice_of<L::sostenuto>(get(model, L::sostenuto, at(k))));
+    }
 }
 
 void print_maps_and_swellboxes(const model_image& model, int sections,
                                const section_name_table& names) {
-    print_section_settings(
-        model, names, sections,
-        {{" ENC MAP:", L::entry_of<L::enc_map>()},
-         {" SWS MAP:", L::entry_of<L::sws_map>()},
-         {" SWELLBOX STEPS:", L::entry_of<L::swellbox_steps_idx>()},
-         {" SWELLBOX RANGE TABLE:", L::entry_of<L::swellbox_range_table_idx>()},
-         {" SWELLBOX FILTER TABLE IDX:", L::entry_of<L::swellbox_filter_table_idx>()}});
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s ENC MAP: %s\n">(names[at(k)],
+                                       label(keyb_map_names, get(model, L::enc_map, at(k))).text);
+    }
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s SWS MAP: %s\n">(names[at(k)],
+                                       label(keyb_map_names, get(model, L::sws_map, at(k))).text);
+    }
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s SWELLBOX STEPS: %s\n">(
+            names[at(k)],
+            label(swellbox_steps_names, get(model, L::swellbox_steps_idx, at(k))).text);
+    }
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s SWELLBOX RANGE TABLE: %s\n">(
+            names[at(k)],
+            label(swellbox_range_names, get(model, L::swellbox_range_table_idx, at(k))).text);
+    }
+    for (int k = 0; k < sections; ++k) {
+        out::print<"%s SWELLBOX FILTER TABLE IDX: %d\n">(
+            names[at(k)], get(model, L::swellbox_filter_table_idx, at(k)));
+    }
 }
 
 void print_ap_mode_and_solo(const model_image& model, const section_name_table& names) {
@@ -128,9 +158,8 @@ void print_ap_mode_and_solo(const model_image& model, const section_name_table& 
 
 void print_tuning_and_keyboards(const model_image& model, int keyb_number, int keyb_phys_number,
                                 const section_name_table& section_names) {
-    // The requested counts, never past the model's arrays.
-    const int sections = std::min(keyb_number, static_cast<int>(L::keyboard_count));
-    const int phys = std::min(keyb_phys_number, static_cast<int>(L::phys_keyboard_count));
+    const int sections = sections_shown(keyb_number);
+    const int phys = phys_shown(keyb_phys_number);
     print_tremulants(model, sections, section_names);
     print_pitch_and_temperaments(model);
     print_wind(model, sections, section_names);
