@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace organdump::compare {
@@ -138,13 +139,11 @@ struct walker {
     }
 
     void set_values(difference& d, const catalogue_entry& e) const {
-        if (d.a.present) {
-            d.a.value = read_element(a, e, d.offset);
-            d.a.label = meaning_of(e, d.a.value, names.sections);
-        }
-        if (d.b.present) {
-            d.b.value = read_element(b, e, d.offset);
-            d.b.label = meaning_of(e, d.b.value, names.sections);
+        for (const auto& [side, image] : {std::pair{&d.a, &a}, std::pair{&d.b, &b}}) {
+            if (side->present) {
+                side->value = read_element(*image, e, d.offset);
+                side->label = meaning_of(e, side->value, names.sections);
+            }
         }
     }
 

@@ -477,6 +477,18 @@ void write_grid(page_out& page, const context& cx) {
 
 // ---- Temperaments ------------------------------------------------------------
 
+// The largest magnitude of the elements of global entries F, and at least
+// `least`: the common scale of a chart's bars or a table's heat.
+template <const auto&... F> int largest_magnitude(const model_image& m, int least) {
+    for (const catalogue_entry* e : {&L::entry_of<F>()...}) {
+        for (std::size_t i = 0; i < e->element_count(); ++i) {
+            const auto v = element_value(m, *e, i / e->cols, i % e->cols);
+            least = std::max(least, std::abs(static_cast<int>(v)));
+        }
+    }
+    return least;
+}
+
 void write_temperaments(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
     const int pitch = get(m, L::pitch);
@@ -498,13 +510,7 @@ void write_temperaments(page_out& page, const context& cx) {
 
     // One row of 12 bars per custom temperament, drawn to a common scale of
     // at least 10 cents either way.
-    int largest = 100;
-    for (std::size_t t = 0; t < 4; ++t) {
-        for (std::size_t i = 0; i < 12; ++i) {
-            largest =
-                std::max(largest, std::abs(static_cast<int>(get(m, L::temperament_custom, t, i))));
-        }
-    }
+    const int largest = largest_magnitude<L::temperament_custom>(m, 100);
     const int left = 110, column = 44, row = 70, half = 28;
     emit<"<svg id=\"temperament-chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
          "height=\"%d\" viewBox=\"0 0 %d %d\" role=\"img\" aria-label=\"Deviation of each pitch "
@@ -636,15 +642,7 @@ const char* heat_class(int v, int largest) {
 
 void write_outputs(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
-    int largest = 0;
-    for (std::size_t n = 0; n < L::ext_equalizer.rows; ++n) {
-        for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
-            largest = std::max(largest, std::abs(static_cast<int>(get(m, L::ext_equalizer, n, i))));
-        }
-    }
-    for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
-        largest = std::max(largest, std::abs(static_cast<int>(get(m, L::int_equalizer, i))));
-    }
+    const int largest = largest_magnitude<L::ext_equalizer, L::int_equalizer>(m, 0);
     const catalogue_entry& genins = L::entry_of<L::ext_out_general_insert>();
     emit<"<section id=\"outputs\">\n<h2>Outputs</h2>\n">(page);
     emit<"<p>INTERNAL EQ:</p>\n<table class=\"heat\"><tr>">(page);

@@ -161,18 +161,13 @@ enum class entry_kind : std::uint8_t { value, text, unused };
 enum class value_type : std::uint8_t { i8, u8, i16, i32, u32 };
 
 template <typename T> constexpr value_type value_type_of() {
-    if constexpr (std::is_same_v<T, i8>) {
-        return value_type::i8;
-    } else if constexpr (std::is_same_v<T, u8>) {
-        return value_type::u8;
-    } else if constexpr (std::is_same_v<T, i16>) {
-        return value_type::i16;
-    } else if constexpr (std::is_same_v<T, i32>) {
-        return value_type::i32;
-    } else {
-        static_assert(std::is_same_v<T, u32>);
-        return value_type::u32;
-    }
+    static_assert(std::is_same_v<T, i8> || std::is_same_v<T, u8> || std::is_same_v<T, i16> ||
+                  std::is_same_v<T, i32> || std::is_same_v<T, u32>);
+    return std::is_same_v<T, i8>    ? value_type::i8
+           : std::is_same_v<T, u8>  ? value_type::u8
+           : std::is_same_v<T, i16> ? value_type::i16
+           : std::is_same_v<T, i32> ? value_type::i32
+                                    : value_type::u32;
 }
 
 // One entry of the catalogue. Element (i, j), 0 <= i < rows, 0 <= j < cols,

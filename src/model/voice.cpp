@@ -2,35 +2,24 @@
 
 #include "model/catalogue.hpp"
 
-#include <utility>
-
 namespace organdump {
 namespace {
 
 namespace V = layout::voice;
 
-// Element I of a voice field in record (k, s), which the caller has checked.
-template <std::size_t I = 0, typename T, std::size_t N>
-T at(const model_image& model, int k, int s, const layout::field<T, N>& f) {
-    return get(model, layout::voice_area_field<I>(f), static_cast<std::size_t>(k),
-               static_cast<std::size_t>(s));
-}
-
-template <typename T>
-void read_member(const model_image& model, int k, int s, const layout::field<T>& f, T& value) {
-    value = at(model, k, s, f);
-}
-
-template <typename T, std::size_t N, std::size_t... I>
-void read_elements(const model_image& model, int k, int s, const layout::field<T, N>& f,
-                   std::array<T, N>& values, std::index_sequence<I...>) {
-    ((values[I] = at<I>(model, k, s, f)), ...);
-}
-
-template <typename T, std::size_t N>
-void read_member(const model_image& model, int k, int s, const layout::field<T, N>& f,
-                 std::array<T, N>& values) {
-    read_elements(model, k, s, f, values, std::make_index_sequence<N>{});
+// A member of record (k, s), which the caller has checked: one value, or
+// each element of an array.
+template <typename T, std::size_t N, typename M>
+void read_member(const model_image& model, int k, int s, const layout::field<T, N>& f, M& value) {
+    const std::size_t record =
+        layout::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(s));
+    if constexpr (N == 1) {
+        value = read_le<T>(model, record + f.offset);
+    } else {
+        for (std::size_t i = 0; i < N; ++i) {
+            value[i] = read_le<T>(model, record + f.element_offset(i));
+        }
+    }
 }
 
 // The per-stop value of field F, as the catalogue reads it.
@@ -52,10 +41,7 @@ voice_record read_voice_record(const model_image& model, int k, int s) {
 #undef ORGANDUMP_VFIELD
 #undef ORGANDUMP_VUNUSED
 
-    const std::size_t first = static_cast<std::size_t>(s) * layout::voice_record_size;
-    for (std::size_t b = 0; b < v.bytes.size(); ++b) {
-        v.bytes[b] = get(model, layout::voice_area, static_cast<std::size_t>(k), first + b);
-    }
+    read_member(model, k, s, V::record_bytes, v.bytes);
     return v;
 }
 

@@ -214,10 +214,7 @@ public:
         if (selection_ != nullptr && !admit_key(name)) [[unlikely]] {
             return;
         }
-        char* p = start(name.size() + 4);
-        *p++ = '"';
-        p = copy(p, name);
-        *p++ = '"';
+        char* p = quote(start(name.size() + 4), name);
         *p++ = ':';
         end_key(p);
     }
@@ -225,9 +222,7 @@ public:
         if (selection_ != nullptr && !admit_key(k.view().substr(1, k.size - 3))) [[unlikely]] {
             return;
         }
-        char* p = start(key_piece::capacity + 1);
-        std::memcpy(p, k.text.data(), key_piece::capacity);
-        end_key(p + k.size);
+        end_key(put_piece(start(key_piece::capacity + 1), k));
     }
 
     void number(std::int64_t v) { done(put_number(start(24), v)); }
@@ -240,20 +235,10 @@ public:
         char* p = start(text_room(text.size()));
         done(put_string(p, text));
     }
-    void string(const string_piece& s) {
-        char* p = start(string_piece::capacity);
-        std::memcpy(p, s.text.data(), string_piece::capacity);
-        done(p + s.size);
-    }
+    void string(const string_piece& s) { done(put_piece(start(string_piece::capacity), s)); }
     // A string made of the document's identifiers and numbers, such as a
     // path within it, which like a key needs no escaping.
-    void identifier_string(std::string_view text) {
-        char* p = start(text.size() + 2);
-        *p++ = '"';
-        p = copy(p, text);
-        *p++ = '"';
-        done(p);
-    }
+    void identifier_string(std::string_view text) { done(quote(start(text.size() + 2), text)); }
 
     // A value with its label, {"value": v, "label": "text"}; the label is
     // null where there is none (label nullptr).
@@ -273,9 +258,7 @@ public:
             number(v);
             return;
         }
-        char* p = start(key_piece::capacity + 24);
-        std::memcpy(p, k.text.data(), key_piece::capacity);
-        done(put_number(p + k.size, v));
+        done(put_number(put_piece(start(key_piece::capacity + 24), k), v));
     }
     void labelled_member(const key_piece& k, std::int64_t v, const string_piece* label) {
         if (pretty_ || selection_ != nullptr) {
@@ -283,9 +266,7 @@ public:
             indented_labelled(v, label);
             return;
         }
-        char* p = start(key_piece::capacity + labelled_room);
-        std::memcpy(p, k.text.data(), key_piece::capacity);
-        done(put_labelled(p + k.size, v, label));
+        done(put_labelled(put_piece(start(key_piece::capacity + labelled_room), k), v, label));
     }
 
     // An array of byte values, the form of raw bytes throughout.
@@ -395,6 +376,18 @@ private:
         std::memcpy(p, s.data(), s.size());
         return p + s.size();
     }
+    // A text within quotes, which needs no escaping.
+    static char* quote(char* p, std::string_view s) {
+        *p++ = '"';
+        p = copy(p, s);
+        *p++ = '"';
+        return p;
+    }
+    // A piece, all N bytes copied (the room was made for them).
+    template <std::size_t N> static char* put_piece(char* p, const piece<N>& made) {
+        std::memcpy(p, made.text.data(), N);
+        return p + made.size;
+    }
     // A whole value of its own: a literal name.
     void put(std::string_view s) { done(copy(start(s.size()), s)); }
 
@@ -502,8 +495,7 @@ private:
         std::memcpy(p, ",\"label\":", 9);
         p += 9;
         if (label != nullptr) {
-            std::memcpy(p, label->text.data(), string_piece::capacity);
-            p += label->size;
+            p = put_piece(p, *label);
         } else {
             std::memcpy(p, "null", 4);
             p += 4;

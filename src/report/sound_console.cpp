@@ -7,6 +7,8 @@
 #include "output/print.hpp"
 #include "report/report.hpp"
 
+#include <algorithm>
+
 namespace organdump {
 namespace {
 
@@ -204,9 +206,7 @@ void print_dante(const model_image& model) {
 
 void print_sound_console_report(const model_image& model, int keyb_number,
                                 const section_name_table& section_names) {
-    const int sections = keyb_number < static_cast<int>(L::keyboard_count)
-                             ? keyb_number
-                             : static_cast<int>(L::keyboard_count);
+    const int sections = std::min(keyb_number, static_cast<int>(L::keyboard_count));
     print_reverb_and_internal(model);
     print_volumes(model, sections, section_names);
     print_external_outputs(model);

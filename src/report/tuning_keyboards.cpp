@@ -6,22 +6,12 @@
 #include "output/print.hpp"
 #include "report/report.hpp"
 
+#include <algorithm>
+
 namespace organdump {
 namespace {
 
 namespace L = layout;
-
-// Loop bounds: the requested counts, never past the model's arrays.
-int sections_shown(int keyb_number) {
-    return keyb_number < static_cast<int>(L::keyboard_count) ? keyb_number
-                                                             : static_cast<int>(L::keyboard_count);
-}
-
-int phys_shown(int keyb_phys_number) {
-    return keyb_phys_number < static_cast<int>(L::phys_keyboard_count)
-               ? keyb_phys_number
-               : static_cast<int>(L::phys_keyboard_count);
-}
 
 std::size_t at(int k) {
     return static_cast<std::size_t>(k);
@@ -158,8 +148,9 @@ void print_ap_mode_and_solo(const model_image& model, const section_name_table& 
 
 void print_tuning_and_keyboards(const model_image& model, int keyb_number, int keyb_phys_number,
                                 const section_name_table& section_names) {
-    const int sections = sections_shown(keyb_number);
-    const int phys = phys_shown(keyb_phys_number);
+    // The requested counts, never past the model's arrays.
+    const int sections = std::min(keyb_number, static_cast<int>(L::keyboard_count));
+    const int phys = std::min(keyb_phys_number, static_cast<int>(L::phys_keyboard_count));
     print_tremulants(model, sections, section_names);
     print_pitch_and_temperaments(model);
     print_wind(model, sections, section_names);
