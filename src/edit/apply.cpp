@@ -119,8 +119,7 @@ void set_number(const setter& s, const target& t, std::int64_t v) {
                      (kind == problem_kind::outside_table
                           ? "value " + std::to_string(v) +
                                 " is not in the table: " + table_text(*e.labels)
-                          : "keyboard number " + std::to_string(v) +
-                                " names no section (0 to 7)") +
+                          : "keyboard number " + std::to_string(v) + " names no section (0 to 7)") +
                      "; --force writes it");
             return;
         }
@@ -178,16 +177,17 @@ void set_from_json(const setter& s, const target& t, const json& v) {
         if (s.import && label != v.end() && value->is_number_integer()) {
             const std::int64_t n = value->get<std::int64_t>();
             const char* actual = entry_label(*t.entry, n);
-            const bool same = label->is_string() ? actual != nullptr &&
-                                                       label->get_ref<const std::string&>() == actual
-                                                 : label->is_null() && actual == nullptr;
+            const bool same =
+                label->is_string()
+                    ? actual != nullptr && label->get_ref<const std::string&>() == actual
+                    : label->is_null() && actual == nullptr;
             if (!same) {
-                s.f.notes.push_back(pointer_text(t) + "/label says " +
-                                    (label->is_string() ? label->get_ref<const std::string&>()
-                                                        : label->dump()) +
-                                    ", ignored: the value " + std::to_string(n) +
-                                    (actual != nullptr ? std::string(" is ") + actual
-                                                       : std::string(" has no label")));
+                s.f.notes.push_back(
+                    pointer_text(t) + "/label says " +
+                    (label->is_string() ? label->get_ref<const std::string&>() : label->dump()) +
+                    ", ignored: the value " + std::to_string(n) +
+                    (actual != nullptr ? std::string(" is ") + actual
+                                       : std::string(" has no label")));
             }
         }
         return;
@@ -268,10 +268,11 @@ void set_text(const setter& s, const target& t, std::string_view text, const jso
     }
     const std::size_t width = e.rows;
     if (bytes.size() > width || bytes.find('\0') != std::string::npos) {
-        s.refuse(path + ": the text is " + std::to_string(bytes.size()) +
-                 " bytes; the field holds " + std::to_string(width) + " (" +
-                 std::to_string(width - 1) + " and the terminating zero)" +
-                 (bytes.find('\0') != std::string::npos ? ", and no zero byte inside the text" : ""));
+        s.refuse(
+            path + ": the text is " + std::to_string(bytes.size()) + " bytes; the field holds " +
+            std::to_string(width) + " (" + std::to_string(width - 1) +
+            " and the terminating zero)" +
+            (bytes.find('\0') != std::string::npos ? ", and no zero byte inside the text" : ""));
         return;
     }
     if (bytes.size() == width && !s.force && !s.import) {
@@ -292,8 +293,10 @@ void set_text(const setter& s, const target& t, std::string_view text, const jso
         }
         for (std::size_t i = 0; i < behind; ++i) {
             const json& b = (*after_zero)[i];
-            if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255) {
-                s.refuse(path + "/after_zero/" + std::to_string(i) + ": expected a byte (0 to 255)");
+            if (!b.is_number_integer() || b.get<std::int64_t>() < 0 ||
+                b.get<std::int64_t>() > 255) {
+                s.refuse(path + "/after_zero/" + std::to_string(i) +
+                         ": expected a byte (0 to 255)");
                 return;
             }
             field[bytes.size() + 1 + i] = static_cast<std::uint8_t>(b.get<int>());
@@ -399,13 +402,13 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
             s.refuse(pointer_text(t) + ": a field of " +
                      (e.view == voice_view::pm ? "a PM voice" : "an orchestra voice") + ", but " +
                      pointer::stop_pointer(t.section, t.stop) + " holds " +
-                     (kind == voice_class::empty ? std::string("an empty voice")
-                                                 : std::string("a ") + voice_class_text(kind) +
-                                                       " voice") +
-                     (kind == voice_class::pm ? std::string()
-                                              : std::string(", read as ") +
-                                                    (before == voice_view::pm ? "a PM voice"
-                                                                              : "an orchestra voice")) +
+                     (kind == voice_class::empty
+                          ? std::string("an empty voice")
+                          : std::string("a ") + voice_class_text(kind) + " voice") +
+                     (kind == voice_class::pm
+                          ? std::string()
+                          : std::string(", read as ") +
+                                (before == voice_view::pm ? "a PM voice" : "an orchestra voice")) +
                      "; voice_kind sets the reading");
             return;
         }
@@ -425,10 +428,11 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     if (e.region == entry_region::voice) {
         const voice_view after = stop_view(model, t.section, t.stop);
         if (after != before) {
-            f.notes.push_back(pointer::stop_pointer(t.section, t.stop) + ": the stop is now read as " +
+            f.notes.push_back(pointer::stop_pointer(t.section, t.stop) +
+                              ": the stop is now read as " +
                               (after == voice_view::pm ? "a PM voice" : "an orchestra voice") +
-                              " (it was read as " + (before == voice_view::pm ? "a PM" : "an orchestra") +
-                              " voice)");
+                              " (it was read as " +
+                              (before == voice_view::pm ? "a PM" : "an orchestra") + " voice)");
         }
     }
 }
@@ -589,16 +593,15 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
 
 } // namespace
 
-bool import_document(std::string_view text, model_image& model, findings& f,
-                     std::string& trouble) {
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
     if (text.size() > document_size_limit) {
-        trouble = "the document is larger than " + std::to_string(document_size_limit >> 20) +
-                  " MiB";
+        trouble =
+            "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         return false;
     }
     if (nesting_depth(text, document_depth_limit) > document_depth_limit) {
-        trouble = "the document nests deeper than " + std::to_string(document_depth_limit) +
-                  " levels";
+        trouble =
+            "the document nests deeper than " + std::to_string(document_depth_limit) + " levels";
         return false;
     }
     json doc;

@@ -37,7 +37,6 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 // JSON, too large or too deep gives false with trouble set (the document
 // cannot be read); a readable document whose members are wrong gives
 // refusals; a derived label that disagrees with its value gives a note.
-bool import_document(std::string_view text, model_image& model, findings& f,
-                     std::string& trouble);
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble);
 
 } // namespace organdump::edit

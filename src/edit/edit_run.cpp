@@ -25,8 +25,7 @@ namespace {
 constexpr cli::option_entry option_table[] = {
     {"output", 'o', "OUT", "write the edited model to OUT (- for standard output)"},
     {"in-place", 0, "SUFFIX",
-     "replace MODEL, keeping a copy of it named MODEL followed by SUFFIX\nwhen one is given",
-     true},
+     "replace MODEL, keeping a copy of it named MODEL followed by SUFFIX\nwhen one is given", true},
     {"import", 0, "DOCUMENT",
      "build the model from an organdump-json export (format 3) instead\nof editing one (- for "
      "standard input)"},
@@ -100,9 +99,10 @@ int parse(int argc, char** argv, options& o) {
         return cli::wrong_command_line(program, "--in-place= needs a suffix after the =");
     }
     if (line.operand_count > cli::command_line::max_operands) {
-        return cli::wrong_command_line(program, "too many assignments (at most " +
-                                                    std::to_string(cli::command_line::max_operands - 1) +
-                                                    "; --import takes any number)");
+        return cli::wrong_command_line(program,
+                                       "too many assignments (at most " +
+                                           std::to_string(cli::command_line::max_operands - 1) +
+                                           "; --import takes any number)");
     }
     if (o.import != nullptr) {
         if (o.in_place) {
@@ -124,7 +124,8 @@ int parse(int argc, char** argv, options& o) {
         o.assignments.push_back(line.operands[i]);
     }
     if (o.in_place && cli::is_standard_input(o.model)) {
-        return cli::wrong_command_line(program, "--in-place needs a model file, not standard input");
+        return cli::wrong_command_line(program,
+                                       "--in-place needs a model file, not standard input");
     }
     return -1;
 }
@@ -214,16 +215,15 @@ int run_all(int argc, char** argv) {
     bool have_before = false;
     if (o.import != nullptr) {
         bool too_large = false;
-        if (std::string problem =
-                read_input(o.import, input, document_size_limit, too_large);
+        if (std::string problem = read_input(o.import, input, document_size_limit, too_large);
             !problem.empty()) {
             say(problem);
             return exit_trouble;
         }
         std::string trouble;
         if (too_large) {
-            trouble = "the document is larger than " +
-                      std::to_string(document_size_limit >> 20) + " MiB";
+            trouble =
+                "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         }
         if (!trouble.empty() || !import_document(input, after, found, trouble)) {
             say("cannot read " + cli::model_name(o.import) + ": " + trouble);
@@ -236,8 +236,8 @@ int run_all(int argc, char** argv) {
         }
     } else {
         bool too_large = false;
-        if (std::string problem = read_input(o.model, input, static_cast<std::size_t>(-1) / 2,
-                                             too_large);
+        if (std::string problem =
+                read_input(o.model, input, static_cast<std::size_t>(-1) / 2, too_large);
             !problem.empty()) {
             say(problem);
             return exit_trouble;
@@ -254,9 +254,8 @@ int run_all(int argc, char** argv) {
         if (input.size() > model_size) {
             tail = input.substr(model_size);
             found.notes.push_back(cli::model_name(o.model) + ": the " +
-                                  std::to_string(tail.size()) +
-                                  " bytes after the model's " + std::to_string(model_size) +
-                                  " are kept as they are");
+                                  std::to_string(tail.size()) + " bytes after the model's " +
+                                  std::to_string(model_size) + " are kept as they are");
         }
         have_before = true;
         after = before;
@@ -294,8 +293,9 @@ int run_all(int argc, char** argv) {
         const bool sync = !no_fsync();
         if (o.in_place && o.suffix != nullptr) {
             const std::string copy = std::string(o.model) + o.suffix;
-            problem = replace_file({copy.c_str(), reinterpret_cast<const std::uint8_t*>(input.data()),
-                                    input.size(), o.model, sync});
+            problem =
+                replace_file({copy.c_str(), reinterpret_cast<const std::uint8_t*>(input.data()),
+                              input.size(), o.model, sync});
         }
         if (problem.empty()) {
             problem = replace_file({out_path, data, bytes.size(), nullptr, sync});

@@ -52,7 +52,8 @@ std::string temporary_name(const std::string& folder, const std::string& name, u
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
-                              (static_cast<unsigned long>(::getpid()) << 20) ^ (attempt * 2654435761u);
+                              (static_cast<unsigned long>(::getpid()) << 20) ^
+                              (attempt * 2654435761u);
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%06lx", mix & 0xffffff);
     // A long name is cut so that the temporary's stays within NAME_MAX.
@@ -121,7 +122,8 @@ std::string replace_file(const write_request& r) {
     if (r.sync) {
         const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
-            ::fsync(dir); // the rename is done; a folder that cannot be synced keeps it all the same
+            ::fsync(
+                dir); // the rename is done; a folder that cannot be synced keeps it all the same
             ::close(dir);
         }
     }

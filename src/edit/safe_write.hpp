@@ -10,12 +10,12 @@
 namespace organdump::edit {
 
 struct write_request {
-    const char* path;          // the file to replace or create
-    const std::uint8_t* data;  // its new contents
+    const char* path;         // the file to replace or create
+    const std::uint8_t* data; // its new contents
     std::size_t size;
-    const char* mode_from;     // the file whose permission bits the new one takes,
-                               // nullptr: path's own when it is a regular file
-    bool sync = true;          // fsync the file and its folder
+    const char* mode_from; // the file whose permission bits the new one takes,
+                           // nullptr: path's own when it is a regular file
+    bool sync = true;      // fsync the file and its folder
 };
 
 // Replaces request.path by its new contents:

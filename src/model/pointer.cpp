@@ -16,7 +16,8 @@ segments split(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = text.find('/', start);
-        out.push_back(text.substr(start, slash == std::string_view::npos ? text.npos : slash - start));
+        out.push_back(
+            text.substr(start, slash == std::string_view::npos ? text.npos : slash - start));
         if (slash == std::string_view::npos) {
             return out;
         }
@@ -66,7 +67,7 @@ std::vector<std::string> nearest(std::string_view name, const std::vector<std::s
         best = std::min(best, edit_distance(name, n));
     }
     std::vector<std::string> out;
-    if (best > std::max<std::size_t>(3, name.size() / 2)) {
+    if (best > std::max<std::size_t>(4, name.size() / 2)) {
         return out;
     }
     for (const std::string& n : names) {
@@ -105,9 +106,9 @@ resolution derived(std::string_view text, std::string source) {
     resolution r;
     r.state = status::derived;
     r.source = std::move(source);
-    r.problem = std::string(text) + (r.source.empty()
-                                         ? " is not part of the model"
-                                         : " is derived; set " + r.source + " instead");
+    r.problem =
+        std::string(text) + (r.source.empty() ? " is not part of the model"
+                                              : " is derived; set " + r.source + " instead");
     return r;
 }
 
@@ -173,8 +174,7 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
     const std::size_t cols = element_cols(e);
     // A range of unused bytes is an array also when it holds one byte, as
     // the export writes it.
-    const int dims =
-        e.kind == entry_kind::unused ? 1 : (rows > 1 ? 1 : 0) + (cols > 1 ? 1 : 0);
+    const int dims = e.kind == entry_kind::unused ? 1 : (rows > 1 ? 1 : 0) + (cols > 1 ? 1 : 0);
     std::size_t next = at + 1;
     if (rest == 0 && dims > 0) {
         t.kind = target_kind::whole;
@@ -315,8 +315,8 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
     }
     if (member == "decoded") {
         if (segs.size() > 5 && segs[5] == "program") {
-            return derived(text, stop + "/voice/pg_" +
-                                     (segs.size() > 6 && segs[6] == "1" ? "1" : "0"));
+            return derived(text,
+                           stop + "/voice/pg_" + (segs.size() > 6 && segs[6] == "1" ? "1" : "0"));
         }
         return derived(text, stop + "/voice" + (segs.size() > 5 ? joined(segs, 5) : ""));
     }
