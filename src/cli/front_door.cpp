@@ -64,7 +64,8 @@ void put(std::FILE* to, std::string_view text) {
 }
 
 // The left column of an option's help line.
-std::string left_column(char short_name, const char* long_name, const char* argument) {
+std::string left_column(char short_name, const char* long_name, const char* argument,
+                        bool optional = false) {
     std::string left = "  ";
     if (short_name != 0) {
         left.append({'-', short_name, ',', ' '});
@@ -72,7 +73,9 @@ std::string left_column(char short_name, const char* long_name, const char* argu
         left.append("    ");
     }
     left.append("--").append(long_name);
-    if (argument != nullptr) {
+    if (argument != nullptr && optional) {
+        left.append("[=<").append(argument).append(">]");
+    } else if (argument != nullptr) {
         left.append(" <").append(argument).append(">");
     }
     return left;
@@ -95,8 +98,10 @@ command_line parse_command_line(const program& p, int argc, char** argv) {
                 shorts.push_back(':');
             }
         }
-        longs[i] = {o.long_name, o.argument != nullptr ? required_argument : no_argument, nullptr,
-                    long_value + i};
+        const int has_argument = o.argument == nullptr ? no_argument
+                                 : o.argument_optional ? optional_argument
+                                                       : required_argument;
+        longs[i] = {o.long_name, has_argument, nullptr, long_value + i};
     }
     longs[count] = {"help", no_argument, nullptr, 'h'};
     longs[count + 1] = {"version", no_argument, nullptr, version_value};
@@ -193,7 +198,7 @@ int print_help(const program& p) {
     int rows = 0;
     for (int i = 0; i < p.option_count && i < max_options; ++i, ++rows) {
         const option_entry& o = p.options[i];
-        lefts[rows] = left_column(o.short_name, o.long_name, o.argument);
+        lefts[rows] = left_column(o.short_name, o.long_name, o.argument, o.argument_optional);
         helps[rows] = o.help;
     }
     lefts[rows] = left_column('h', "help", nullptr);

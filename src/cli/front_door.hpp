@@ -35,6 +35,9 @@ struct option_entry {
     char short_name;       // 0 when the option has none
     const char* argument;  // the argument's name in the help, nullptr for none
     const char* help;      // may span lines, each after the first as it is printed
+    // The argument may be left out; given only as "--name=value" (a long
+    // option without a short one).
+    bool argument_optional = false;
 };
 
 // A companion program as its front door shows it.
@@ -58,7 +61,7 @@ struct command_line {
     parse_outcome outcome = parse_outcome::wrong;
     int given[max_options] = {};
     const char* value[max_options] = {};
-    static constexpr int max_operands = 8;
+    static constexpr int max_operands = 256;
     const char* operands[max_operands] = {};
     int operand_count = 0;                        // all operands, also those past max_operands
     std::vector<const char*> operand_list;        // every operand, in order

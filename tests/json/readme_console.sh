@@ -1,18 +1,20 @@
 #!/bin/sh
 # The README's organdump-diff example: console.bin made from the demo organ
-# with the offsets that organdump-json --layout gives, exactly as the README
-# says, then compared; the lines must be the README's.
-# Usage: readme_console.sh DEMO_WRITER JSON_DIR DIFF_DIR README
+# with organdump-edit, exactly as the README says, then compared; the lines
+# must be the README's.
+# Usage: readme_console.sh DEMO_WRITER JSON_DIR DIFF_DIR EDIT_DIR README
 set -eu
-demo_writer=$1 json_dir=$2 diff_dir=$3 readme=$4
+demo_writer=$1 json_dir=$2 diff_dir=$3 edit_dir=$4 readme=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-PATH="$json_dir:$diff_dir:$PATH"
+PATH="$json_dir:$diff_dir:$edit_dir:$PATH"
 export PATH
 cd "$work"
 "$demo_writer" . >/dev/null
-# The commands of the README, between its console-begin and console-end marks.
-sed -n '/<!-- console-begin -->/,/<!-- console-end -->/p' "$readme" | sed -n 's/^    \$ //p' >commands.sh
+# The commands of the README, between its console-begin and console-end
+# marks, with their continued lines.
+sed -n '/<!-- console-begin -->/,/<!-- console-end -->/p' "$readme" |
+    sed -n -e 's/^    \$ //p' -e 's/^          //p' >commands.sh
 [ -s commands.sh ] || { echo "no console commands in the README" >&2; exit 1; }
 sh -eu commands.sh >/dev/null
 # The diff example's expected lines, after its command.

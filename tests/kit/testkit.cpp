@@ -179,6 +179,9 @@ run_result run_program(const std::vector<std::string>& program, const run_option
     if (options.open_files_limit != 0) {
         limits += "ulimit -n " + std::to_string(options.open_files_limit) + " && ";
     }
+    if (options.file_size_limit_blocks != 0) {
+        limits += "ulimit -f " + std::to_string(options.file_size_limit_blocks) + " && ";
+    }
     if (!limits.empty()) {
         argv = {"/bin/sh", "-c", limits + "exec \"$@\"", "sh"};
     }
@@ -340,6 +343,11 @@ run_result run_built(const std::string& program, const std::vector<std::string>&
 
 } // namespace
 
+run_result run_built_program(const std::string& program, const std::vector<std::string>& args,
+                             const run_options& options) {
+    return run_built(program, args, options);
+}
+
 run_result run_tool(const std::vector<std::string>& args, const run_options& options) {
     run_result result = run_built(tool_path(), args, options);
     if (!result.err.empty()) {
@@ -359,6 +367,15 @@ const std::string& diff_tool_path() {
 
 run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options) {
     return run_built(diff_tool_path(), args, options);
+}
+
+const std::string& edit_tool_path() {
+    static const std::string path = ORGANDUMP_EDIT_TOOL_PATH;
+    return path;
+}
+
+run_result run_edit_tool(const std::vector<std::string>& args, const run_options& options) {
+    return run_built(edit_tool_path(), args, options);
 }
 
 const std::string& html_tool_path() {

@@ -99,6 +99,10 @@ struct run_options {
     std::vector<std::string> stdin_pieces;
     unsigned long address_space_kib = 0;
     unsigned open_files_limit = 0;
+    // When not 0, the largest file the run may write, as the shell's
+    // ulimit -f takes it (blocks of 512 or 1024 bytes, by the shell): a
+    // write past it fails with EFBIG (or SIGXFSZ ends the run).
+    unsigned long file_size_limit_blocks = 0;
     std::string directory;
     int time_limit_seconds = 120;
 };
@@ -131,6 +135,11 @@ const std::string& diff_tool_path();
 // program writes its messages there.
 run_result run_diff_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Runs another program of the build (a tool such as demo_organ) with the
+// emulator and checker in front, as the programs under test run.
+run_result run_built_program(const std::string& program, const std::vector<std::string>& args,
+                             const run_options& options = {});
+
 // Runs any program with an explicit argument vector (argv[0] included).
 run_result run_program(const std::vector<std::string>& argv, const run_options& options = {});
 
@@ -139,6 +148,13 @@ std::string read_file(const std::string& path);
 } // namespace organdump::testkit
 
 namespace organdump::testkit {
+
+// Path of the organdump-edit binary under test.
+const std::string& edit_tool_path();
+
+// Runs organdump-edit like run_diff_tool; standard error is the caller's
+// to judge.
+run_result run_edit_tool(const std::vector<std::string>& args, const run_options& options = {});
 
 // Path of the organdump-html binary under test.
 const std::string& html_tool_path();

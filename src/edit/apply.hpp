@@ -1,0 +1,42 @@
+// What organdump-edit does to a model: an assignment PATH=VALUE, or a whole
+// export document (organdump-json format 3) read back into a model. Both
+// check every value before it is stored and store it through the pointer
+// resolver (model/pointer.hpp), so every write lies in the element it names.
+#pragma once
+
+#include "model/image.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace organdump::edit {
+
+// The export format this program reads.
+inline constexpr int document_format = 3;
+
+// The limits a document must keep: a hostile one is refused before it is
+// parsed (size) or while the nesting is counted (depth).
+inline constexpr std::size_t document_size_limit = 64u << 20;
+inline constexpr int document_depth_limit = 32;
+
+// What an edit found besides its stores: refusals (nothing may be written
+// when there is one) and notes (said on standard error). Texts without the
+// program's name.
+struct findings {
+    std::vector<std::string> refusals;
+    std::vector<std::string> notes;
+};
+
+// Applies one assignment to the model. force allows what is refused by
+// default (a value outside its label table, a keyboard number naming no
+// section, a byte of an unused range, a text without its terminating zero).
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f);
+
+// Builds a model from a document's source members. A document that is not
+// JSON, too large or too deep gives false with trouble set (the document
+// cannot be read); a readable document whose members are wrong gives
+// refusals; a derived label that disagrees with its value gives a note.
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble);
+
+} // namespace organdump::edit

@@ -1,0 +1,331 @@
+#include "edit/edit_run.hpp"
+
+#include "cli/front_door.hpp"
+#include "cli/messages.hpp"
+#include "compare/compare.hpp"
+#include "compare/lines.hpp"
+#include "edit/apply.hpp"
+#include "edit/safe_write.hpp"
+#include "model/image.hpp"
+#include "model/load.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace organdump::edit {
+namespace {
+
+constexpr cli::option_entry option_table[] = {
+    {"output", 'o', "OUT", "write the edited model to OUT (- for standard output)"},
+    {"in-place", 0, "SUFFIX",
+     "replace MODEL, keeping a copy of it named MODEL followed by SUFFIX\nwhen one is given", true},
+    {"import", 0, "DOCUMENT",
+     "build the model from an organdump-json export (format 3) instead\nof editing one (- for "
+     "standard input)"},
+    {"dry-run", 'n', nullptr, "apply everything, write nothing"},
+    {"force", 0, nullptr,
+     "allow a value outside its label table, a keyboard number naming no\nsection, a byte of an "
+     "unused range, a text without its zero, a\nmodel file shorter than a model"},
+    {"quiet", 'q', nullptr, "print nothing on success"},
+};
+constexpr int option_output = 0;
+constexpr int option_in_place = 1;
+constexpr int option_import = 2;
+constexpr int option_dry_run = 3;
+constexpr int option_force = 4;
+constexpr int option_quiet = 5;
+
+constexpr cli::program program = {
+    "organdump-edit",
+    "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL> <PATH=VALUE>...\n"
+    "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
+    "Sets fields of an organ model file by their JSON pointers in the export of\n"
+    "organdump-json (/globals/pitch=100, /sections/1/stops/4/voice/volumes/1=100),\n"
+    "or builds a model from a whole export document, and writes the result safely:\n"
+    "a temporary file beside OUT, renamed over it once it is whole. What changed is\n"
+    "printed as organdump-diff prints it. MODEL is never opened for writing.\n",
+    option_table,
+    6,
+    "VALUE is a number (decimal, 0x hexadecimal, a sign), a label of the field's\n"
+    "table as the export writes it, true or false for a scope flag, a text (\\xHH\n"
+    "and \\\\ escapes), or a JSON array for a whole array.\n"
+    "\n"
+    "Exit status: 0 written (with --dry-run: writable), 1 refused (nothing written),\n"
+    "2 trouble.\n",
+    exit_trouble,
+    exit_trouble,
+};
+
+struct options {
+    const char* output = nullptr;
+    bool in_place = false;
+    const char* suffix = nullptr;
+    const char* import = nullptr;
+    bool dry_run = false;
+    bool force = false;
+    bool quiet = false;
+    const char* model = nullptr;
+    std::vector<const char*> assignments;
+};
+
+int parse(int argc, char** argv, options& o) {
+    const cli::command_line line = cli::parse_command_line(program, argc, argv);
+    if (const int answered = cli::answer_without_run(program, line); answered >= 0) {
+        return answered;
+    }
+    if (line.given[option_output] != 0) {
+        o.output = line.value[option_output];
+    }
+    o.in_place = line.given[option_in_place] != 0;
+    o.suffix = o.in_place ? line.value[option_in_place] : nullptr;
+    o.import = line.given[option_import] != 0 ? line.value[option_import] : nullptr;
+    o.dry_run = line.given[option_dry_run] != 0;
+    o.force = line.given[option_force] != 0;
+    o.quiet = line.given[option_quiet] != 0;
+    if (o.output != nullptr && o.in_place) {
+        return cli::wrong_command_line(program, "-o and --in-place exclude each other");
+    }
+    if (o.output == nullptr && !o.in_place) {
+        return cli::wrong_command_line(program, "one of -o OUT and --in-place is needed");
+    }
+    if (o.suffix != nullptr && o.suffix[0] == '\0') {
+        return cli::wrong_command_line(program, "--in-place= needs a suffix after the =");
+    }
+    if (line.operand_count > cli::command_line::max_operands) {
+        return cli::wrong_command_line(program,
+                                       "too many assignments (at most " +
+                                           std::to_string(cli::command_line::max_operands - 1) +
+                                           "; --import takes any number)");
+    }
+    if (o.import != nullptr) {
+        if (o.in_place) {
+            return cli::wrong_command_line(program, "--import writes a new model: give -o OUT");
+        }
+        if (line.operand_count != 0) {
+            return cli::wrong_command_line(program, "--import takes no model and no assignments");
+        }
+        return -1;
+    }
+    if (line.operand_count == 0) {
+        return cli::wrong_command_line(program, "a model file is needed");
+    }
+    if (line.operand_count == 1) {
+        return cli::wrong_command_line(program, "an assignment PATH=VALUE is needed");
+    }
+    o.model = line.operands[0];
+    for (int i = 1; i < line.operand_count; ++i) {
+        o.assignments.push_back(line.operands[i]);
+    }
+    if (o.in_place && cli::is_standard_input(o.model)) {
+        return cli::wrong_command_line(program,
+                                       "--in-place needs a model file, not standard input");
+    }
+    return -1;
+}
+
+// The whole input, read from a descriptor opened for reading only; "" on
+// success, else the message. At most limit bytes are taken; more is said
+// by too_large.
+std::string read_input(const char* operand, std::string& bytes, std::size_t limit,
+                       bool& too_large) {
+    const bool standard = cli::is_standard_input(operand);
+    const int fd = standard ? STDIN_FILENO : ::open(operand, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return "cannot open " + cli::model_name(operand) + ": " + std::strerror(errno);
+    }
+    too_large = false;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            if (!standard) {
+                ::close(fd);
+            }
+            return "cannot read " + cli::model_name(operand) + ": " + std::strerror(error);
+        }
+        if (n == 0) {
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+            too_large = true;
+            break;
+        }
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    if (!standard) {
+        ::close(fd);
+    }
+    return {};
+}
+
+void say(const std::string& text) {
+    cli::report(program, text);
+}
+
+// The lines of what changed from before to after, then the summary; ""
+// when nothing did.
+std::string change_lines(const model_image& before, const model_image& after) {
+    const compare::comparison c =
+        compare::compare_models(before, after, compare::plain_names(), {});
+    std::string out;
+    for (const compare::difference& d : c.differences) {
+        compare::append_difference_line(out, d);
+    }
+    if (!c.differences.empty()) {
+        out.append(compare::summary_line(c));
+    }
+    return out;
+}
+
+bool no_fsync() {
+    const char* v = std::getenv("ORGANDUMP_EDIT_NO_FSYNC");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+int run_all(int argc, char** argv) {
+    options o;
+    if (const int answered = parse(argc, argv, o); answered >= 0) {
+        return answered;
+    }
+    const bool to_stdout = o.output != nullptr && cli::is_standard_input(o.output);
+    if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
+        say("standard output is a terminal: a model is written to a file or a pipe");
+        return exit_trouble;
+    }
+    // A file size limit makes a write fail (EFBIG) instead of ending the
+    // run, so that the temporary file is removed.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    static model_image before{};
+    static model_image after{};
+    findings found;
+    std::string input;
+    std::string tail; // the bytes after the model, kept
+    bool have_before = false;
+    if (o.import != nullptr) {
+        bool too_large = false;
+        if (std::string problem = read_input(o.import, input, document_size_limit, too_large);
+            !problem.empty()) {
+            say(problem);
+            return exit_trouble;
+        }
+        std::string trouble;
+        if (too_large) {
+            trouble =
+                "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
+        }
+        if (!trouble.empty() || !import_document(input, after, found, trouble)) {
+            say("cannot read " + cli::model_name(o.import) + ": " + trouble);
+            return exit_trouble;
+        }
+        // What changed is told against the model OUT holds now, if any.
+        if (!to_stdout) {
+            const model_load got = load_model_file(o.output, before);
+            have_before = got.result == load_result::ok && !got.longer;
+        }
+    } else {
+        bool too_large = false;
+        if (std::string problem =
+                read_input(o.model, input, static_cast<std::size_t>(-1) / 2, too_large);
+            !problem.empty()) {
+            say(problem);
+            return exit_trouble;
+        }
+        if (input.size() < model_size && !o.force) {
+            say("cannot edit " + cli::model_name(o.model) + ": it holds " +
+                std::to_string(input.size()) + " bytes, fewer than a model's " +
+                std::to_string(model_size) + "; --force takes the missing bytes as zero");
+            return exit_refused;
+        }
+        for (std::size_t i = 0; i < model_size && i < input.size(); ++i) {
+            before[i] = static_cast<std::uint8_t>(input[i]);
+        }
+        if (input.size() > model_size) {
+            tail = input.substr(model_size);
+            found.notes.push_back(cli::model_name(o.model) + ": the " +
+                                  std::to_string(tail.size()) + " bytes after the model's " +
+                                  std::to_string(model_size) + " are kept as they are");
+        }
+        have_before = true;
+        after = before;
+        for (const char* a : o.assignments) {
+            apply_assignment(after, a, o.force, found);
+        }
+    }
+    if (!found.refusals.empty()) {
+        constexpr std::size_t shown_at_most = 50;
+        for (std::size_t i = 0; i < found.refusals.size() && i < shown_at_most; ++i) {
+            say(found.refusals[i]);
+        }
+        if (found.refusals.size() > shown_at_most) {
+            say("and " + std::to_string(found.refusals.size() - shown_at_most) + " more");
+        }
+        say("nothing written");
+        return exit_refused;
+    }
+    if (!o.quiet) {
+        for (const std::string& note : found.notes) {
+            say(note);
+        }
+    }
+
+    std::string bytes(reinterpret_cast<const char*>(after.data()), after.size());
+    bytes.append(tail);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const char* out_path = o.in_place ? o.model : o.output;
+    std::string problem;
+    if (o.dry_run) {
+        problem = to_stdout ? std::string() : replaceable(out_path);
+    } else if (to_stdout) {
+        problem = write_standard_output(data, bytes.size());
+    } else {
+        const bool sync = !no_fsync();
+        if (o.in_place && o.suffix != nullptr) {
+            const std::string copy = std::string(o.model) + o.suffix;
+            problem =
+                replace_file({copy.c_str(), reinterpret_cast<const std::uint8_t*>(input.data()),
+                              input.size(), o.model, sync});
+        }
+        if (problem.empty()) {
+            problem = replace_file({out_path, data, bytes.size(), nullptr, sync});
+        }
+    }
+    if (!problem.empty()) {
+        say(problem);
+        return exit_trouble;
+    }
+    if (!o.quiet && have_before) {
+        const std::string lines = change_lines(before, after);
+        std::FILE* to = to_stdout ? stderr : stdout;
+        if (std::fwrite(lines.data(), 1, lines.size(), to) != lines.size() ||
+            std::fflush(to) != 0) {
+            // The model is written; only the account of it is lost.
+            say(std::string("cannot write what changed: ") + std::strerror(errno));
+            return exit_trouble;
+        }
+    }
+    return exit_written;
+}
+
+} // namespace
+
+int run_edit(int argc, char** argv) {
+    try {
+        return run_all(argc, argv);
+    } catch (...) {
+        return cli::failure_status(program);
+    }
+}
+
+} // namespace organdump::edit

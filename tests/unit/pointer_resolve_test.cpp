@@ -1,0 +1,114 @@
+// The pointer resolver: every kind of source member, the derived members
+// with the source that sets them, and the problems of a pointer that names
+// nothing, with the nearest names.
+#include "model/pointer_resolve.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace organdump {
+namespace {
+
+namespace L = layout;
+namespace V = layout::voice;
+using pointer::status;
+using pointer::target_kind;
+
+TEST(Pointer, SourceMembersResolveToTheirElementsOffsets) {
+    struct source_case {
+        const char* text;
+        target_kind kind;
+        std::size_t offset; // of the element; 0 for the kinds without one
+        bool value_member;
+    };
+    const std::size_t record_1_4 = L::voice_record_offset(1, 4);
+    const source_case cases[] = {
+        {"/header/version_word", target_kind::element, 0, false},
+        {"/globals/pitch", target_kind::element, L::pitch.offset, false},
+        {"/globals/temperament_idx/value", target_kind::element, L::temperament_idx.offset, true},
+        {"/globals/enc_map/3", target_kind::element, L::enc_map.element_offset(3), false},
+        {"/globals/enc_map/3/value", target_kind::element, L::enc_map.element_offset(3), true},
+        {"/globals/trem_depth/1/2", target_kind::element, L::trem_depth.element_offset(1, 2),
+         false},
+        {"/globals/unused_52641_56615/59", target_kind::element, 52700, false},
+        {"/globals/unused_51895/0", target_kind::element, 51895, false},
+        {"/sections/1/stops/4/voice/volumes/1", target_kind::element,
+         record_1_4 + V::volumes.element_offset(1), false},
+        {"/sections/1/stops/4/voice/cel_type/value", target_kind::element,
+         record_1_4 + V::cel_type.offset, true},
+        {"/sections/1/stops/4/voice/pm_unused_20_163/3", target_kind::element, record_1_4 + 23,
+         false},
+        {"/sections/1/stops/4/panning/int_pan", target_kind::element, L::int_pan.element_offset(36),
+         false},
+        {"/sections/1/stops/4/panning/ext_pan/1", target_kind::element,
+         L::ext_pan.element_offset(1, 36), false},
+        {"/globals/enc_map", target_kind::whole, 0, false},
+        {"/globals/model_name", target_kind::text, 0, false},
+        {"/globals/model_name/text", target_kind::text, 0, false},
+        {"/globals/model_subname/after_zero", target_kind::after_zero, 0, false},
+        {"/header/scope/pitch_bit", target_kind::scope_flag, 0, false},
+        {"/header/scope_unnamed_bits/5", target_kind::scope_unnamed, 0, false},
+    };
+    for (const source_case& c : cases) {
+        const pointer::resolution r = pointer::resolve(c.text);
+        ASSERT_EQ(r.state, status::source) << c.text << ": " << r.problem;
+        EXPECT_EQ(r.where.kind, c.kind) << c.text;
+        EXPECT_EQ(r.where.value_member, c.value_member) << c.text;
+        if (c.kind == target_kind::element) {
+            EXPECT_EQ(pointer::element_offset(r.where), c.offset) << c.text;
+            // The pointer text reads back as the member it names.
+            const std::string text =
+                c.value_member ? std::string(c.text).substr(0, std::string(c.text).size() - 6)
+                               : std::string(c.text);
+            EXPECT_EQ(pointer::pointer_text(r.where), text);
+        }
+    }
+}
+
+TEST(Pointer, DerivedAndUnknownMembersSayWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/globals/temperament_idx/label",
+         "/globals/temperament_idx/label is derived; set /globals/temperament_idx/value instead"},
+        {"/header/version", "/header/version is derived; set /header/version_word instead"},
+        {"/globals/model_name/bytes",
+         "/globals/model_name/bytes is derived; set /globals/model_name/text instead"},
+        {"/sections/1/stops/4/record_bytes",
+         "/sections/1/stops/4/record_bytes is derived; set /sections/1/stops/4/voice instead"},
+        {"/sections/1/stops/4/voice_class",
+         "/sections/1/stops/4/voice_class is derived; set /sections/1/stops/4/voice/voice_kind "
+         "instead"},
+        {"/sections/3/physical_keyboard/dyn_val",
+         "/sections/3/physical_keyboard/dyn_val is derived; set /globals/dyn_val/3 instead"},
+        {"/sections/1/name", "/sections/1/name is not part of the model"},
+        {"/files/map", "/files/map is not part of the model"},
+        {"/globals/temperament", "no field /globals/temperament; did you mean "
+                                 "/globals/temperament_idx?"},
+        {"/globals/int_pan/3",
+         "no field /globals/int_pan/3; did you mean /sections/K/stops/S/panning/int_pan?"},
+        {"/sections/1/stops/4/voice/volume/1",
+         "no field /sections/1/stops/4/voice/volume/1; did you mean "
+         "/sections/1/stops/4/voice/volumes?"},
+        {"/header/scope/pitch", "no flag /header/scope/pitch; did you mean "
+                                "/header/scope/pitch_bit?"},
+        {"/sections/8/stops/0/voice/id_num", "no section /sections/8/stops/0/voice/id_num: the "
+                                             "sections are 0 to 7"},
+        {"/sections/0/stops/32/voice/id_num", "no stop /sections/0/stops/32/voice/id_num: a "
+                                              "section has stops 0 to 31"},
+        {"/globals/trem_depth/8/0", "no element /globals/trem_depth/8/0: trem_depth has rows 0 "
+                                    "to 7"},
+        {"/globals/trem_depth/1", "/globals/trem_depth/1 names a row; give its element too (0 "
+                                  "to 3)"},
+        {"/globals/enc_map/03", "no element /globals/enc_map/03: enc_map has elements 0 to 7"},
+        {"/globals/pitch/value", "no member /globals/pitch/value: pitch is a plain number"},
+        {"globals/pitch", "no field globals/pitch: a path starts with /"},
+    };
+    for (const auto& [text, problem] : cases) {
+        const pointer::resolution r = pointer::resolve(text);
+        EXPECT_NE(r.state, status::source) << text;
+        EXPECT_EQ(r.problem, problem);
+    }
+}
+
+} // namespace
+} // namespace organdump
