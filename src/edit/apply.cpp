@@ -102,10 +102,10 @@ std::string quoted(std::string_view s) {
 void set_number(const setter& s, const target& t, std::int64_t v) {
     const catalogue_entry& e = *t.entry;
     const std::string path = pointer_text(t);
-    if (v < pointer::type_min(e.type) || v > pointer::type_max(e.type)) {
+    if (v < layout::facts_of(e.type).least || v > layout::facts_of(e.type).greatest) {
         s.refuse(path + ": " + std::to_string(v) + " is outside " + pointer::type_words(e.type) +
-                 " (" + std::to_string(pointer::type_min(e.type)) + " to " +
-                 std::to_string(pointer::type_max(e.type)) + ")");
+                 " (" + std::to_string(layout::facts_of(e.type).least) + " to " +
+                 std::to_string(layout::facts_of(e.type).greatest) + ")");
         return;
     }
     if (!s.import && !s.force) {

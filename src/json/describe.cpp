@@ -20,53 +20,6 @@ namespace {
 namespace L = layout;
 namespace N = names;
 
-const char* type_name(value_type t) {
-    switch (t) {
-    case value_type::i8:
-        return "i8";
-    case value_type::u8:
-        return "u8";
-    case value_type::i16:
-        return "i16";
-    case value_type::i32:
-        return "i32";
-    case value_type::u32:
-        return "u32";
-    }
-    return "u8";
-}
-
-// The least and the greatest value of an element type.
-std::int64_t least(value_type t) {
-    switch (t) {
-    case value_type::i8:
-        return INT8_MIN;
-    case value_type::i16:
-        return INT16_MIN;
-    case value_type::i32:
-        return INT32_MIN;
-    case value_type::u8:
-    case value_type::u32:
-        break;
-    }
-    return 0;
-}
-std::int64_t greatest(value_type t) {
-    switch (t) {
-    case value_type::i8:
-        return INT8_MAX;
-    case value_type::u8:
-        return UINT8_MAX;
-    case value_type::i16:
-        return INT16_MAX;
-    case value_type::i32:
-        return INT32_MAX;
-    case value_type::u32:
-        return UINT32_MAX;
-    }
-    return 0;
-}
-
 // The unit of a stored value from the field's properties: its name, the
 // scale of one stored unit and what is added after scaling; none for a
 // plain number.
@@ -195,7 +148,7 @@ void write_place(writer& w, const member_place& m) {
 const char* kind_type(const catalogue_entry& e) {
     return e.kind == entry_kind::text     ? "text"
            : e.kind == entry_kind::unused ? "bytes"
-                                          : type_name(e.type);
+                                          : L::facts_of(e.type).name;
 }
 
 // A header or global entry at its absolute offset.
@@ -303,7 +256,7 @@ void write_layout(writer& w) {
                 }
                 member_place m{stop + "/panning/" + e.name,
                                per_stop_element_offset(e, 0, k, s),
-                               type_name(e.type),
+                               L::facts_of(e.type).name,
                                {},
                                e.element_size,
                                {},
@@ -485,13 +438,14 @@ std::string entry_text(const catalogue_entry& e, const char* where) {
 // labelled entry {"value", "label"} with the table's labels.
 void element_schema(writer& w, const catalogue_entry& e, const std::string& text) {
     if (e.labels == nullptr) {
-        integer(w, least(e.type), greatest(e.type), text, false);
+        integer(w, L::facts_of(e.type).least, L::facts_of(e.type).greatest, text, false);
         return;
     }
     object_schema o;
     begin_object(w, o, text, false);
     property(w, o, N::value);
-    integer(w, least(e.type), greatest(e.type), N::value.description, false);
+    integer(w, L::facts_of(e.type).least, L::facts_of(e.type).greatest, N::value.description,
+            false);
     property(w, o, N::label);
     w.begin_object();
     w.key("enum");

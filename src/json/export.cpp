@@ -94,20 +94,6 @@ consteval export_plan make_export_plan() {
 
 constexpr export_plan plan = make_export_plan();
 
-// The plan of a catalogue entry.
-const entry_plan& plan_of(const catalogue_entry& e) {
-    switch (e.region) {
-    case entry_region::header:
-        return plan.header[static_cast<std::size_t>(&e - L::header_entries.data())];
-    case entry_region::voice:
-        return plan.voice[static_cast<std::size_t>(&e - L::voice_entries.data())];
-    case entry_region::global:
-    case entry_region::per_stop:
-        break;
-    }
-    return plan.global[static_cast<std::size_t>(&e - L::global_entries.data())];
-}
-
 // The quoted label of value v of an entry with a label table, or nullptr.
 const string_piece* label_of(const entry_plan& p, const catalogue_entry& e, std::int64_t v) {
     const std::int64_t position = v - e.labels->first;
@@ -501,73 +487,6 @@ void optional_text(writer& w, const member_name& name, const char* text) {
     }
 }
 
-// A problem's path, built in place: short by construction (names of at
-// most a key's length, numbers of a few digits), and cut short rather than
-// overrun.
-struct path_text {
-    std::array<char, 160> bytes;
-    std::size_t size = 0;
-
-    void add(std::string_view s) {
-        if (s.size() <= bytes.size() - size) {
-            std::memcpy(bytes.data() + size, s.data(), s.size());
-            size += s.size();
-        }
-    }
-    // The name of an entry, copied whole from its key.
-    void add_name(const entry_plan& p) {
-        constexpr std::size_t n = key_piece::capacity - 1;
-        if (n <= bytes.size() - size) {
-            std::memcpy(bytes.data() + size, p.key.text.data() + 1, n);
-            size += p.name().size();
-        }
-    }
-    // A slash and the decimal text of i; a small one from the writer's table.
-    void add_index(std::size_t i) {
-        add("/");
-        if (i < byte_texts.size() && 4 <= bytes.size() - size) {
-            std::memcpy(bytes.data() + size, byte_texts[i].text.data(), 4);
-            size += byte_texts[i].size - 1u;
-            return;
-        }
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-        add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    }
-    std::string_view view() const { return std::string_view(bytes.data(), size); }
-};
-
-// The path of a problem in the document, in JSON pointer form, such as
-// "/sections/1/stops/4/voice/cel_type": where the export writes the value.
-path_text problem_path(const model_problem& p) {
-    const catalogue_entry& e = *p.entry;
-    path_text t;
-    if (e.region == entry_region::header || e.region == entry_region::global) {
-        t.add(e.region == entry_region::header ? "/header/" : "/globals/");
-        t.add_name(plan_of(e));
-        if (e.cols != 1) {
-            t.add_index(p.element / e.cols);
-            t.add_index(p.element % e.cols);
-        } else if (e.rows != 1) {
-            t.add_index(p.element);
-        }
-        return t;
-    }
-    t.add("/sections");
-    t.add_index(static_cast<std::size_t>(p.section));
-    t.add("/stops");
-    t.add_index(static_cast<std::size_t>(p.stop));
-    // The per-stop arrays are the stop's panning; an output is an index
-    // only where there are two.
-    const bool voice_entry = e.region == entry_region::voice;
-    t.add(voice_entry ? "/voice/" : "/panning/");
-    t.add_name(plan_of(e));
-    if (voice_entry ? e.element_count() != 1 : e.cols != 1) {
-        t.add_index(p.element);
-    }
-    return t;
-}
-
 void problems(writer& w, const export_input& in) {
     if (w.discarding()) {
         w.null();
@@ -588,7 +507,7 @@ void problems(writer& w, const export_input& in) {
     for (const model_problem& p : find_problems(in.model)) {
         w.begin_object();
         key(w, N::path);
-        w.identifier_string(problem_path(p).view());
+        w.identifier_string(problem_pointer(p).view());
         member(w, N::problem_value, p.value);
         member(w, N::reason, problem_reason(p));
         w.end_object();

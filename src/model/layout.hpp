@@ -170,6 +170,23 @@ template <typename T> constexpr value_type value_type_of() {
                                     : value_type::u32;
 }
 
+// What each stored form can hold and how the documents name it, by the
+// form's place in value_type.
+struct value_type_facts {
+    const char* name; // "i8", as the layout document and the schema say
+    std::int64_t least;
+    std::int64_t greatest;
+};
+inline constexpr value_type_facts value_types[] = {
+    {"i8", INT8_MIN, INT8_MAX},    {"u8", 0, UINT8_MAX},   {"i16", INT16_MIN, INT16_MAX},
+    {"i32", INT32_MIN, INT32_MAX}, {"u32", 0, UINT32_MAX},
+};
+constexpr const value_type_facts& facts_of(value_type t) {
+    return value_types[static_cast<std::size_t>(t)];
+}
+static_assert(std::size(value_types) == 5 && facts_of(value_type::i16).least == INT16_MIN &&
+              facts_of(value_type::u32).greatest == UINT32_MAX);
+
 // One entry of the catalogue. Element (i, j), 0 <= i < rows, 0 <= j < cols,
 // lies at offset + i * row_stride + j * col_stride and takes element_size
 // bytes; a 1-D array has cols 1, a single value rows and cols 1.

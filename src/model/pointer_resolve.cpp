@@ -458,37 +458,6 @@ void put_element(model_image& model, const target& t, std::int64_t value) {
     }
 }
 
-std::int64_t type_min(value_type type) {
-    switch (type) {
-    case value_type::i8:
-        return -128;
-    case value_type::i16:
-        return -32768;
-    case value_type::i32:
-        return -2147483648LL;
-    case value_type::u8:
-    case value_type::u32:
-        break;
-    }
-    return 0;
-}
-
-std::int64_t type_max(value_type type) {
-    switch (type) {
-    case value_type::i8:
-        return 127;
-    case value_type::u8:
-        return 255;
-    case value_type::i16:
-        return 32767;
-    case value_type::i32:
-        return 2147483647LL;
-    case value_type::u32:
-        break;
-    }
-    return 4294967295LL;
-}
-
 const char* type_words(value_type type) {
     switch (type) {
     case value_type::i8:

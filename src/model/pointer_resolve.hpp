@@ -95,9 +95,6 @@ std::size_t element_offset(const target& t, std::size_t i, std::size_t j);
 std::int64_t element_value(const model_image& model, const target& t);
 void put_element(model_image& model, const target& t, std::int64_t value);
 
-// The least and greatest value an element of this type holds.
-std::int64_t type_min(value_type type);
-std::int64_t type_max(value_type type);
 // "a signed byte", "an unsigned byte", "a signed 16-bit number", ...
 const char* type_words(value_type type);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/catalogue.hpp"
+#include "model/pointer.hpp"
 #include "model/settings.hpp"
 
 #include <cstddef>
@@ -56,5 +57,14 @@ std::vector<model_problem> find_problems(const model_image& model);
 // 1 -A, ...", or "keyboard number 8 names no section (0 to 7)" with the
 // section number the value stands for. Labels are the table's own texts.
 std::string problem_reason(const model_problem& p);
+
+// Where a problem's value stands in organdump-json's document, by the one
+// pointer rule: "/globals/enc_map/3", "/sections/1/stops/4/voice/cel_type".
+constexpr model_pointer_text problem_pointer(const model_problem& p) {
+    const catalogue_entry& e = *p.entry;
+    const bool flat = e.region == entry_region::header || e.region == entry_region::global;
+    return model_pointer(&e, p.section, p.stop, flat ? p.element / e.cols : p.element,
+                         flat ? p.element % e.cols : 0);
+}
 
 } // namespace organdump
