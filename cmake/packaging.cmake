@@ -74,12 +74,13 @@ install(FILES doc/organdump-json.schema.json doc/organdump-diff.schema.json
 
 # The Debian changelog of a native package, one entry per NEWS.md release:
 # its items become the entry's starred items, dated at noon UTC of the
-# release day.
+# release day; a release of the same day as a newer one an hour before it,
+# so that every entry is dated after the one below it.
 set(organdump_changelog "")
 set(organdump_entry "")
 macro(organdump_close_entry)
     if(organdump_entry_version)
-        execute_process(COMMAND date -u -R -d "${organdump_entry_date} 12:00:00"
+        execute_process(COMMAND date -u -R -d "${organdump_entry_date} ${organdump_entry_hour}:00:00"
             OUTPUT_VARIABLE organdump_entry_rfc_date OUTPUT_STRIP_TRAILING_WHITESPACE
             COMMAND_ERROR_IS_FATAL ANY)
         string(APPEND organdump_changelog
@@ -94,6 +95,11 @@ foreach(line IN LISTS organdump_news_lines)
         organdump_close_entry()
         if(organdump_changelog)
             string(APPEND organdump_changelog "\n")
+        endif()
+        if(CMAKE_MATCH_2 STREQUAL organdump_entry_date)
+            math(EXPR organdump_entry_hour "${organdump_entry_hour} - 1")
+        else()
+            set(organdump_entry_hour 12)
         endif()
         set(organdump_entry_version ${CMAKE_MATCH_1})
         set(organdump_entry_date ${CMAKE_MATCH_2})
