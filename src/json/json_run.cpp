@@ -66,7 +66,8 @@ int write_failed(int error) {
 // digest are of the bytes read.
 bool load(const char* path, json_state& state, model_file_facts& facts) {
     model_load loaded;
-    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts)) {
+    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts,
+                                       file_facts::length_and_digest)) {
         return false;
     }
     if (loaded.longer && facts.read_to_end) {
