@@ -67,9 +67,9 @@ bool load_model_operand(const program& p, const char* operand, model_image& mode
 }
 
 bool load_whole_model_operand(const program& p, const char* operand, model_image& model,
-                              model_load& loaded, model_file_facts& facts) {
-    loaded = is_standard_input(operand) ? load_whole_model_from(STDIN_FILENO, model, facts)
-                                        : load_whole_model_file(operand, model, facts);
+                              model_load& loaded, model_file_facts& facts, file_facts wanted) {
+    loaded = is_standard_input(operand) ? load_whole_model_from(STDIN_FILENO, model, facts, wanted)
+                                        : load_whole_model_file(operand, model, facts, wanted);
     return loaded_or_reported(p, operand, loaded);
 }
 

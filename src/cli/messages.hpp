@@ -40,12 +40,12 @@ std::string model_name(const char* operand);
 bool load_model_operand(const program& p, const char* operand, model_image& model,
                         model_load* loaded = nullptr);
 
-// Loads a model operand as load_model_operand does, and the rest of its
-// input to the end (model/load.hpp, load_whole_model_from): its length and
-// SHA-256 in facts. A read error after the model is told as
+// Loads a model operand as load_model_operand does, and what wanted asks
+// of its whole input (model/load.hpp, load_whole_model_from): its length,
+// and its SHA-256, in facts. A read error after the model is told as
 // "cannot read NAME: <error>".
 bool load_whole_model_operand(const program& p, const char* operand, model_image& model,
-                              model_load& loaded, model_file_facts& facts);
+                              model_load& loaded, model_file_facts& facts, file_facts wanted);
 
 // Opens the timbre map and reads every section it holds (at most 8) into
 // section_names (reset to the keyboard names first) and stops (cleared

@@ -113,15 +113,16 @@ bool write_out(std::string& out) {
 }
 
 int run_steps(const options& o, diff_state& state, std::string& out, bool& written) {
-    // Each file read to its end, for its size and digest.
+    // Each file's length, and its digest for the document, which shows it.
     state.input_a.path = o.paths[0];
     state.input_b.path = o.paths[1];
+    const file_facts wanted = o.json ? file_facts::length_and_digest : file_facts::length;
     model_load loaded_a;
     model_load loaded_b;
     if (!cli::load_whole_model_operand(program, o.paths[0], state.model_a, loaded_a,
-                                       state.input_a.facts) ||
+                                       state.input_a.facts, wanted) ||
         !cli::load_whole_model_operand(program, o.paths[1], state.model_b, loaded_b,
-                                       state.input_b.facts)) {
+                                       state.input_b.facts, wanted)) {
         return exit_trouble;
     }
     warn_if_longer(loaded_a, state.input_a);

@@ -66,13 +66,14 @@ int write_failed(int error) {
 // digest are of the bytes read.
 bool load(const char* path, json_state& state, model_file_facts& facts) {
     model_load loaded;
-    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts)) {
+    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts,
+                                       file_facts::length_and_digest)) {
         return false;
     }
     if (loaded.longer && facts.read_to_end) {
-        cli::report(program, cli::model_name(path) + ": " +
-                                 std::to_string(facts.size - model_size) + " bytes after the model's " +
-                                 std::to_string(model_size) + " are ignored");
+        cli::report(program,
+                    cli::model_name(path) + ": " + std::to_string(facts.size - model_size) +
+                        " bytes after the model's " + std::to_string(model_size) + " are ignored");
     } else if (loaded.longer) {
         cli::report(program, cli::model_name(path) + ": the bytes after the model's " +
                                  std::to_string(model_size) + " are ignored");
@@ -82,16 +83,11 @@ bool load(const char* path, json_state& state, model_file_facts& facts) {
 
 export_input input_of(const char* path, const json_state& state, const model_file_facts& facts,
                       const char* timbres_dir, const char* map_path, bool with_map) {
-    return export_input{path,
-                        state.model,
-                        timbres_dir,
-                        map_path,
-                        with_map,
-                        state.section_names,
-                        state.stops,
-                        state.reader,
-                        facts.size,
-                        std::string_view(facts.sha256.data(), facts.sha256.size())};
+    return export_input{path,        state.model,
+                        timbres_dir, map_path,
+                        with_map,    state.section_names,
+                        state.stops, state.reader,
+                        facts.size,  std::string_view(facts.sha256.data(), facts.sha256.size())};
 }
 
 int run_steps(int argc, char** argv, json_state& state) {

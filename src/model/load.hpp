@@ -36,21 +36,30 @@ model_load load_model_file(const char* path, model_image& model);
 // A model file as a whole, beyond its model: its length and the SHA-256 of
 // all its bytes, for the provenance of what a program writes about it.
 struct model_file_facts {
-    std::uint64_t size = 0;        // bytes read: the whole input when read_to_end
-    std::array<char, 64> sha256{}; // of those bytes, in lower-case hex
+    std::uint64_t size = 0;        // the whole input's length when read_to_end
+    std::array<char, 64> sha256{}; // of those bytes, in lower-case hex (when digested)
     bool read_to_end = false;      // false: a character device that held more than a model
 };
 
-// Reads the model as load_model_from does, then the rest of the input to
-// its end, in blocks, counting and digesting the bytes without keeping
-// them; facts are set when the result is ok. A character device (which
-// may never end, as /dev/zero) is read no further than the byte past the
-// model. A read error after the model is a failed load: the file's length
-// and digest are unknown.
-model_load load_whole_model_from(int fd, model_image& model, model_file_facts& facts);
+// What a whole loading works out: the file's length alone, or its length
+// and its digest.
+enum class file_facts { length, length_and_digest };
+
+// Reads the model as load_model_from does, then the length of the whole
+// input, and with length_and_digest its SHA-256; facts are set when the
+// result is ok. The digest needs every byte: the rest of the input is read
+// to its end in blocks, digested and counted, never kept. The length alone
+// of a regular file is its size (fstat), nothing more is read; a pipe is
+// read to its end to count its bytes. A character device (which may never
+// end, as /dev/zero) is read no further than the byte past the model. A
+// read error after the model is a failed load: the file's length and
+// digest are unknown.
+model_load load_whole_model_from(int fd, model_image& model, model_file_facts& facts,
+                                 file_facts wanted);
 
 // Opens the file and reads it as load_whole_model_from does.
-model_load load_whole_model_file(const char* path, model_image& model, model_file_facts& facts);
+model_load load_whole_model_file(const char* path, model_image& model, model_file_facts& facts,
+                                 file_facts wanted);
 
 // load_model_file's result alone.
 load_result load_model(const char* path, model_image& model);

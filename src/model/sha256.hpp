@@ -39,15 +39,17 @@ constexpr std::uint32_t rotr(std::uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
 }
 
-// The state's full block, compressed into its hash.
-// One round: d and h take the new words, the others stay.
+// One round: d and h take the new words, the others stay. Each Sigma is
+// three rotations of a word folded into itself (rotr(x ^ rotr(x ^
+// rotr(x, 14), 5), 6) is rotr(x, 6) ^ rotr(x, 11) ^ rotr(x, 25)), which
+// needs no copies of the word; the majority is worked out from a ^ b, which
+// the next round finds again as its b ^ c.
 constexpr void sha256_round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
                             std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
                             std::uint32_t kw) {
-    const std::uint32_t t1 =
-        h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + kw;
+    const std::uint32_t t1 = h + rotr(e ^ rotr(e ^ rotr(e, 14), 5), 6) + (g ^ (e & (f ^ g))) + kw;
     d += t1;
-    h = t1 + (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) | (c & (a | b)));
+    h = t1 + rotr(a ^ rotr(a ^ rotr(a, 9), 11), 2) + (b ^ ((a ^ b) & (b ^ c)));
 }
 
 // One 64-byte block into the state's words.
@@ -60,9 +62,10 @@ template <typename Byte> constexpr void sha256_compress(sha256_state& s, const B
                static_cast<std::uint8_t>(p[4 * i + 3]);
     }
     for (std::size_t i = 16; i < 64; ++i) {
-        const std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        const std::uint32_t w15 = w[i - 15];
+        const std::uint32_t w2 = w[i - 2];
+        w[i] = w[i - 16] + (rotr(w15 ^ rotr(w15, 11), 7) ^ (w15 >> 3)) + w[i - 7] +
+               (rotr(w2 ^ rotr(w2, 2), 17) ^ (w2 >> 10));
     }
     std::uint32_t a = s.h[0], b = s.h[1], c = s.h[2], d = s.h[3];
     std::uint32_t e = s.h[4], f = s.h[5], g = s.h[6], h = s.h[7];

@@ -503,26 +503,38 @@ private:
         *p++ = '}';
         return p;
     }
-    // Indented bytes: each on its own line at the array's depth, the line
-    // start made once and copied with each byte's text.
+    // Indented bytes: each on its own line at the array's depth. The line
+    // start (a line end and the indentation) is made once and copied whole,
+    // a fixed 48 bytes, with each byte's text and its comma from the table;
+    // the last comma is taken back.
     [[gnu::noinline]] void indented_bytes(const std::uint8_t* data, std::size_t n) {
         if (n == 0) {
             return;
         }
         const std::size_t indent = 2 * depth_;
-        const std::size_t line_size = 2 + indent + 4; // ",\n", the indent, a byte's text
-        char* p = room(n * line_size + 32);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i != 0 || place_ == place::further) {
-                *p++ = ',';
+        constexpr std::size_t start_room = 48;
+        const std::size_t start_size = 1 + indent; // "\n", the indent
+        if (start_size > start_room) [[unlikely]] {
+            for (std::size_t i = 0; i < n; ++i) {
+                number(data[i]);
             }
-            *p++ = '\n';
-            p = this->indent(p);
+            return;
+        }
+        std::array<char, start_room> line_start;
+        line_start.fill(' ');
+        line_start[0] = '\n';
+        char* p = room(n * (start_size + 4) + start_room + 1);
+        if (place_ == place::further) {
+            *p++ = ',';
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            std::memcpy(p, line_start.data(), start_room);
+            p += start_size;
             const byte_text& t = byte_texts[data[i]];
             std::memcpy(p, t.text.data(), 4);
-            p += t.size - 1;
+            p += t.size;
         }
-        done(p);
+        done(p - 1);
         place_ = place::further;
     }
     [[gnu::noinline]] void indented_labelled(std::int64_t v, const string_piece* label) {
