@@ -110,24 +110,16 @@ std::string problem_reason(const model_problem& p) {
         return "keyboard number " + std::to_string(section_number(e.props, p.value)) +
                " names no section (0 to " + std::to_string(layout::keyboard_count - 1) + ")";
     }
-    // The table's list, made once for each table.
-    static std::vector<std::pair<const label_table*, std::string>> lists;
-    const std::string* list = nullptr;
-    for (const auto& [table, text] : lists) {
-        list = table == e.labels ? &text : list;
-    }
-    if (list == nullptr) {
-        std::string text;
-        for (int i = 0; e.labels != nullptr && i < e.labels->count; ++i) {
-            text += i != 0 ? ", " : "";
-            text += std::to_string(e.labels->entries[i].value);
-            text += ' ';
-            text += e.labels->entries[i].text;
+    // The table's first and last entries: its range and what they are.
+    const auto entry = [&](int i) {
+        std::string_view text = e.labels->entries[i].text;
+        while (text.starts_with(' ')) {
+            text.remove_prefix(1);
         }
-        lists.emplace_back(e.labels, std::move(text));
-        list = &lists.back().second;
-    }
-    return "value " + std::to_string(p.value) + " is not in the table: " + *list;
+        return std::to_string(e.labels->entries[i].value) + " (" + std::string(text) + ")";
+    };
+    return "value " + std::to_string(p.value) + " is not in the table, which holds " + entry(0) +
+           " to " + entry(e.labels->count - 1);
 }
 
 } // namespace organdump

@@ -21,11 +21,6 @@ import sys
 import tempfile
 
 # The temperament table as a problem's reason lists it.
-TEMPERAMENTS = ("0 EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 PYTHAGOREAN, 4 MEANTONE 3#, "
-                "5 VALLOTTI, 6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER III, 9 WERCKMEISTER IV, "
-                "10 WERCKMEISTER V, 11 SILBERMANN, 12 MEANTONE 3b, 13 MEANTONE PUREm3rd, "
-                "14 ZARLINO, 15 SAUVER 1, 16 SAUVER 2, 17 BARCA, 18 NEIDHARDT II, 19 CUSTOM 1, "
-                "20 CUSTOM 2, 21 CUSTOM 3, 22 CUSTOM 4")
 import unittest
 
 import html5lib
@@ -304,10 +299,12 @@ class PageTest(unittest.TestCase):
         problems = driver.execute_script(
             "return Array.from(document.querySelectorAll('#problems li'),l=>l.textContent)")
         self.assertEqual(problems, [
-            "temperament_idx = 40: value 40 is not in the table: " + TEMPERAMENTS,
+            "temperament_idx = 40: value 40 is not in the table, which holds 0 (EQUAL) to "
+            "22 (CUSTOM 4)",
             "organ_solo_to = -3: keyboard number -3 names no section (0 to 7)",
             "<img/src=x> 02 swl_keyb = 9: keyboard number 9 names no section (0 to 7)",
-            "<img/src=x> 03 cp_pol = 7: value 7 is not in the table: 0 ALL, 1 INTRA, 2 NONE",
+            "<img/src=x> 03 cp_pol = 7: value 7 is not in the table, which holds 0 (ALL) to "
+            "2 (NONE)",
         ])
         marked = driver.find_elements(By.CSS_SELECTOR, "td.c.prob")
         self.assertEqual([c.get_attribute("data-stop") for c in marked], ["2", "3"])

@@ -167,36 +167,27 @@ TEST(JsonExport, OutOfTableValuesAreProblems) {
     m.set(L::int_pan, stop_index(3, 31), 12);
     m.set(L::ext_pan, 1, stop_index(7, 0), -1);
     const json doc = parse(run_json_tool({dir.write_model("organ.bin", m.image)}));
-    const std::string temperaments =
-        "0 EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 PYTHAGOREAN, 4 MEANTONE 3#, 5 VALLOTTI, "
-        "6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER III, 9 WERCKMEISTER IV, 10 WERCKMEISTER V, "
-        "11 SILBERMANN, 12 MEANTONE 3b, 13 MEANTONE PUREm3rd, 14 ZARLINO, 15 SAUVER 1, "
-        "16 SAUVER 2, 17 BARCA, 18 NEIDHARDT II, 19 CUSTOM 1, 20 CUSTOM 2, 21 CUSTOM 3, "
-        "22 CUSTOM 4";
-    const std::string int_pans = "0 CC, 1 CC_REV, 2 LEFT_WING, 3 RIGHT_WING, 4 CUSP, "
-                                 "5 DOUBLE_CUSP, 6 DOUBLE_WING, 7 LEFT, 8 RIGHT, 9 CENTER, "
-                                 "10 ALLSPK, 11 OFF";
-    const std::string ext_pans = "0 CC, 1 CC_REV, 2 LEFT_WING, 3 RIGHT_WING, 4 CUSP, "
-                                 "5 DOUBLE_CUSP, 6 DOUBLE_WING, 7 ALLSPK, 8 MONO, 9 OFF";
+    // A reason names the value and what its table holds: its first and
+    // last values, with their labels.
     const auto problem = [](const char* path, int value, const std::string& reason) {
         return json{{"path", path}, {"value", value}, {"reason", reason}};
     };
     const json expected = json::array({
-        problem("/globals/temperament_idx", 23, "value 23 is not in the table: " + temperaments),
+        problem("/globals/temperament_idx", 23,
+                "value 23 is not in the table, which holds 0 (EQUAL) to 22 (CUSTOM 4)"),
         problem("/globals/enc_map/7", -3,
-                "value -3 is not in the table: -2 CDE, -1 OFF, 0 GT/PD, 1 SWELL, 2 CHOIR, "
-                "3 SOLO, 4 ECHO, 5 EXTRA1, 6 EXTRA2"),
+                "value -3 is not in the table, which holds -2 (CDE) to 6 (EXTRA2)"),
         // ap_mode holds the section minus 1: 7 stands for keyboard number 8.
         problem("/globals/ap_mode", 7, "keyboard number 8 names no section (0 to 7)"),
         problem("/globals/organ_solo_to", 8, "keyboard number 8 names no section (0 to 7)"),
         problem("/sections/0/stops/2/voice/cp_pol", 5,
-                "value 5 is not in the table: 0 ALL, 1 INTRA, 2 NONE"),
+                "value 5 is not in the table, which holds 0 (ALL) to 2 (NONE)"),
         problem("/sections/1/stops/4/voice/swl_keyb", -1,
                 "keyboard number -1 names no section (0 to 7)"),
         problem("/sections/3/stops/31/panning/int_pan", 12,
-                "value 12 is not in the table: " + int_pans),
+                "value 12 is not in the table, which holds 0 (CC) to 11 (OFF)"),
         problem("/sections/7/stops/0/panning/ext_pan/1", -1,
-                "value -1 is not in the table: " + ext_pans),
+                "value -1 is not in the table, which holds 0 (CC) to 9 (OFF)"),
     });
     EXPECT_EQ(doc["problems"], expected);
     EXPECT_EQ(doc.at("/globals/temperament_idx"_json_pointer),
@@ -231,7 +222,7 @@ TEST(JsonExport, EveryProblemPathNamesItsValue) {
         const json& at = doc.at(pointer);
         const json& value = at.is_object() ? at.at("value") : at;
         EXPECT_EQ(value, p.at("value")) << path;
-        if (p.at("reason").get<std::string>().find(" is not in the table: ") != std::string::npos) {
+        if (p.at("reason").get<std::string>().find(" is not in the table, which holds ") != std::string::npos) {
             EXPECT_TRUE(at.is_object() && at.at("label").is_null()) << path;
         }
         in_sections += path.rfind("/sections/", 0) == 0 ? 1 : 0;
