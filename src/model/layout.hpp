@@ -27,6 +27,9 @@ namespace organdump::layout {
 
 // A field of N0 x N1 elements of type T. Element (i, j) lies at
 // offset + i * row_stride + j * col_stride; a 1-D array uses i only.
+// id is the descriptor's place in the catalogue (see entry_of), no_entry
+// for a descriptor that the catalogue does not list.
+inline constexpr std::size_t no_entry = ~std::size_t{0};
 template <typename T, std::size_t N0 = 1, std::size_t N1 = 1> struct field {
     using value_type = T;
     static constexpr std::size_t rows = N0;
@@ -34,6 +37,7 @@ template <typename T, std::size_t N0 = 1, std::size_t N1 = 1> struct field {
     std::size_t offset;
     std::size_t row_stride = sizeof(T) * N1;
     std::size_t col_stride = sizeof(T);
+    std::size_t id = no_entry;
 
     constexpr std::size_t element_offset(std::size_t i, std::size_t j = 0) const {
         return offset + i * row_stride + j * col_stride;
@@ -46,6 +50,7 @@ template <typename T, std::size_t N0 = 1, std::size_t N1 = 1> struct field {
 struct text_field {
     std::size_t offset;
     std::size_t width;
+    std::size_t id = no_entry;
     constexpr std::size_t end() const { return offset + width; }
 };
 
@@ -83,27 +88,62 @@ template <std::size_t Outputs>
 using per_stop_field =
     std::conditional_t<Outputs == 1, field<i8, stop_count>, field<i8, Outputs, stop_count>>;
 
-#define ORGANDUMP_FIELD(name, T, offset, labels, props) inline constexpr field<T> name{offset};
-#define ORGANDUMP_ARRAY(name, T, n, offset, labels, props)                                         \
-    inline constexpr field<T, n> name{offset};
-#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels, props)         \
-    inline constexpr field<T, rows, cols> name{offset, row_stride, col_stride};
-#define ORGANDUMP_TEXT(name, width, offset) inline constexpr text_field name{offset, width};
-#define ORGANDUMP_STOPS(name, outputs, offset, labels, props)                                      \
-    inline constexpr per_stop_field<outputs> name{offset};
-#define ORGANDUMP_UNUSED(name, offset, size) inline constexpr field<u8, size> name{offset};
+// Each descriptor's id: its list's base and its place in the list, from an
+// enumeration of the list's names (header 0.., global 1000.., voice 2000..).
+inline constexpr std::size_t header_id_base = 0;
+inline constexpr std::size_t global_id_base = 1000;
+inline constexpr std::size_t voice_id_base = 2000;
+#define ORGANDUMP_NAME(name, ...) name,
+namespace header_ids {
+enum : std::size_t {
+    ORGANDUMP_HEADER_FIELDS(ORGANDUMP_NAME, ORGANDUMP_NAME, ORGANDUMP_NAME, ORGANDUMP_NAME,
+                            ORGANDUMP_NAME, ORGANDUMP_NAME)
+};
+}
+namespace global_ids {
+enum : std::size_t {
+    ORGANDUMP_GLOBAL_FIELDS(ORGANDUMP_NAME, ORGANDUMP_NAME, ORGANDUMP_NAME, ORGANDUMP_NAME,
+                            ORGANDUMP_NAME, ORGANDUMP_NAME)
+};
+}
+namespace voice_ids {
+enum : std::size_t { ORGANDUMP_VOICE_FIELDS(ORGANDUMP_NAME, ORGANDUMP_NAME) };
+}
+#undef ORGANDUMP_NAME
+#define ORGANDUMP_ID(name) (ORGANDUMP_ID_BASE + ORGANDUMP_IDS::name)
+
+#define ORGANDUMP_FIELD(name, T, at, labels, props)                                                \
+    inline constexpr field<T> name{.offset = at, .id = ORGANDUMP_ID(name)};
+#define ORGANDUMP_ARRAY(name, T, n, at, labels, props)                                             \
+    inline constexpr field<T, n> name{.offset = at, .id = ORGANDUMP_ID(name)};
+#define ORGANDUMP_GRID(name, T, rows, cols, at, row_stride, col_stride, labels, props)             \
+    inline constexpr field<T, rows, cols> name{at, row_stride, col_stride, ORGANDUMP_ID(name)};
+#define ORGANDUMP_TEXT(name, width, at)                                                            \
+    inline constexpr text_field name{at, width, ORGANDUMP_ID(name)};
+#define ORGANDUMP_STOPS(name, outputs, at, labels, props)                                          \
+    inline constexpr per_stop_field<outputs> name{.offset = at, .id = ORGANDUMP_ID(name)};
+#define ORGANDUMP_UNUSED(name, at, size)                                                           \
+    inline constexpr field<u8, size> name{.offset = at, .id = ORGANDUMP_ID(name)};
 #define ORGANDUMP_EXPAND(list)                                                                     \
     list(ORGANDUMP_FIELD, ORGANDUMP_ARRAY, ORGANDUMP_GRID, ORGANDUMP_TEXT, ORGANDUMP_STOPS,        \
          ORGANDUMP_UNUSED)
 
 // ---- model_header (0 to 23) ----------------------------------------------
+#define ORGANDUMP_ID_BASE header_id_base
+#define ORGANDUMP_IDS header_ids
 ORGANDUMP_EXPAND(ORGANDUMP_HEADER_FIELDS)
+#undef ORGANDUMP_ID_BASE
+#undef ORGANDUMP_IDS
 
 // ---- Global settings area (49176 to 56615) -------------------------------
 // Tremulants: 8 keyboards x 4 tremulants of 4 interleaved bytes. The
 // per-stop arrays hold one byte per stop, keyboard-major (stop = 32 * k + s);
 // the external-output arrays hold output 1 then output 2.
+#define ORGANDUMP_ID_BASE global_id_base
+#define ORGANDUMP_IDS global_ids
 ORGANDUMP_EXPAND(ORGANDUMP_GLOBAL_FIELDS)
+#undef ORGANDUMP_ID_BASE
+#undef ORGANDUMP_IDS
 
 // ---- Voice area (24 to 49175) --------------------------------------------
 // 8 keyboards x 32 stops of one 192-byte voice record each, keyboard 0 first;
@@ -120,12 +160,14 @@ namespace voice {
 
 inline constexpr field<u8, voice_record_size> record_bytes{0};
 
-#define ORGANDUMP_VFIELD(name, view, T, n, offset, labels, props)                                  \
-    inline constexpr field<T, n> name{offset};
-#define ORGANDUMP_VUNUSED(name, view, offset, size) inline constexpr field<u8, size> name{offset};
+#define ORGANDUMP_VFIELD(name, view, T, n, at, labels, props)                                      \
+    inline constexpr field<T, n> name{.offset = at, .id = voice_id_base + voice_ids::name};
+#define ORGANDUMP_VUNUSED(name, view, at, size)                                                    \
+    inline constexpr field<u8, size> name{.offset = at, .id = voice_id_base + voice_ids::name};
 ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)
 #undef ORGANDUMP_VFIELD
 #undef ORGANDUMP_VUNUSED
+#undef ORGANDUMP_ID
 
 } // namespace voice
 
@@ -292,34 +334,6 @@ constexpr catalogue_entry voice_list[] = {
 #undef ORGANDUMP_VFIELD
 #undef ORGANDUMP_VUNUSED
 
-// The address of each entry's descriptor, in the order of its list: the
-// way from a descriptor to its entry when the program is compiled.
-#define ORGANDUMP_FIELD_ADDRESS(name, ...) &name,
-#define ORGANDUMP_FIELD_ADDRESSES(list)                                                            \
-    list(ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS,                \
-         ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS, ORGANDUMP_FIELD_ADDRESS)
-constexpr const void* header_descriptors[] = {ORGANDUMP_FIELD_ADDRESSES(ORGANDUMP_HEADER_FIELDS)};
-constexpr const void* global_descriptors[] = {ORGANDUMP_FIELD_ADDRESSES(ORGANDUMP_GLOBAL_FIELDS)};
-#define ORGANDUMP_VOICE_ADDRESS(name, ...) &voice::name,
-constexpr const void* voice_descriptors[] = {
-    ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VOICE_ADDRESS, ORGANDUMP_VOICE_ADDRESS)};
-#undef ORGANDUMP_VOICE_ADDRESS
-#undef ORGANDUMP_FIELD_ADDRESSES
-#undef ORGANDUMP_FIELD_ADDRESS
-static_assert(std::size(header_descriptors) == std::size(header_list) &&
-              std::size(global_descriptors) == std::size(global_list) &&
-              std::size(voice_descriptors) == std::size(voice_list));
-
-// The position of a descriptor in a list, or the list's length.
-template <std::size_t N>
-constexpr std::size_t position_of(const void* const (&list)[N], const void* descriptor) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (list[i] == descriptor) {
-            return i;
-        }
-    }
-    return N;
-}
 } // namespace detail
 
 #undef ORGANDUMP_FIELD
@@ -343,19 +357,17 @@ inline constexpr auto voice_entries = detail::entries(detail::voice_list);
 // is not a field does not compile, nor does a descriptor that the catalogue
 // does not list (layout::voice_area).
 template <const auto& F> constexpr const catalogue_entry& entry_of() {
-    constexpr std::size_t in_header = detail::position_of(detail::header_descriptors, &F);
-    constexpr std::size_t in_global = detail::position_of(detail::global_descriptors, &F);
-    constexpr std::size_t in_voice = detail::position_of(detail::voice_descriptors, &F);
-    static_assert(in_header < header_entries.size() || in_global < global_entries.size() ||
-                      in_voice < voice_entries.size(),
+    constexpr std::size_t id = F.id;
+    static_assert(id < header_id_base + header_entries.size() ||
+                      (id >= global_id_base && id < global_id_base + global_entries.size()) ||
+                      (id >= voice_id_base && id < voice_id_base + voice_entries.size()),
                   "entry_of: the descriptor is not a field of the catalogue");
-    if constexpr (in_header < header_entries.size()) {
-        return header_entries[in_header];
-    } else if constexpr (in_global < global_entries.size()) {
-        return global_entries[in_global];
-    } else {
-        return voice_entries[in_voice];
-    }
+    constexpr const catalogue_entry& e = id >= voice_id_base ? voice_entries[id - voice_id_base]
+                                         : id >= global_id_base
+                                             ? global_entries[id - global_id_base]
+                                             : header_entries[id];
+    static_assert(e.offset == F.offset, "entry_of: a descriptor's id names its own entry");
+    return e;
 }
 
 // The properties that a field's row declares.
