@@ -118,8 +118,7 @@ std::string problem_reason(const model_problem& p) {
         }
         return std::to_string(e.labels->entries[i].value) + " (" + std::string(text) + ")";
     };
-    return "value " + std::to_string(p.value) + " is not in the table, which holds " + entry(0) +
-           " to " + entry(e.labels->count - 1);
+    return "not in the table, which holds " + entry(0) + " to " + entry(e.labels->count - 1);
 }
 
 } // namespace organdump

@@ -52,10 +52,10 @@ bool element_problem(const catalogue_entry& e, std::int64_t v, problem_kind& kin
 // its panning.
 std::vector<model_problem> find_problems(const model_image& model);
 
-// A problem's reason in the words of the people who read the model: the
-// value and what its table holds, "value 9 is not in the table, which holds
-// 0 (ORIG) to 6 (+C)", or "keyboard number 8 names no section (0 to 7)"
-// with the section number the value stands for. Labels are the table's own
+// A problem's reason in the words of the people who read the model, beside
+// its value (which every output shows with it): what the table holds, "not
+// in the table, which holds 0 (ORIG) to 6 (+C)", or "keyboard number 8
+// names no section (0 to 7)" with the section number the value stands for. Labels are the table's own
 // texts, without the blanks some of them begin with.
 std::string problem_reason(const model_problem& p);
 

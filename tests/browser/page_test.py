@@ -299,11 +299,11 @@ class PageTest(unittest.TestCase):
         problems = driver.execute_script(
             "return Array.from(document.querySelectorAll('#problems li'),l=>l.textContent)")
         self.assertEqual(problems, [
-            "temperament_idx = 40: value 40 is not in the table, which holds 0 (EQUAL) to "
+            "temperament_idx = 40: not in the table, which holds 0 (EQUAL) to "
             "22 (CUSTOM 4)",
             "organ_solo_to = -3: keyboard number -3 names no section (0 to 7)",
             "<img/src=x> 02 swl_keyb = 9: keyboard number 9 names no section (0 to 7)",
-            "<img/src=x> 03 cp_pol = 7: value 7 is not in the table, which holds 0 (ALL) to "
+            "<img/src=x> 03 cp_pol = 7: not in the table, which holds 0 (ALL) to "
             "2 (NONE)",
         ])
         marked = driver.find_elements(By.CSS_SELECTOR, "td.c.prob")

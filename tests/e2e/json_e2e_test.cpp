@@ -174,20 +174,19 @@ TEST(JsonExport, OutOfTableValuesAreProblems) {
     };
     const json expected = json::array({
         problem("/globals/temperament_idx", 23,
-                "value 23 is not in the table, which holds 0 (EQUAL) to 22 (CUSTOM 4)"),
-        problem("/globals/enc_map/7", -3,
-                "value -3 is not in the table, which holds -2 (CDE) to 6 (EXTRA2)"),
+                "not in the table, which holds 0 (EQUAL) to 22 (CUSTOM 4)"),
+        problem("/globals/enc_map/7", -3, "not in the table, which holds -2 (CDE) to 6 (EXTRA2)"),
         // ap_mode holds the section minus 1: 7 stands for keyboard number 8.
         problem("/globals/ap_mode", 7, "keyboard number 8 names no section (0 to 7)"),
         problem("/globals/organ_solo_to", 8, "keyboard number 8 names no section (0 to 7)"),
         problem("/sections/0/stops/2/voice/cp_pol", 5,
-                "value 5 is not in the table, which holds 0 (ALL) to 2 (NONE)"),
+                "not in the table, which holds 0 (ALL) to 2 (NONE)"),
         problem("/sections/1/stops/4/voice/swl_keyb", -1,
                 "keyboard number -1 names no section (0 to 7)"),
         problem("/sections/3/stops/31/panning/int_pan", 12,
-                "value 12 is not in the table, which holds 0 (CC) to 11 (OFF)"),
+                "not in the table, which holds 0 (CC) to 11 (OFF)"),
         problem("/sections/7/stops/0/panning/ext_pan/1", -1,
-                "value -1 is not in the table, which holds 0 (CC) to 9 (OFF)"),
+                "not in the table, which holds 0 (CC) to 9 (OFF)"),
     });
     EXPECT_EQ(doc["problems"], expected);
     EXPECT_EQ(doc.at("/globals/temperament_idx"_json_pointer),
@@ -222,7 +221,8 @@ TEST(JsonExport, EveryProblemPathNamesItsValue) {
         const json& at = doc.at(pointer);
         const json& value = at.is_object() ? at.at("value") : at;
         EXPECT_EQ(value, p.at("value")) << path;
-        if (p.at("reason").get<std::string>().find(" is not in the table, which holds ") != std::string::npos) {
+        if (p.at("reason").get<std::string>().find("not in the table, which holds ") !=
+            std::string::npos) {
             EXPECT_TRUE(at.is_object() && at.at("label").is_null()) << path;
         }
         in_sections += path.rfind("/sections/", 0) == 0 ? 1 : 0;

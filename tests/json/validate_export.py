@@ -53,7 +53,7 @@ def check(name, result, validator, failures):
             continue
         # A value outside its table is a labelled value with a null label; a
         # keyboard number naming no section is a plain number.
-        if " is not in the table, which holds " in p["reason"]:
+        if p["reason"].startswith("not in the table, which holds "):
             matches = isinstance(node, dict) and node.get("label", "") is None and node["value"] == p["value"]
         else:
             matches = p["reason"].startswith("keyboard number ") and node == p["value"]
