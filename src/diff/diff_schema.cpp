@@ -9,6 +9,8 @@
 #include "output/json_writer.hpp"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -48,7 +50,6 @@ constexpr bool plain_texts(const F::node& n) {
     }
     return ok && (n.items == nullptr || plain_texts(*n.items));
 }
-static_assert(plain_texts(F::document));
 
 void text_member(writer& w, std::string_view name, std::string_view text) {
     w.key(name);
@@ -167,6 +168,13 @@ void node_schema(writer& w, const F::node& n) {
 } // namespace
 
 std::string schema_document() {
+    // The description's texts are written as they stand: none may need an
+    // escape. (Checked here rather than at compile time, where a build with
+    // the null-pointer sanitizer cannot compare the description's addresses.)
+    if (!plain_texts(F::document)) {
+        std::fputs("organdump-diff: a text of the document's description needs escaping\n", stderr);
+        std::abort();
+    }
     writer w(true);
     w.begin_object();
     text_member(w, "$schema", "https://json-schema.org/draft/2020-12/schema");
