@@ -49,7 +49,7 @@ TEST(ModelPointer, EachKindOfElementHasItsPointer) {
         SCOPED_TRACE(c.pointer);
         EXPECT_EQ(model_pointer(c.entry, c.k, c.s, c.i, c.j).view(), c.pointer);
     }
-    static_assert(model_pointer(&L::entry_of<L::pitch>()).view() == "/globals/pitch");
+    EXPECT_EQ(model_pointer(&L::entry_of<L::pitch>()).view(), "/globals/pitch");
 }
 
 // Every element of the header and the global settings area has a pointer
