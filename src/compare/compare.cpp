@@ -380,6 +380,41 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
     }
 }
 
+area_bounds area_span(int area) {
+    if (area == 0) {
+        return {layout::header_offset, layout::header_offset + layout::header_size};
+    }
+    if (area > 0 && area <= voice_area_count) {
+        constexpr int stops = static_cast<int>(layout::stops_per_keyboard);
+        const std::size_t at =
+            layout::voice_record_offset(static_cast<std::size_t>((area - 1) / stops),
+                                        static_cast<std::size_t>((area - 1) % stops));
+        return {at, at + layout::voice_record_size};
+    }
+    if (area <= voice_area_count || area >= area_count) {
+        return {0, 0};
+    }
+    const global_area& g = global_areas[static_cast<std::size_t>(area - 1 - voice_area_count)];
+    const catalogue_entry& e = layout::global_entries[g.entry];
+    if (e.kind == entry_kind::unused) {
+        return {e.offset, e.offset + e.element_count()};
+    }
+    if (e.kind == entry_kind::text) {
+        return {e.offset, e.offset + e.rows};
+    }
+    const std::size_t row = g.row < 0 ? 0 : static_cast<std::size_t>(g.row);
+    const std::size_t row_end = g.row < 0 ? e.rows : row + 1;
+    area_bounds span{static_cast<std::size_t>(-1), 0};
+    for (std::size_t i = row; i < row_end; ++i) {
+        for (std::size_t j = 0; j < e.cols; ++j) {
+            const std::size_t at = e.element_offset(i, j);
+            span.first = std::min(span.first, at);
+            span.end = std::max(span.end, at + e.element_size);
+        }
+    }
+    return span;
+}
+
 comparison compare_models(const model_image& a, const model_image& b, const model_names& names,
                           const compare_options& options) {
     comparison result;

@@ -169,4 +169,14 @@ inline constexpr int area_count = 1 + voice_area_count + static_cast<int>(global
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
                   const compare_options& options, int area, comparison& c);
 
+// The bytes that area reads all lie in [first, end). compare_area finds a
+// difference only where the two images' bytes differ, so an area whose
+// bytes are the same in both gives none: a program that knows which bytes
+// changed compares only the areas that hold one.
+struct area_bounds {
+    std::size_t first;
+    std::size_t end;
+};
+area_bounds area_span(int area);
+
 } // namespace organdump::compare

@@ -1,5 +1,7 @@
 #include "edit/apply.hpp"
 
+#include "edit/source_reader.hpp"
+
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/pointer_resolve.hpp"
@@ -101,21 +103,21 @@ std::string quoted(std::string_view s) {
 // Checks and stores one value into element target t.
 void set_number(const setter& s, const target& t, std::int64_t v) {
     const catalogue_entry& e = *t.entry;
-    const std::string path = pointer_text(t);
     if (v < layout::facts_of(e.type).least || v > layout::facts_of(e.type).greatest) {
-        s.refuse(path + ": " + std::to_string(v) + " is outside " + pointer::type_words(e.type) +
-                 " (" + std::to_string(layout::facts_of(e.type).least) + " to " +
+        s.refuse(pointer_text(t) + ": " + std::to_string(v) + " is outside " +
+                 pointer::type_words(e.type) + " (" +
+                 std::to_string(layout::facts_of(e.type).least) + " to " +
                  std::to_string(layout::facts_of(e.type).greatest) + ")");
         return;
     }
     if (!s.import && !s.force) {
         problem_kind kind{};
         if (e.kind == entry_kind::unused && v != pointer::element_value(s.model, t)) {
-            s.refuse(path + ": a byte that no field interprets; --force writes it");
+            s.refuse(pointer_text(t) + ": a byte that no field interprets; --force writes it");
             return;
         }
         if (element_problem(e, v, kind)) {
-            s.refuse(path + ": " +
+            s.refuse(pointer_text(t) + ": " +
                      (kind == problem_kind::outside_table
                           ? "value " + std::to_string(v) +
                                 " is not in the table: " + table_text(*e.labels)
@@ -202,9 +204,8 @@ void set_whole(const setter& s, const target& t, const json& v) {
     const catalogue_entry& e = *t.entry;
     const std::size_t rows = pointer::element_rows(e);
     const std::size_t cols = pointer::element_cols(e);
-    const std::string path = pointer_text(t);
     if (!v.is_array() || v.size() != rows) {
-        s.refuse(path + ": expected an array of " + std::to_string(rows) +
+        s.refuse(pointer_text(t) + ": expected an array of " + std::to_string(rows) +
                  (cols > 1 ? " rows" : " values"));
         return;
     }
@@ -217,7 +218,7 @@ void set_whole(const setter& s, const target& t, const json& v) {
             continue;
         }
         if (!v[i].is_array() || v[i].size() != cols) {
-            s.refuse(path + "/" + std::to_string(i) + ": expected an array of " +
+            s.refuse(pointer_text(t) + "/" + std::to_string(i) + ": expected an array of " +
                      std::to_string(cols) + " values");
             continue;
         }
@@ -593,23 +594,27 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
 
 } // namespace
 
-bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                     document_reader reader) {
     if (text.size() > document_size_limit) {
         trouble =
             "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         return false;
     }
-    if (nesting_depth(text, document_depth_limit) > document_depth_limit) {
-        trouble =
-            "the document nests deeper than " + std::to_string(document_depth_limit) + " levels";
-        return false;
-    }
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        trouble = "not a JSON document (at byte " + std::to_string(e.byte) + ")";
-        return false;
+    if (reader == document_reader::whole_parse ||
+        !read_source_members(text, doc, document_depth_limit)) {
+        if (nesting_depth(text, document_depth_limit) > document_depth_limit) {
+            trouble = "the document nests deeper than " + std::to_string(document_depth_limit) +
+                      " levels";
+            return false;
+        }
+        try {
+            doc = json::parse(text.begin(), text.end());
+        } catch (const json::parse_error& e) {
+            trouble = "not a JSON document (at byte " + std::to_string(e.byte) + ")";
+            return false;
+        }
     }
     model.fill(0);
     const setter s{model, false, true, f};

@@ -37,6 +37,11 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 // JSON, too large or too deep gives false with trouble set (the document
 // cannot be read); a readable document whose members are wrong gives
 // refusals; a derived label that disagrees with its value gives a note.
-bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble);
+// The quick reader (source_reader.hpp) builds only the source members and
+// leaves what it does not take to nlohmann-json's whole parse; the whole
+// parse alone gives the same model, findings and trouble, more slowly.
+enum class document_reader { quick, whole_parse };
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                     document_reader reader = document_reader::quick);
 
 } // namespace organdump::edit

@@ -176,8 +176,17 @@ void say(const std::string& text) {
 // The lines of what changed from before to after, then the summary; ""
 // when nothing did.
 std::string change_lines(const model_image& before, const model_image& after) {
-    const compare::comparison c =
-        compare::compare_models(before, after, compare::plain_names(), {});
+    // Only the areas that hold a changed byte: the others give no line.
+    const compare::model_names names = compare::plain_names();
+    compare::comparison c;
+    for (int area = 0; area < compare::area_count; ++area) {
+        const compare::area_bounds span = compare::area_span(area);
+        if (span.end > span.first &&
+            std::memcmp(before.data() + span.first, after.data() + span.first,
+                        span.end - span.first) != 0) {
+            compare::compare_area(before, after, names, {}, area, c);
+        }
+    }
     std::string out;
     for (const compare::difference& d : c.differences) {
         compare::append_difference_line(out, d);

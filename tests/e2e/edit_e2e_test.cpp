@@ -4,6 +4,7 @@
 // that cannot be written, a full device, a file size limit, --in-place with
 // and without a copy, a symbolic link, --dry-run); and --import, whose
 // document of the export gives every model back.
+#include "edit/apply.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
@@ -486,6 +487,72 @@ TEST(EditImport, ExportThenImportGivesEveryModelBack) {
         EXPECT_TRUE(testkit::read_file(out) == testkit::read_file(model)) << model;
         ::unlink(out.c_str());
     }
+}
+
+// The quick reader, which builds only the source members, and the whole
+// parse give the same model, refusals, notes and trouble: for exports, and
+// for documents the quick reader leaves to the whole parse (a float, a \u
+// escape, a byte above 127, a byte order mark, broken or too deep JSON) or
+// takes itself (a member given twice, a derived member of any content).
+TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
+    temp_dir dir;
+    std::mt19937 random(5);
+    const json doc = export_format3(dir.write_model("m.bin", random_model(random, 40)));
+    const std::string text = doc.dump();
+    json relabelled = doc;
+    relabelled["globals"]["temperament_idx"]["label"] = "NOT A LABEL";
+    relabelled["sections"][0]["stops"][0]["record_bytes"] =
+        json::parse(R"({"x": [1.5, "\u00e9"]})");
+    json wrong = doc;
+    wrong["sections"][1]["stops"][2]["voice"]["volumes"] = json::parse("[1, 2.5, 300]");
+    wrong["globals"]["pitch"] = "\u00e9\n";
+    std::vector<std::string> documents = {
+        text,
+        relabelled.dump(),
+        wrong.dump(),
+        "\xef\xbb\xbf" + text,
+        text.substr(0, text.size() / 3),
+        text.substr(0, text.size() - 1) + R"(,"sections":[]})",
+        text.substr(0, text.size() - 1) + R"(,"problems":[{"a":"\ud800"}]})",
+        text.substr(0, text.size() - 1) + R"(,"problems":1e999})",
+        R"({"organdump_json":3,"header":{},"globals":[],"sections":{"a":1}})",
+        R"({"organdump_json":3.0})",
+        "[" + std::string(40, '[') + std::string(41, ']'),
+        "",
+        "  {\"organdump_json\": 3, \"x\": \"\xc3\xa9\"}  ",
+    };
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        model_image quick{}, whole{};
+        edit::findings fq, fw;
+        std::string tq, tw;
+        bool rq = false, rw = false;
+        std::string eq = "none", ew = "none";
+        try {
+            rq = edit::import_document(documents[i], quick, fq, tq, edit::document_reader::quick);
+        } catch (const std::exception& e) {
+            eq = e.what();
+        }
+        try {
+            rw = edit::import_document(documents[i], whole, fw, tw,
+                                       edit::document_reader::whole_parse);
+        } catch (const std::exception& e) {
+            ew = e.what();
+        }
+        EXPECT_EQ(rq, rw) << i;
+        EXPECT_EQ(tq, tw) << i;
+        EXPECT_EQ(eq, ew) << i;
+        EXPECT_EQ(fq.refusals, fw.refusals) << i;
+        EXPECT_EQ(fq.notes, fw.notes) << i;
+        EXPECT_TRUE(quick == whole) << i;
+    }
+    // The export itself: read back whole, with nothing to say.
+    model_image model{};
+    edit::findings f;
+    std::string trouble;
+    EXPECT_TRUE(edit::import_document(text, model, f, trouble));
+    EXPECT_TRUE(f.refusals.empty() && f.notes.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.data()), model.size()),
+              testkit::read_file(dir.file("m.bin")));
 }
 
 TEST(EditImport, RefusalsWarningsAndLimits) {

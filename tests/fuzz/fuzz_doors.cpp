@@ -259,10 +259,12 @@ bool messages_only(std::string_view err, std::string_view name) {
     }
     const std::string message = std::string(name) + ": ";
     const std::string usage = "Usage: " + std::string(name) + " ";
+    const std::string usage_or = "  or:  " + std::string(name) + " ";
     const std::string try_help = "Try '" + std::string(name) + " --help' for more information.";
     while (!err.empty()) {
         const std::string_view line = err.substr(0, err.find('\n'));
-        if (!starts_with(line, message) && !starts_with(line, usage) && line != try_help) {
+        if (!starts_with(line, message) && !starts_with(line, usage) &&
+            !starts_with(line, usage_or) && line != try_help) {
             return false;
         }
         err.remove_prefix(line.size() + 1);
@@ -525,7 +527,11 @@ void check_companion(door_program program, const outcome& o, const asked& a) {
         if (a.json && !nlohmann::json::accept(o.out)) {
             fail(name, "its document does not parse", o);
         }
-        if (!a.json && (o.status == 0) != o.out.empty()) {
+        // Identical models of which one is longer: only the summary, which
+        // counts the bytes after the model that were not compared.
+        if (!a.json && (o.status == 0) != o.out.empty() &&
+            !(o.status == 0 && starts_with(o.out, "Summary: fields 0,") &&
+              o.out.find("bytes after the model not compared") != std::string::npos)) {
             fail(name, "identical models with output, or differing ones without", o);
         }
         break;

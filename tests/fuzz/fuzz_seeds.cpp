@@ -8,8 +8,13 @@
 #include "fuzz/fuzz_input.hpp"
 #include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
+#include "model/keyboards.hpp"
+#include "timbre_map/stop_table.hpp"
+#include "timbre_map/timbre_map.hpp"
+#include "json/export.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,15 +310,65 @@ void add_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds) {
     }
 }
 
-bool write_seed(const std::string& dir, const std::string& name, const run_input& in) {
+bool write_bytes(const std::string& dir, const std::string& name, const std::string& bytes) {
     const std::string path = dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         return false;
     }
-    const std::string bytes = fuzz::encode(in);
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+bool write_seed(const std::string& dir, const std::string& name, const run_input& in) {
+    return write_bytes(dir, name, fuzz::encode(in));
+}
+
+// The export of a model, as organdump-json writes it without a map.
+std::string export_text(const model_image& model) {
+    const auto stops = std::make_unique<stop_table>();
+    const auto reader = std::make_unique<timbre_map_reader>();
+    const json::export_input in{"model.bin", model,          nullptr, nullptr,
+                                false,       keyboard_names, *stops,  *reader};
+    return std::string(json::export_document(in, false).view());
+}
+
+// The seeds of the document reader's harness (fuzz_import.cpp): documents
+// (byte 0 even), and models with the number of the source members to
+// change and its new value (byte 0 odd).
+std::vector<std::pair<std::string, std::string>> import_seeds() {
+    std::vector<std::pair<std::string, std::string>> seeds;
+    model_builder m = named_model();
+    m.set_voice(0, 0, V::voice_kind, 1).set_voice(0, 0, V::id_num, 4);
+    m.set_voice(0, 1, V::voice_kind, 0).set_voice(0, 1, V::id_num, 3);
+    m.set(layout::temperament_idx, 5);
+    const std::string doc = export_text(m.image);
+    seeds.emplace_back("import-document", "\x00" + doc);
+    std::string relabelled = doc;
+    const std::size_t label = relabelled.find("\"VALLOTTI\"");
+    if (label != std::string::npos) {
+        relabelled.replace(label, 10, "\"EQUAL\"");
+    }
+    seeds.emplace_back("import-document-label", "\x00" + relabelled);
+    seeds.emplace_back("import-document-escapes",
+                       "\x00" + doc.substr(0, doc.size() - 1) + ",\"x\":\"\\u00e9\\n\"}");
+    seeds.emplace_back("import-document-format-2", std::string("\x00{\"organdump_json\":2}"));
+    seeds.emplace_back("import-document-deep",
+                       "\x00" + std::string(40, '[') + std::string(40, ']'));
+    seeds.emplace_back("import-document-broken", "\x00" + doc.substr(0, doc.size() / 2));
+    const std::string model = fuzz::encode(plain_run(2, 2, m));
+    const struct {
+        const char* name;
+        std::string head;
+    } changes[] = {
+        {"import-change-small", std::string("\x01\x10\x00\x05\x00\x00\x00", 7)},
+        {"import-change-voice", std::string("\x01\x00\x02\x7f\x00\x00\x00", 7)},
+        {"import-change-wide", std::string("\x03\x33\x01\x00\x01\x00\x80", 7)},
+    };
+    for (const auto& c : changes) {
+        seeds.emplace_back(c.name, c.head + model);
+    }
+    return seeds;
 }
 
 } // namespace
@@ -428,6 +483,12 @@ int main(int argc, char** argv) {
     seeds.emplace_back("map-terminal-names", terminal);
 
     add_door_seeds(seeds);
+    for (const auto& [name, bytes] : import_seeds()) {
+        if (!write_bytes(out, name, bytes)) {
+            std::printf("cannot write %s/%s\n", out.c_str(), name.c_str());
+            return 1;
+        }
+    }
 
     for (const auto& [name, in] : seeds) {
         if (!write_seed(out, name, in)) {

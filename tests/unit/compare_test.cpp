@@ -355,6 +355,47 @@ TEST(Comparison, DifferingBytesAlwaysAddUpToTheCmpCount) {
     }
 }
 
+// Comparing only the areas whose span holds a changed byte gives the same
+// lines and counts as the whole comparison: every byte a difference names
+// lies in the span of the area that names it, for a single byte changed
+// anywhere and for many at once.
+TEST(Comparison, AreasWithoutAChangedByteGiveNothing) {
+    const compare::model_names names = compare::plain_names();
+    const auto by_spans = [&](const model_image& a, const model_image& b) {
+        compare::comparison c;
+        for (int area = 0; area < compare::area_count; ++area) {
+            const compare::area_bounds span = compare::area_span(area);
+            EXPECT_LE(span.end, model_size);
+            if (span.end > span.first && std::memcmp(a.data() + span.first, b.data() + span.first,
+                                                     span.end - span.first) != 0) {
+                compare::compare_area(a, b, names, {}, area, c);
+            }
+        }
+        return c;
+    };
+    std::mt19937 random(11);
+    const model_image base = fuzz::fixed_model();
+    std::size_t compared_bytes = 0;
+    for (std::size_t at = 0; at < model_size; at += 1 + random() % 7) {
+        model_image b = base;
+        b[at] = static_cast<std::uint8_t>(b[at] ^ (1U + random() % 255));
+        const compare::comparison whole = compared(base, b);
+        const compare::comparison part = by_spans(base, b);
+        ASSERT_EQ(lines_of(part), lines_of(whole)) << "byte " << at;
+        ASSERT_EQ(compare::summary_line(part), compare::summary_line(whole)) << "byte " << at;
+        ASSERT_EQ(part.differing_bytes, 1U) << "byte " << at;
+        ++compared_bytes;
+    }
+    EXPECT_GT(compared_bytes, model_size / 8);
+    model_image noise = base;
+    for (int n = 0; n < 300; ++n) {
+        noise[random() % model_size] = static_cast<std::uint8_t>(random());
+    }
+    EXPECT_EQ(lines_of(by_spans(base, noise)), lines_of(compared(base, noise)));
+    EXPECT_EQ(compare::summary_line(by_spans(base, noise)),
+              compare::summary_line(compared(base, noise)));
+}
+
 // The fuzz harness's check holds for the models it meets: the fixed model
 // itself, an empty one, and one of random bytes.
 TEST(Comparison, FuzzCheckAcceptsWhatTheComparisonPromises) {
