@@ -97,7 +97,10 @@ bool label_value(const catalogue_entry& e, std::string_view text, std::int64_t& 
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out(1, '"');
+    out.append(s);
+    out.push_back('"');
+    return out;
 }
 
 // Checks and stores one value into element target t.

@@ -16,12 +16,14 @@ namespace {
 // The folder of a path ("." for a bare name) and its last component.
 void split_path(const std::string& path, std::string& folder, std::string& name) {
     const std::size_t slash = path.rfind('/');
+    // Assigned piece by piece: GCC 12 takes a string literal assigned to a
+    // string for an overlapping copy (-Wrestrict) in an optimised build.
     if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
+        folder.assign(1, '.');
+        name.assign(path);
     } else {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        name = path.substr(slash + 1);
+        folder.assign(path, 0, slash == 0 ? 1 : slash);
+        name.assign(path, slash + 1);
     }
 }
 
