@@ -322,7 +322,9 @@ void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e,
         const std::int64_t v = per_stop ? per_stop_value(cx.in.model, e, static_cast<int>(i), k, s)
                                         : voice_element_value(cx.in.model, e, k, s, i);
         emit<" ">(page);
-        emit_value(page, cx, e, v, differs(cx, e, k, s, i), model_pointer(&e, k, s, i));
+        // The pointer is made only for a value that differs: most show none.
+        const bool d = differs(cx, e, k, s, i);
+        emit_value(page, cx, e, v, d, d ? model_pointer(&e, k, s, i) : model_pointer_text{});
     }
     emit<"\n">(page);
 }
@@ -717,8 +719,9 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
                     }
                 }
                 const std::size_t flat = i * e.cols + j;
-                emit_value(page, cx, e, v, differs(cx, e, -1, -1, flat),
-                           model_pointer(&e, -1, -1, i, j));
+                const bool d = differs(cx, e, -1, -1, flat);
+                emit_value(page, cx, e, v, d,
+                           d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{});
             }
         }
     }
