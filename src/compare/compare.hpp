@@ -98,23 +98,25 @@ struct compare_options {
     bool ignore_unused = false; // leave the unused ranges out
 };
 
-// One side of a difference.
+// One side of a difference. The meaning of a field's value is not kept:
+// it is found when the side is written, meaning_of(*entry, value,
+// *sections) (settings.hpp), so that a difference stays small.
 struct diff_side {
     bool present;              // false: this side's voice has no such field
     std::int64_t value;        // see the kinds above
-    meaning_text label;        // the value's meaning (settings.hpp); nullptr as text: none
     const std::uint8_t* bytes; // this side's bytes at offset, size of them
 };
 
 struct difference {
     difference_kind kind;
-    int section;                  // keyboard section 0 to 7 of a voice or per-stop value; -1 none
-    int stop;                     // stop index 0 to 31; -1 none
-    const char* section_name;     // nullptr outside the keyboard sections
-    const char* stop_name;        // nullptr: the stop has no name
-    const catalogue_entry* entry; // the catalogue entry; nullptr for a class change
-    const char* field;            // the entry's name, a scope flag's name, nullptr otherwise
-    int index_count;              // 0, 1 or 2 element indices shown after the name
+    int section;              // keyboard section 0 to 7 of a voice or per-stop value; -1 none
+    int stop;                 // stop index 0 to 31; -1 none
+    const char* section_name; // nullptr outside the keyboard sections
+    const char* stop_name;    // nullptr: the stop has no name
+    const section_name_table* sections; // the names the keyboard numbers' meanings take
+    const catalogue_entry* entry;       // the catalogue entry; nullptr for a class change
+    const char* field;                  // the entry's name, a scope flag's name, nullptr otherwise
+    int index_count;                    // 0, 1 or 2 element indices shown after the name
     std::array<std::size_t, 2> index;
     std::size_t offset;       // absolute offset of the first byte
     std::size_t size;         // bytes it spans (a class change: the record)
@@ -127,6 +129,9 @@ struct difference {
 
 struct comparison {
     std::vector<difference> differences;
+    // B's own reading of a voice record while it is merged into A's; kept
+    // from area to area for its room.
+    std::vector<difference> merge_scratch;
     std::size_t fields = 0;          // differences of kind field, text, word, scope_bit
     std::size_t sections = 0;        // parts with a difference: header, 8 sections, global
     std::size_t unnamed_bytes = 0;   // bytes counted by unused differences
