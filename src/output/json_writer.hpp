@@ -255,12 +255,17 @@ public:
     // A member of the current object whose value is a number, or a number
     // with its label (as labelled): key and value in one write.
     void member(const key_piece& k, std::int64_t v) {
-        if (pretty_ || selection_ != nullptr) {
+        if (selection_ != nullptr) {
             key(k);
             number(v);
             return;
         }
-        done(put_number(put_piece(start(key_piece::capacity + 24), k), v));
+        // Indented: the key's line, the key, a blank and the number.
+        char* p = put_piece(start(key_piece::capacity + 1 + 24), k);
+        if (pretty_) {
+            *p++ = ' ';
+        }
+        done(put_number(p, v));
     }
     void labelled_member(const key_piece& k, std::int64_t v, const string_piece* label) {
         if (pretty_ || selection_ != nullptr) {
