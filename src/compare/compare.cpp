@@ -74,7 +74,6 @@ struct walker {
                                                           -1,
                                                           nullptr,
                                                           nullptr,
-                                                          &names.sections,
                                                           e,
                                                           e != nullptr ? e->name : nullptr,
                                                           0,
@@ -84,8 +83,8 @@ struct walker {
                                                           offset,
                                                           0,
                                                           0,
-                                                          {true, 0, a.data() + offset},
-                                                          {true, 0, b.data() + offset}});
+                                                          {true, 0, a.data() + offset, nullptr},
+                                                          {true, 0, b.data() + offset, nullptr}});
     }
 
     void in_stop(difference& d, int k, int s) const {
@@ -148,6 +147,14 @@ struct walker {
         for (const auto& [side, image] : {std::pair{&d.a, &a}, std::pair{&d.b, &b}}) {
             if (side->present) {
                 side->value = read_element(*image, e, d.offset);
+                const field_props& p = e.props;
+                if (e.labels == nullptr &&
+                    (p.kind == meaning::keyboard || p.kind == meaning::bass)) {
+                    const std::int64_t section = section_number(p, side->value);
+                    side->named_section = is_section(section)
+                                              ? names.sections[static_cast<std::size_t>(section)]
+                                              : nullptr;
+                }
             }
         }
     }

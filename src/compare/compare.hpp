@@ -99,24 +99,25 @@ struct compare_options {
 };
 
 // One side of a difference. The meaning of a field's value is not kept:
-// it is found when the side is written, meaning_of(*entry, value,
-// *sections) (settings.hpp), so that a difference stays small.
+// it is found when the side is written (meaning_of, settings.hpp), so that
+// a difference stays small; of the names it only needs the name of the
+// section that a keyboard number names, kept here.
 struct diff_side {
     bool present;              // false: this side's voice has no such field
     std::int64_t value;        // see the kinds above
     const std::uint8_t* bytes; // this side's bytes at offset, size of them
+    const char* named_section; // the name of the section the value names; nullptr none
 };
 
 struct difference {
     difference_kind kind;
-    int section;              // keyboard section 0 to 7 of a voice or per-stop value; -1 none
-    int stop;                 // stop index 0 to 31; -1 none
-    const char* section_name; // nullptr outside the keyboard sections
-    const char* stop_name;    // nullptr: the stop has no name
-    const section_name_table* sections; // the names the keyboard numbers' meanings take
-    const catalogue_entry* entry;       // the catalogue entry; nullptr for a class change
-    const char* field;                  // the entry's name, a scope flag's name, nullptr otherwise
-    int index_count;                    // 0, 1 or 2 element indices shown after the name
+    int section;                  // keyboard section 0 to 7 of a voice or per-stop value; -1 none
+    int stop;                     // stop index 0 to 31; -1 none
+    const char* section_name;     // nullptr outside the keyboard sections
+    const char* stop_name;        // nullptr: the stop has no name
+    const catalogue_entry* entry; // the catalogue entry; nullptr for a class change
+    const char* field;            // the entry's name, a scope flag's name, nullptr otherwise
+    int index_count;              // 0, 1 or 2 element indices shown after the name
     std::array<std::size_t, 2> index;
     std::size_t offset;       // absolute offset of the first byte
     std::size_t size;         // bytes it spans (a class change: the record)

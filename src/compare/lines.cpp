@@ -143,7 +143,14 @@ meaning_text side_meaning(const difference& d, const diff_side& side) {
     if (d.kind != difference_kind::field || !side.present) {
         return {};
     }
-    return meaning_of(*d.entry, side.value, *d.sections);
+    static constexpr section_name_table no_names{};
+    if (side.named_section == nullptr) {
+        return meaning_of(*d.entry, side.value, no_names);
+    }
+    section_name_table names{};
+    names[static_cast<std::size_t>(section_number(d.entry->props, side.value))] =
+        side.named_section;
+    return meaning_of(*d.entry, side.value, names);
 }
 
 // At least the length of side_meaning(d, side), found without making it: a
@@ -161,9 +168,7 @@ std::size_t meaning_room(const difference& d, const diff_side& side) {
     switch (e.props.kind) {
     case meaning::bass:
     case meaning::keyboard: {
-        const std::int64_t section = section_number(e.props, side.value);
-        const char* name =
-            is_section(section) ? (*d.sections)[static_cast<std::size_t>(section)] : nullptr;
+        const char* name = side.named_section;
         return std::max<std::size_t>(name != nullptr ? std::strlen(name) : 0, 16);
     }
     case meaning::choice: {
