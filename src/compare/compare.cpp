@@ -68,18 +68,23 @@ struct walker {
     // A new difference at the end of the list, its sides present.
     difference& start(difference_kind kind, const catalogue_entry* e, std::size_t offset,
                       std::size_t size) {
-        difference& d = result.differences.emplace_back();
-        d.kind = kind;
-        d.section = -1;
-        d.stop = -1;
-        d.entry = e;
-        d.field = e != nullptr ? e->name : nullptr;
-        d.offset = offset;
-        d.size = size;
-        d.local_offset = offset;
-        d.a = {true, 0, {}, a.data() + offset};
-        d.b = {true, 0, {}, b.data() + offset};
-        return d;
+        // Every member given: nothing is cleared first.
+        return result.differences.emplace_back(difference{kind,
+                                                          -1,
+                                                          -1,
+                                                          nullptr,
+                                                          nullptr,
+                                                          e,
+                                                          e != nullptr ? e->name : nullptr,
+                                                          0,
+                                                          {0, 0},
+                                                          offset,
+                                                          size,
+                                                          offset,
+                                                          0,
+                                                          0,
+                                                          {true, 0, a.data() + offset, nullptr},
+                                                          {true, 0, b.data() + offset, nullptr}});
     }
 
     void in_stop(difference& d, int k, int s) const {
@@ -142,7 +147,14 @@ struct walker {
         for (const auto& [side, image] : {std::pair{&d.a, &a}, std::pair{&d.b, &b}}) {
             if (side->present) {
                 side->value = read_element(*image, e, d.offset);
-                side->label = meaning_of(e, side->value, names.sections);
+                const field_props& p = e.props;
+                if (e.labels == nullptr &&
+                    (p.kind == meaning::keyboard || p.kind == meaning::bass)) {
+                    const std::int64_t section = section_number(p, side->value);
+                    side->named_section = is_section(section)
+                                              ? names.sections[static_cast<std::size_t>(section)]
+                                              : nullptr;
+                }
             }
         }
     }
@@ -319,11 +331,21 @@ struct walker {
         // A's reading comes first.
         const std::size_t first_b = result.differences.size();
         voice_entries(k, s, base, va, vb, true);
+        // B's part is set aside and the two merged from the back: the
+        // larger offset goes last, and at the same offset B's after A's.
         std::vector<difference>& list = result.differences;
-        std::inplace_merge(
-            list.begin() + static_cast<std::ptrdiff_t>(first_a),
-            list.begin() + static_cast<std::ptrdiff_t>(first_b), list.end(),
-            [](const difference& x, const difference& y) { return x.offset < y.offset; });
+        std::vector<difference>& own_b = result.merge_scratch;
+        own_b.assign(list.begin() + static_cast<std::ptrdiff_t>(first_b), list.end());
+        std::size_t out = list.size();
+        std::size_t ia = first_b;
+        std::size_t ib = own_b.size();
+        while (ib > 0) {
+            if (ia > first_a && list[ia - 1].offset > own_b[ib - 1].offset) {
+                list[--out] = list[--ia];
+            } else {
+                list[--out] = own_b[--ib];
+            }
+        }
     }
 };
 

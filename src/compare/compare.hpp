@@ -98,12 +98,15 @@ struct compare_options {
     bool ignore_unused = false; // leave the unused ranges out
 };
 
-// One side of a difference.
+// One side of a difference. The meaning of a field's value is not kept:
+// it is found when the side is written (meaning_of, settings.hpp), so that
+// a difference stays small; of the names it only needs the name of the
+// section that a keyboard number names, kept here.
 struct diff_side {
     bool present;              // false: this side's voice has no such field
     std::int64_t value;        // see the kinds above
-    meaning_text label;        // the value's meaning (settings.hpp); nullptr as text: none
     const std::uint8_t* bytes; // this side's bytes at offset, size of them
+    const char* named_section; // the name of the section the value names; nullptr none
 };
 
 struct difference {
@@ -127,6 +130,9 @@ struct difference {
 
 struct comparison {
     std::vector<difference> differences;
+    // B's own reading of a voice record while it is merged into A's; kept
+    // from area to area for its room.
+    std::vector<difference> merge_scratch;
     std::size_t fields = 0;          // differences of kind field, text, word, scope_bit
     std::size_t sections = 0;        // parts with a difference: header, 8 sections, global
     std::size_t unnamed_bytes = 0;   // bytes counted by unused differences

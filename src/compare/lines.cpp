@@ -5,6 +5,7 @@
 #include "output/digits.hpp"
 #include "output/text_policy.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -136,20 +137,67 @@ template <typename List> constexpr bool names_short(const List& list) {
 static_assert(names_short(layout::header_entries) && names_short(layout::global_entries) &&
               names_short(layout::voice_entries) && names_short(scope_flags));
 
-// The bytes a line of d can take: its fixed words and numbers, the names
-// escaped, the labels, and the values (text escaped, bytes in hex).
-std::size_t line_bound(const difference& d) {
+// The meaning of a side's value (settings.hpp); an empty one for a side
+// that is not a field's.
+meaning_text side_meaning(const difference& d, const diff_side& side) {
+    if (d.kind != difference_kind::field || !side.present) {
+        return {};
+    }
+    static constexpr section_name_table no_names{};
+    if (side.named_section == nullptr) {
+        return meaning_of(*d.entry, side.value, no_names);
+    }
+    section_name_table names{};
+    names[static_cast<std::size_t>(section_number(d.entry->props, side.value))] =
+        side.named_section;
+    return meaning_of(*d.entry, side.value, names);
+}
+
+// At least the length of side_meaning(d, side), found without making it: a
+// table's label has its length, a section name is measured, a choice's
+// word too; a text made for the value fits its 32 bytes.
+std::size_t meaning_room(const difference& d, const diff_side& side) {
+    if (d.kind != difference_kind::field || !side.present) {
+        return 0;
+    }
+    const catalogue_entry& e = *d.entry;
+    if (e.labels != nullptr) {
+        const enum_entry* label = find_entry(*e.labels, side.value);
+        return label != nullptr ? label->length : 0;
+    }
+    switch (e.props.kind) {
+    case meaning::bass:
+    case meaning::keyboard: {
+        const char* name = side.named_section;
+        return std::max<std::size_t>(name != nullptr ? std::strlen(name) : 0, 16);
+    }
+    case meaning::choice: {
+        const char* word = choice_text(e.props, side.value);
+        return word != nullptr ? std::strlen(word) : 0;
+    }
+    default:
+        return sizeof(meaning_text{}.made);
+    }
+}
+
+std::size_t name_room(const char* text) {
+    return text != nullptr ? out::text_capacity(std::strlen(text), out::text_context::diff_line)
+                           : 0;
+}
+
+// The bytes a line of d can take, but for the stop's line start: its fixed
+// words and numbers, the labels, and the values (text escaped, bytes in
+// hex).
+std::size_t bound_after_start(const difference& d) {
     // The catalogue's field and flag names are shorter than 64 characters.
-    std::size_t n = 320 + 64 + 8 * d.size;
-    for (const char* text : {d.section_name, d.stop_name}) {
-        n += text != nullptr ? out::text_capacity(std::strlen(text), out::text_context::diff_line)
-                             : 0;
-    }
-    for (const char* text : {d.a.label, d.b.label}) {
-        n += text != nullptr ? out::text_capacity(std::strlen(text), out::text_context::diff_line)
-                             : 0;
-    }
-    return n;
+    return 320 + 64 + 8 * d.size +
+           out::text_capacity(meaning_room(d, d.a) + meaning_room(d, d.b),
+                              out::text_context::diff_line);
+}
+
+// The same with the line start: the names escaped.
+std::size_t line_bound(const difference& d) {
+    return bound_after_start(d) + name_room(d.section_name) + name_room(d.stop_name);
 }
 
 char* put_value(char* p, const difference& d, const diff_side& side) {
@@ -208,7 +256,9 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
 // from the map (the section a keyboard number names): in a line it is
 // written by the line's text rule, as the names before it are; for a JSON
 // document it stays as it is, for the writer's own rule.
-char* put_label(char* p, const difference& d, const diff_side& side, bool in_line) {
+// meaning is side_meaning(d, side).
+char* put_label(char* p, const difference& d, const diff_side& side, const meaning_text& meaning,
+                bool in_line) {
     if (!side.present) {
         return p;
     }
@@ -217,9 +267,9 @@ char* put_label(char* p, const difference& d, const diff_side& side, bool in_lin
         p = put(p, "version ");
         return put_number(p, static_cast<std::uint32_t>(side.value) >> 8);
     }
-    if (d.kind == difference_kind::field && side.label != nullptr) {
-        return in_line ? out::write_text(p, side.label.c_str(), out::text_context::diff_line)
-                       : put_text(p, side.label);
+    if (!meaning.empty()) {
+        return in_line ? out::write_text(p, meaning.c_str(), out::text_context::diff_line)
+                       : put_text(p, meaning.c_str());
     }
     return p;
 }
@@ -227,29 +277,45 @@ char* put_label(char* p, const difference& d, const diff_side& side, bool in_lin
 // The value, then " (%s)" with its label when it has one.
 char* put_side(char* p, const difference& d, const diff_side& side) {
     p = put_value(p, d, side);
-    if (side.present &&
-        (is_version_word(d) || (d.kind == difference_kind::field && side.label != nullptr))) {
+    if (!side.present) {
+        return p;
+    }
+    const meaning_text meaning = side_meaning(d, side);
+    if (is_version_word(d) || !meaning.empty()) {
         p = put(p, " (");
-        p = put_label(p, d, side, true);
+        p = put_label(p, d, side, meaning, true);
         *p++ = ')';
     }
     return p;
 }
 
-char* put_line(char* p, const difference& d) {
-    // The stop's name: "%s %02d " or "%s %02d \"%s\" " (section, stop
-    // number, stop name), then the field; a class change ends after the
-    // stop: "%s %02d: voice class %s -> %s\n".
+// The start of the lines of d's stop: "%s %02d" or "%s %02d \"%s\""
+// (section, stop number, stop name).
+char* put_stop_start(char* p, const difference& d) {
+    p = put_line_start(p, d.section_name);
+    *p++ = ' ';
+    const int number = d.stop + 1;
+    *p++ = static_cast<char>('0' + number / 10);
+    *p++ = static_cast<char>('0' + number % 10);
+    if (d.stop_name != nullptr) {
+        p = put(p, " \"");
+        p = out::write_text(p, d.stop_name, out::text_context::diff_line);
+        *p++ = '"';
+    }
+    return p;
+}
+
+// start: the stop's line start as put_stop_start writes it, or nullptr to
+// write it here.
+char* put_line(char* p, const difference& d, const line_start* start) {
+    // The stop's start, then " " and the field; a class change ends after
+    // the stop: "%s %02d: voice class %s -> %s\n".
     if (d.section >= 0) {
-        p = put_line_start(p, d.section_name);
-        *p++ = ' ';
-        const int number = d.stop + 1;
-        *p++ = static_cast<char>('0' + number / 10);
-        *p++ = static_cast<char>('0' + number % 10);
-        if (d.stop_name != nullptr) {
-            p = put(p, " \"");
-            p = out::write_text(p, d.stop_name, out::text_context::diff_line);
-            *p++ = '"';
+        if (start != nullptr) {
+            std::memcpy(p, start->text.data(), start->text.size());
+            p += start->text.size();
+        } else {
+            p = put_stop_start(p, d);
         }
         if (d.kind == difference_kind::class_change) {
             p = put(p, ": voice class ");
@@ -334,7 +400,9 @@ std::string value_text(const difference& d, const diff_side& side) {
 
 std::string label_text(const difference& d, const diff_side& side) {
     std::string out(line_bound(d), '\0');
-    out.resize(static_cast<std::size_t>(put_label(out.data(), d, side, false) - out.data()));
+    const meaning_text meaning = side_meaning(d, side);
+    out.resize(
+        static_cast<std::size_t>(put_label(out.data(), d, side, meaning, false) - out.data()));
     return out;
 }
 
@@ -352,13 +420,30 @@ std::size_t difference_line_bound(const difference& d) {
 }
 
 char* write_difference_line(char* p, const difference& d) {
-    return put_line(p, d);
+    return put_line(p, d, nullptr);
+}
+
+std::size_t prepare_line(const difference& d, line_start& start) {
+    if (d.section >= 0 && (d.stop != start.stop || d.section_name != start.section_name ||
+                           d.stop_name != start.stop_name)) {
+        start.stop = d.stop;
+        start.section_name = d.section_name;
+        start.stop_name = d.stop_name;
+        start.text.resize(16 + name_room(d.section_name) + name_room(d.stop_name));
+        start.text.resize(
+            static_cast<std::size_t>(put_stop_start(start.text.data(), d) - start.text.data()));
+    }
+    return bound_after_start(d) + (d.section >= 0 ? start.text.size() : 0);
+}
+
+char* write_difference_line(char* p, const difference& d, const line_start& start) {
+    return put_line(p, d, &start);
 }
 
 void append_difference_line(std::string& out, const difference& d) {
     const std::size_t at = out.size();
     out.resize(at + line_bound(d));
-    char* end = put_line(out.data() + at, d);
+    char* end = put_line(out.data() + at, d, nullptr);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 

@@ -67,6 +67,20 @@ void append_difference_line(std::string& out, const difference& d);
 std::size_t difference_line_bound(const difference& d);
 char* write_difference_line(char* p, const difference& d);
 
+// The start of the lines of one stop ("GREAT 05" or "GREAT 05 \"Flute\"",
+// the names escaped), made once for all the lines of the stop: a program
+// that writes many lines keeps one, calls prepare_line for each difference
+// (which makes the start anew when the stop changes, and returns the
+// bound of the line), then writes the line with it.
+struct line_start {
+    int stop = -1;
+    const char* section_name = nullptr;
+    const char* stop_name = nullptr;
+    std::string text;
+};
+std::size_t prepare_line(const difference& d, line_start& start);
+char* write_difference_line(char* p, const difference& d, const line_start& start);
+
 // The bytes after each model's 56616 (a longer file's), which are not
 // compared.
 struct bytes_after {

@@ -178,10 +178,11 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         std::size_t capacity = 2 * block; // left uncleared: only what is written is touched
         std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
         std::size_t used = 0;
+        compare::line_start start;
         for (int area = 0; area < area_count; ++area) {
             compare_area(state.model_a, state.model_b, names, how, area, c);
             for (const difference& d : c.differences) {
-                const std::size_t bound = compare::difference_line_bound(d);
+                const std::size_t bound = compare::prepare_line(d, start);
                 if (used + bound > capacity) {
                     written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;
@@ -191,7 +192,7 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
                     }
                 }
                 used = static_cast<std::size_t>(
-                    compare::write_difference_line(buffer.get() + used, d) - buffer.get());
+                    compare::write_difference_line(buffer.get() + used, d, start) - buffer.get());
                 if (used >= block) {
                     written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
                     used = 0;

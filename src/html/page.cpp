@@ -174,7 +174,7 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
     if (differs) {
         emit<"<mark%s>">(page, marked(where).c_str());
     } else if (problem) {
-        emit<"<mark class=\"p\">">(page);
+        emit<"<mark>">(page);
     }
     emit_number(page, v);
     if (e.labels != nullptr) {
@@ -253,6 +253,8 @@ void write_problems(page_out& page, const context& cx) {
              "section.</p>\n</section>\n">(page);
         return;
     }
+    // An item ends where the next begins (HTML needs no </li>): a damaged
+    // model has many.
     emit<"<ol>\n">(page);
     for (const model_problem& p : cx.problems) {
         emit<"<li>">(page);
@@ -268,7 +270,7 @@ void write_problems(page_out& page, const context& cx) {
         emit_number(page, p.value);
         emit<": ">(page);
         emit_text(page, problem_reason(p));
-        emit<"</li>\n">(page);
+        emit<"\n">(page);
     }
     emit<"</ol>\n</section>\n">(page);
 }
@@ -282,7 +284,7 @@ void write_differences(page_out& page, const context& cx) {
         page, static_cast<int>(c->differences.size()));
     emit<"<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
          "<ol class=\"vals\">\n">(page);
-    // Each line without its line end.
+    // Each line without its line end; an item ends where the next begins.
     std::string line;
     for (const compare::difference& d : c->differences) {
         line.clear();
@@ -290,7 +292,7 @@ void write_differences(page_out& page, const context& cx) {
         emit<"<li data-pointer=\"%s\">">(
             page, std::string(compare::difference_pointer(d).view()).c_str());
         emit_text(page, std::string_view(line).substr(0, line.size() - 1));
-        emit<"</li>\n">(page);
+        emit<"\n">(page);
     }
     line = compare::summary_line(*c);
     emit<"</ol>\n<p id=\"difference-summary\">">(page);
@@ -322,7 +324,9 @@ void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e,
         const std::int64_t v = per_stop ? per_stop_value(cx.in.model, e, static_cast<int>(i), k, s)
                                         : voice_element_value(cx.in.model, e, k, s, i);
         emit<" ">(page);
-        emit_value(page, cx, e, v, differs(cx, e, k, s, i), model_pointer(&e, k, s, i));
+        // The pointer is made only for a value that differs: most show none.
+        const bool d = differs(cx, e, k, s, i);
+        emit_value(page, cx, e, v, d, d ? model_pointer(&e, k, s, i) : model_pointer_text{});
     }
     emit<"\n">(page);
 }
@@ -386,7 +390,10 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     const bool differs = stop_differs(cx, k, s);
     const bool problem = stop_has_problem(cx, k, s);
 
-    emit<"<td class=\"c %s%s%s\" tabindex=\"0\" data-section=\"%d\" data-stop=\"%d\" "
+    // Its tabindex comes from the page script, which makes every cell
+    // focusable; a problem's mark is a plain <mark>, a difference's has
+    // data-diff.
+    emit<"<td class=\"c %s%s%s\" data-section=\"%d\" data-stop=\"%d\" "
          "data-class=\"%s\"%s data-pointer=\"/sections/%d/stops/%d\">">(
         page, voice_class_key(d.kind), in_use || d.kind != voice_class::empty ? "" : " unused",
         problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
@@ -717,8 +724,9 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
                     }
                 }
                 const std::size_t flat = i * e.cols + j;
-                emit_value(page, cx, e, v, differs(cx, e, -1, -1, flat),
-                           model_pointer(&e, -1, -1, i, j));
+                const bool d = differs(cx, e, -1, -1, flat);
+                emit_value(page, cx, e, v, d,
+                           d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{});
             }
         }
     }

@@ -42,7 +42,7 @@ table{border-collapse:collapse}th,td{padding:1px 4px;text-align:left;vertical-al
 rect[data-diff]{stroke:#c00;stroke-width:3}
 mark[data-diff]{background:#ffd6d6;outline:none;text-decoration:underline}
 td.c[data-diff]::before{content:"\2260 ";color:#a00;font-weight:700}
-mark.p{background:#ffec8a}
+mark{background:#ffec8a}
 .c.prob::after{content:" !";color:#a00;font-weight:700}
 .bar.pos{fill:#3a6fb0}.bar.neg{fill:#b0563a}.sel .bar{stroke:#000;stroke-width:1.5}
 .basekey{fill:#fff4b3}.axis{stroke:#444}.lbl{font:11px sans-serif;fill:#222}.val{font:9px sans-serif;fill:#222}
@@ -59,6 +59,7 @@ mark.p{background:#ffec8a}
 inline constexpr const char* page_script = R"js(
 (function(){
 var d=document.getElementById('detail'),g=document.getElementById('grid'),pin=null;
+Array.prototype.forEach.call(g.querySelectorAll('td.c'),function(c){c.tabIndex=0;});
 function cell(t){return t&&t.closest?t.closest('td.c'):null;}
 function show(c){var f=c.querySelector('.f');if(f){d.replaceChildren(f.cloneNode(true));}}
 function over(e){var c=cell(e.target);if(c&&!pin){show(c);}}

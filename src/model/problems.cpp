@@ -1,6 +1,8 @@
 #include "model/problems.hpp"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,21 +106,48 @@ std::vector<model_problem> find_problems(const model_image& model) {
     return found;
 }
 
+namespace {
+
+// The decimal text of v appended.
+void append_number(std::string& out, std::int64_t v) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// "v (TEXT)" of a table's entry i, the label's leading blanks left out.
+void append_entry(std::string& out, const label_table& table, int i) {
+    std::string_view text(table.entries[i].text, table.entries[i].length);
+    while (text.starts_with(' ')) {
+        text.remove_prefix(1);
+    }
+    append_number(out, table.entries[i].value);
+    out.append(" (");
+    out.append(text);
+    out.push_back(')');
+}
+
+} // namespace
+
+// Written into one text: the reasons of a damaged model are many.
 std::string problem_reason(const model_problem& p) {
     const catalogue_entry& e = *p.entry;
+    std::string out;
+    out.reserve(128);
     if (p.kind == problem_kind::no_such_section) {
-        return "keyboard number " + std::to_string(section_number(e.props, p.value)) +
-               " names no section (0 to " + std::to_string(layout::keyboard_count - 1) + ")";
+        out.append("keyboard number ");
+        append_number(out, section_number(e.props, p.value));
+        out.append(" names no section (0 to ");
+        append_number(out, static_cast<std::int64_t>(layout::keyboard_count - 1));
+        out.push_back(')');
+        return out;
     }
     // The table's first and last entries: its range and what they are.
-    const auto entry = [&](int i) {
-        std::string_view text = e.labels->entries[i].text;
-        while (text.starts_with(' ')) {
-            text.remove_prefix(1);
-        }
-        return std::to_string(e.labels->entries[i].value) + " (" + std::string(text) + ")";
-    };
-    return "not in the table, which holds " + entry(0) + " to " + entry(e.labels->count - 1);
+    out.append("not in the table, which holds ");
+    append_entry(out, *e.labels, 0);
+    out.append(" to ");
+    append_entry(out, *e.labels, e.labels->count - 1);
+    return out;
 }
 
 } // namespace organdump

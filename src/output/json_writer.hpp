@@ -13,6 +13,7 @@
 
 #include "output/text_policy.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -171,7 +172,8 @@ public:
     static constexpr std::size_t block_size = 1 << 16;
     explicit writer(bool pretty, int fd = -1)
         : pretty_(pretty), fd_(fd), capacity_(fd < 0 ? initial_capacity : 2 * block_size),
-          buffer_(new char[capacity_]), end_(buffer_.get()), limit_(buffer_.get() + capacity_) {}
+          buffer_(new char[capacity_]), end_(buffer_.get()),
+          limit_(buffer_.get() + (fd < 0 ? capacity_ : block_size + block_slack)) {}
 
     // From now on keeps only what the selection names (and the containers
     // on the way, an array's other elements as null so that every index
@@ -253,12 +255,17 @@ public:
     // A member of the current object whose value is a number, or a number
     // with its label (as labelled): key and value in one write.
     void member(const key_piece& k, std::int64_t v) {
-        if (pretty_ || selection_ != nullptr) {
+        if (selection_ != nullptr) {
             key(k);
             number(v);
             return;
         }
-        done(put_number(put_piece(start(key_piece::capacity + 24), k), v));
+        // Indented: the key's line, the key, a blank and the number.
+        char* p = put_piece(start(key_piece::capacity + 1 + 24), k);
+        if (pretty_) {
+            *p++ = ' ';
+        }
+        done(put_number(p, v));
     }
     void labelled_member(const key_piece& k, std::int64_t v, const string_piece* label) {
         if (pretty_ || selection_ != nullptr) {
@@ -317,6 +324,10 @@ public:
 
 private:
     static constexpr std::size_t initial_capacity = 1 << 20;
+    // A writer with a descriptor writes out its whole blocks once it holds
+    // a block and this much more (or a write needs more room), so that
+    // what is left to move to the front of the buffer is little.
+    static constexpr std::size_t block_slack = 1 << 12;
     static constexpr std::size_t max_depth = 32;
 
     // What comes next: the first member of a container (or the
@@ -358,8 +369,13 @@ private:
     [[gnu::noinline, gnu::cold]] void grow(std::size_t n) {
         if (fd_ >= 0) {
             const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
-            write_out(used / block_size * block_size);
-            if (static_cast<std::size_t>(limit_ - end_) >= n) {
+            if (used >= block_size) {
+                write_out(used / block_size * block_size);
+            }
+            const std::size_t left = static_cast<std::size_t>(end_ - buffer_.get());
+            if (capacity_ - left >= n) {
+                limit_ = buffer_.get() +
+                         std::min(capacity_, std::max(block_size + block_slack, left + n));
                 return;
             }
         }
@@ -523,11 +539,30 @@ private:
         std::array<char, start_room> line_start;
         line_start.fill(' ');
         line_start[0] = '\n';
-        char* p = room(n * (start_size + 4) + start_room + 1);
+        // Eight zero bytes (unused areas are mostly zero) as eight lines at
+        // once: made once, a fixed zero_room bytes copied.
+        constexpr std::size_t zero_room = 8 * (start_room + 2);
+        const std::size_t zero_size = 8 * (start_size + 2);
+        std::array<char, zero_room> zero_lines;
+        for (std::size_t k = 0; k < 8; ++k) {
+            std::memcpy(zero_lines.data() + k * (start_size + 2), line_start.data(), start_size);
+            std::memcpy(zero_lines.data() + k * (start_size + 2) + start_size, "0,", 2);
+        }
+        char* p = room(n * (start_size + 4) + zero_room + 1);
         if (place_ == place::further) {
             *p++ = ',';
         }
         for (std::size_t i = 0; i < n; ++i) {
+            if (i + 8 <= n && data[i] == 0) {
+                std::uint64_t eight;
+                std::memcpy(&eight, data + i, 8);
+                if (eight == 0) {
+                    std::memcpy(p, zero_lines.data(), zero_room);
+                    p += zero_size;
+                    i += 7;
+                    continue;
+                }
+            }
             std::memcpy(p, line_start.data(), start_room);
             p += start_size;
             const byte_text& t = byte_texts[data[i]];

@@ -230,11 +230,11 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
                          "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
                          "<ol class=\"vals\">\n"
                          "<li data-pointer=\"/sections/1/stops/4/voice\">GREAT 05: voice "
-                         "class PM -&gt; empty</li>\n"
+                         "class PM -&gt; empty\n"
                          "<li data-pointer=\"/sections/1/stops/4/voice/id_num\">GREAT 05 "
-                         "id_num: 7 -&gt; -1</li>\n"
+                         "id_num: 7 -&gt; -1\n"
                          "<li data-pointer=\"/globals/master_volume\">master_volume: 12 -&gt; "
-                         "0</li>\n"
+                         "0\n"
                          "</ol>\n<p id=\"difference-summary\">Summary: fields 2, sections 2, "
                          "unnamed bytes 0, differing bytes 2</p>\n"),
               std::string::npos);
