@@ -296,8 +296,10 @@ class PageTest(unittest.TestCase):
             "return document.querySelector('td[data-section=\"0\"][data-stop=\"3\"] .f')"
             ".textContent")
         self.assertIn("long name \\xC3( \\xE2\\x82\n", panel)
+        # An item runs to the next one (the page leaves out the </li> that
+        # HTML does not need), so its text ends with the line end between.
         problems = driver.execute_script(
-            "return Array.from(document.querySelectorAll('#problems li'),l=>l.textContent)")
+            "return Array.from(document.querySelectorAll('#problems li'),l=>l.textContent.trim())")
         self.assertEqual(problems, [
             "temperament_idx = 40: not in the table, which holds 0 (EQUAL) to "
             "22 (CUSTOM 4)",
@@ -333,7 +335,7 @@ class PageTest(unittest.TestCase):
             "c=>c.previousSibling.textContent)")
         self.assertEqual(volumes, ["MASTER VOLUME"])
         lines = driver.execute_script(
-            "return Array.from(document.querySelectorAll('#differences li'),l=>l.textContent)")
+            "return Array.from(document.querySelectorAll('#differences li'),l=>l.textContent.trim())")
         self.assertEqual(len(lines), 5)
         # The page of a model beside itself marks nothing.
         same = write_page("same.html", ["--compare", os.path.join(FIXTURES, "every_class.bin"),
