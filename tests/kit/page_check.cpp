@@ -80,6 +80,12 @@ bool page_well_formed(std::string_view page) {
                 p = end + 1;
             }
         }
+        // A list item's end tag may be left out (HTML closes it at the next
+        // item or at the end of its list); the page leaves it out.
+        if (!open.empty() && open.back() == "li" &&
+            ((!closing && name == "li") || (closing && (name == "ol" || name == "ul")))) {
+            open.pop_back();
+        }
         if (closing) {
             if (open.empty() || open.back() != name) {
                 return false;

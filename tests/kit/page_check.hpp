@@ -1,5 +1,6 @@
 // A cheap check of a written page, for the fuzz harness and the tests: the
-// elements the page writes open and close in order, and no text outside a
+// elements the page writes open and close in order (a list item's end tag
+// may be left out, as HTML allows), and no text outside a
 // tag holds a '<' (an unescaped name would). Returns false at the first
 // fault.
 #pragma once

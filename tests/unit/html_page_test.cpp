@@ -1,8 +1,8 @@
 // The page's escaping, its well-formedness check and the problems found
 // from the catalogue.
 #include "html/page.hpp"
-#include "kit/page_check.hpp"
 #include "html/page_out.hpp"
+#include "kit/page_check.hpp"
 #include "kit/testkit.hpp"
 #include "model/problems.hpp"
 
@@ -52,6 +52,7 @@ TEST(HtmlWellFormed, AcceptsTheToolsMarkupAndRejectsStrayMarkup) {
     EXPECT_TRUE(html::page_well_formed("<!DOCTYPE html>\n<html lang=\"en\"><head><meta "
                                        "charset=\"utf-8\"><style>a<b{}</style></head><body><p "
                                        "class=\"x\">a &lt; b<br><svg><line x1=\"0\"/></svg></p>"
+                                       "<ol><li>a<li>b</li><li>c</ol>"
                                        "<script>if(a<b){}</script></body></html>"));
     const char* faults[] = {
         "<p>a < b</p>",               // text with a raw '<'
@@ -62,6 +63,7 @@ TEST(HtmlWellFormed, AcceptsTheToolsMarkupAndRejectsStrayMarkup) {
         "<td title=\"<img>\">x</td>", // markup inside a value
         "<style>never closed",        // a raw text element left open
         "</p>",                       // a close tag with nothing open
+        "<ol><li><b>x</ol>",          // an element left open in a list item
     };
     for (const char* page : faults) {
         EXPECT_FALSE(html::page_well_formed(page)) << page;
