@@ -420,7 +420,7 @@ private:
     // leads + 1 for the first member: no comma), a fixed lead_room bytes
     // copied; a selection or a depth whose indentation does not fit takes
     // the longer way.
-    static constexpr std::size_t lead_room = 48;
+    static constexpr std::size_t lead_room = 32;
     static constexpr char leads[] =
         ",\n                                                              ";
     static_assert(sizeof(leads) > lead_room + 1);
@@ -574,7 +574,7 @@ private:
             const std::size_t start_size = 1 + 2 * depth_;
             for (std::size_t b = 0; b < 256; ++b) {
                 char* line = made->data() + b * byte_line_room;
-                std::memcpy(line, leads + 1, lead_room - 16);
+                std::memcpy(line, leads + 1, byte_line_room);
                 std::memcpy(line + start_size, byte_texts[b].text.data(), 4);
                 line[byte_line_room - 1] = static_cast<char>(start_size + byte_texts[b].size);
             }
@@ -614,7 +614,12 @@ private:
                     std::uint64_t eight;
                     std::memcpy(&eight, data + i, 8);
                     if (eight == 0) {
-                        std::memcpy(p, zeros, zero_lines_room);
+                        // Up to depth 7 the eight lines fit 128 bytes.
+                        if (zero_size <= 128) {
+                            std::memcpy(p, zeros, 128);
+                        } else {
+                            std::memcpy(p, zeros, zero_lines_room);
+                        }
                         p += zero_size;
                         i += 7;
                         continue;
