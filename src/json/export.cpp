@@ -520,12 +520,35 @@ void problems(writer& w, const export_input& in) {
                    " bytes after the model's " + std::to_string(model_size));
         w.end_object();
     }
-    for (const model_problem& p : find_problems(in.model)) {
+    // A reason is made once for all the problems that share it: the
+    // reasons made so far, each with the first problem it was made for.
+    struct made_reason {
+        const model_problem* problem;
+        std::string text;
+    };
+    std::vector<made_reason> made;
+    const std::vector<model_problem> found = find_problems(in.model);
+    for (const model_problem& p : found) {
+        const std::string* reason = nullptr;
+        for (const made_reason& r : made) {
+            if (same_reason(*r.problem, p)) {
+                reason = &r.text;
+                break;
+            }
+        }
+        std::string own; // a reason of its own
+        if (reason == nullptr && p.kind == problem_kind::outside_table) {
+            made.push_back({&p, problem_reason(p)});
+            reason = &made.back().text;
+        } else if (reason == nullptr) {
+            own = problem_reason(p);
+            reason = &own;
+        }
         w.begin_object();
         key(w, N::path);
         w.identifier_string(problem_pointer(p).view());
         member(w, N::problem_value, p.value);
-        member(w, N::reason, problem_reason(p));
+        member(w, N::reason, *reason);
         w.end_object();
     }
     w.end_array();
