@@ -520,8 +520,9 @@ void problems(writer& w, const export_input& in) {
                    " bytes after the model's " + std::to_string(model_size));
         w.end_object();
     }
-    // A reason is made once for all the problems that share it: the
-    // reasons made so far, each with the first problem it was made for.
+    // A reason is made once for all the problems that share it, in its
+    // JSON form: the reasons made so far, each with the first problem it
+    // was made for.
     struct made_reason {
         const model_problem* problem;
         std::string text;
@@ -538,17 +539,18 @@ void problems(writer& w, const export_input& in) {
         }
         std::string own; // a reason of its own
         if (reason == nullptr && p.kind == problem_kind::outside_table) {
-            made.push_back({&p, problem_reason(p)});
+            made.push_back({&p, writer::quoted(problem_reason(p))});
             reason = &made.back().text;
         } else if (reason == nullptr) {
-            own = problem_reason(p);
+            own = writer::quoted(problem_reason(p));
             reason = &own;
         }
         w.begin_object();
         key(w, N::path);
         w.identifier_string(problem_pointer(p).view());
         member(w, N::problem_value, p.value);
-        member(w, N::reason, *reason);
+        key(w, N::reason);
+        w.quoted_string(*reason);
         w.end_object();
     }
     w.end_array();

@@ -244,6 +244,14 @@ public:
         done(put_string(p, text));
     }
     void string(const string_piece& s) { done(put_piece(start(string_piece::capacity), s)); }
+    // A text's JSON form, as string() writes it, quotes included, for a
+    // text written many times; then written as it is by quoted_string().
+    static std::string quoted(std::string_view text) {
+        std::string json(text_room(text.size()), '\0');
+        json.resize(static_cast<std::size_t>(put_string(json.data(), text) - json.data()));
+        return json;
+    }
+    void quoted_string(std::string_view json) { put(json); }
     // A string made of the document's identifiers and numbers, such as a
     // path within it, which like a key needs no escaping.
     void identifier_string(std::string_view text) { done(quote(start(text.size() + 2), text)); }
