@@ -268,13 +268,29 @@ void voice(writer& w, const model_image& model, const decoded_stop& d, voice_vie
     w.end_object();
 }
 
+// The global entries of one value per stop, in their order.
+constexpr std::size_t per_stop_count = [] {
+    std::size_t count = 0;
+    for (const catalogue_entry& e : L::global_entries) {
+        count += e.region == entry_region::per_stop ? 1 : 0;
+    }
+    return count;
+}();
+constexpr std::array<std::size_t, per_stop_count> per_stop_entries = [] {
+    std::array<std::size_t, per_stop_count> list{};
+    std::size_t next = 0;
+    for (std::size_t n = 0; n < L::global_entries.size(); ++n) {
+        if (L::global_entries[n].region == entry_region::per_stop) {
+            list[next++] = n;
+        }
+    }
+    return list;
+}();
+
 void panning(writer& w, const model_image& model, int k, int s) {
     w.begin_object();
-    for (std::size_t n = 0; n < L::global_entries.size(); ++n) {
+    for (const std::size_t n : per_stop_entries) {
         const catalogue_entry& e = L::global_entries[n];
-        if (e.region != entry_region::per_stop) {
-            continue;
-        }
         const entry_plan& p = plan.global[n];
         if (e.cols == 1) {
             element_member(w, p, e, per_stop_value(model, e, 0, k, s));
@@ -504,12 +520,37 @@ void problems(writer& w, const export_input& in) {
                    " bytes after the model's " + std::to_string(model_size));
         w.end_object();
     }
-    for (const model_problem& p : find_problems(in.model)) {
+    // A reason is made once for all the problems that share it, in its
+    // JSON form: the reasons made so far, each with the first problem it
+    // was made for.
+    struct made_reason {
+        const model_problem* problem;
+        std::string text;
+    };
+    std::vector<made_reason> made;
+    const std::vector<model_problem> found = find_problems(in.model);
+    for (const model_problem& p : found) {
+        const std::string* reason = nullptr;
+        for (const made_reason& r : made) {
+            if (same_reason(*r.problem, p)) {
+                reason = &r.text;
+                break;
+            }
+        }
+        std::string own; // a reason of its own
+        if (reason == nullptr && p.kind == problem_kind::outside_table) {
+            made.push_back({&p, writer::quoted(problem_reason(p))});
+            reason = &made.back().text;
+        } else if (reason == nullptr) {
+            own = writer::quoted(problem_reason(p));
+            reason = &own;
+        }
         w.begin_object();
         key(w, N::path);
         w.identifier_string(problem_pointer(p).view());
         member(w, N::problem_value, p.value);
-        member(w, N::reason, problem_reason(p));
+        key(w, N::reason);
+        w.quoted_string(*reason);
         w.end_object();
     }
     w.end_array();

@@ -30,6 +30,7 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -44,12 +45,11 @@ struct model_pointer_text {
 
     constexpr std::string_view view() const { return std::string_view(bytes.data(), size); }
 
+    // What does not fit is dropped; the rest is copied at once.
     constexpr void add(std::string_view s) {
-        for (const char c : s) {
-            if (size < bytes.size()) {
-                bytes[size++] = c;
-            }
-        }
+        const std::size_t n = std::min(s.size(), bytes.size() - size);
+        std::copy_n(s.data(), n, bytes.data() + size);
+        size += n;
     }
     // A slash and the decimal digits of n.
     constexpr void add_index(std::size_t n) {

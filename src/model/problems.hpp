@@ -55,9 +55,16 @@ std::vector<model_problem> find_problems(const model_image& model);
 // A problem's reason in the words of the people who read the model, beside
 // its value (which every output shows with it): what the table holds, "not
 // in the table, which holds 0 (ORIG) to 6 (+C)", or "keyboard number 8
-// names no section (0 to 7)" with the section number the value stands for. Labels are the table's own
-// texts, without the blanks some of them begin with.
+// names no section (0 to 7)" with the section number the value stands for. Labels are the table's
+// own texts, without the blanks some of them begin with.
 std::string problem_reason(const model_problem& p);
+// Whether two problems have the same reason: a value outside its table is
+// given the table's range alone, so problems of entries of one table share
+// it.
+constexpr bool same_reason(const model_problem& a, const model_problem& b) {
+    return a.kind == problem_kind::outside_table && b.kind == problem_kind::outside_table &&
+           a.entry->labels == b.entry->labels;
+}
 
 // Where a problem's value stands in organdump-json's document, by the one
 // pointer rule: "/globals/enc_map/3", "/sections/1/stops/4/voice/cel_type".

@@ -173,12 +173,17 @@ public:
     explicit writer(bool pretty, int fd = -1)
         : pretty_(pretty), fd_(fd), capacity_(fd < 0 ? initial_capacity : 2 * block_size),
           buffer_(new char[capacity_]), end_(buffer_.get()),
-          limit_(buffer_.get() + (fd < 0 ? capacity_ : block_size + block_slack)) {}
+          limit_(buffer_.get() + (fd < 0 ? capacity_ : block_size + block_slack)) {
+        set_leads();
+    }
 
     // From now on keeps only what the selection names (and the containers
     // on the way, an array's other elements as null so that every index
     // stays); the selection must outlive the writer's use of it.
-    void select(const selection& s) { selection_ = s.pointers.empty() ? nullptr : &s; }
+    void select(const selection& s) {
+        selection_ = s.pointers.empty() ? nullptr : &s;
+        set_leads();
+    }
     // Whether the value about to be written is left out by the selection:
     // the caller may then write a null in its stead and skip its making.
     bool discarding() const { return selection_ != nullptr && (skip_ > 0 || key_rejected_); }
@@ -194,6 +199,7 @@ public:
         depth_ = 0;
         skip_ = 0;
         key_rejected_ = false;
+        set_leads();
     }
     // Writes what is left to the descriptor; 0, or the errno of the first
     // write that failed (after which nothing more was written).
@@ -238,6 +244,14 @@ public:
         done(put_string(p, text));
     }
     void string(const string_piece& s) { done(put_piece(start(string_piece::capacity), s)); }
+    // A text's JSON form, as string() writes it, quotes included, for a
+    // text written many times; then written as it is by quoted_string().
+    static std::string quoted(std::string_view text) {
+        std::string json(text_room(text.size()), '\0');
+        json.resize(static_cast<std::size_t>(put_string(json.data(), text) - json.data()));
+        return json;
+    }
+    void quoted_string(std::string_view json) { put(json); }
     // A string made of the document's identifiers and numbers, such as a
     // path within it, which like a key needs no escaping.
     void identifier_string(std::string_view text) { done(quote(start(text.size() + 2), text)); }
@@ -246,7 +260,7 @@ public:
     // null where there is none (label nullptr).
     void labelled(std::int64_t v, const string_piece* label) {
         if (pretty_ || selection_ != nullptr) {
-            indented_labelled(v, label);
+            indented_labelled(nullptr, v, label);
             return;
         }
         done(put_labelled(start(labelled_room), v, label));
@@ -269,8 +283,7 @@ public:
     }
     void labelled_member(const key_piece& k, std::int64_t v, const string_piece* label) {
         if (pretty_ || selection_ != nullptr) {
-            key(k);
-            indented_labelled(v, label);
+            indented_labelled(&k, v, label);
             return;
         }
         done(put_labelled(put_piece(start(key_piece::capacity + labelled_room), k), v, label));
@@ -410,8 +423,37 @@ private:
     // Room for the separator before the next value or key and n bytes
     // after it: the separator is written, and where the value starts is
     // returned. A member after the first is preceded by a comma; indented,
-    // every member starts a line.
+    // every member starts a line. The separator of each place at the
+    // current depth is the first lead_size_[place] bytes of leads (of
+    // leads + 1 for the first member: no comma), a fixed lead_room bytes
+    // copied; a selection or a depth whose indentation does not fit takes
+    // the longer way.
+    static constexpr std::size_t lead_room = 32;
+    static constexpr char leads[] =
+        ",\n                                                              ";
+    static_assert(sizeof(leads) > lead_room + 1);
     char* start(std::size_t n) {
+        if (slow_) [[unlikely]] {
+            return slow_start(n);
+        }
+        const place at = place_;
+        place_ = place::further;
+        char* p = room(n + lead_room);
+        std::memcpy(p, leads + (at == place::first ? 1 : 0), lead_room);
+        return p + lead_size_[static_cast<std::size_t>(at)];
+    }
+    // The separators' sizes at the current depth, after it changed.
+    void set_leads() {
+        const std::size_t indent = 2 * depth_;
+        slow_ = selection_ != nullptr || indent + 2 > lead_room;
+        if (pretty_) {
+            lead_size_ = {static_cast<std::uint8_t>(depth_ == 0 ? 0 : 1 + indent),
+                          static_cast<std::uint8_t>(slow_ ? 0 : 2 + indent), 0};
+        } else {
+            lead_size_ = {0, 1, 0};
+        }
+    }
+    [[gnu::noinline]] char* slow_start(std::size_t n) {
         if (selection_ != nullptr && !admit_value()) [[unlikely]] {
             return discard(n);
         }
@@ -469,6 +511,7 @@ private:
         }
         ++depth_;
         place_ = place::first;
+        set_leads();
     }
     void close(char c) {
         if (selection_ != nullptr) [[unlikely]] {
@@ -482,6 +525,7 @@ private:
         // members on a line of its own.
         const bool had_members = place_ == place::further;
         --depth_;
+        set_leads();
         char* p = room(2 + 2 * depth_ + 32);
         if (pretty_ && had_members) {
             p = line(p);
@@ -519,10 +563,38 @@ private:
         *p++ = '}';
         return p;
     }
-    // Indented bytes: each on its own line at the array's depth. The line
-    // start (a line end and the indentation) is made once and copied whole,
-    // a fixed 48 bytes, with each byte's text and its comma from the table;
-    // the last comma is taken back.
+    // Indented bytes: each on its own line at the array's depth. Up to
+    // byte_lines_depth the 256 lines of a depth (a line end, the
+    // indentation, the byte's text and its comma) are made once, the first
+    // time an array is written at that depth, and each byte's line is
+    // copied whole, a fixed 32 bytes, its length kept in the last of them;
+    // after them, the eight lines of eight zero bytes (unused areas are
+    // mostly zero), copied at once. Deeper, the line start is made for the
+    // array and copied with each byte's text. The last comma is taken back.
+    static constexpr std::size_t byte_line_room = 32;
+    static constexpr std::size_t byte_lines_depth = 12;
+    static constexpr std::size_t zero_lines_room = 8 * (1 + 2 * byte_lines_depth + 2) + 8;
+    using byte_lines = std::array<char, 256 * byte_line_room + zero_lines_room>;
+    const char* lines_of_bytes() {
+        std::unique_ptr<byte_lines>& made = byte_lines_[depth_];
+        if (made == nullptr) {
+            made.reset(new byte_lines);
+            const std::size_t start_size = 1 + 2 * depth_;
+            for (std::size_t b = 0; b < 256; ++b) {
+                char* line = made->data() + b * byte_line_room;
+                std::memcpy(line, leads + 1, byte_line_room);
+                std::memcpy(line + start_size, byte_texts[b].text.data(), 4);
+                line[byte_line_room - 1] = static_cast<char>(start_size + byte_texts[b].size);
+            }
+            char* zeros = made->data() + 256 * byte_line_room;
+            std::memset(zeros, 0, zero_lines_room);
+            for (std::size_t k = 0; k < 8; ++k) {
+                std::memcpy(zeros + k * (start_size + 2), leads + 1, start_size);
+                std::memcpy(zeros + k * (start_size + 2) + start_size, "0,", 2);
+            }
+        }
+        return made->data();
+    }
     [[gnu::noinline]] void indented_bytes(const std::uint8_t* data, std::size_t n) {
         if (n == 0) {
             return;
@@ -536,43 +608,108 @@ private:
             }
             return;
         }
-        std::array<char, start_room> line_start;
-        line_start.fill(' ');
-        line_start[0] = '\n';
-        // Eight zero bytes (unused areas are mostly zero) as eight lines at
-        // once: made once, a fixed zero_room bytes copied.
         constexpr std::size_t zero_room = 8 * (start_room + 2);
         const std::size_t zero_size = 8 * (start_size + 2);
-        std::array<char, zero_room> zero_lines;
-        for (std::size_t k = 0; k < 8; ++k) {
-            std::memcpy(zero_lines.data() + k * (start_size + 2), line_start.data(), start_size);
-            std::memcpy(zero_lines.data() + k * (start_size + 2) + start_size, "0,", 2);
-        }
-        char* p = room(n * (start_size + 4) + zero_room + 1);
+        char* p = room(n * (start_size + 4) + zero_room + start_room + 1);
         if (place_ == place::further) {
             *p++ = ',';
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + 8 <= n && data[i] == 0) {
-                std::uint64_t eight;
-                std::memcpy(&eight, data + i, 8);
-                if (eight == 0) {
-                    std::memcpy(p, zero_lines.data(), zero_room);
-                    p += zero_size;
-                    i += 7;
-                    continue;
+        if (depth_ <= byte_lines_depth) {
+            const char* lines = lines_of_bytes();
+            const char* zeros = lines + 256 * byte_line_room;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + 8 <= n && data[i] == 0) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, data + i, 8);
+                    if (eight == 0) {
+                        // Up to depth 7 the eight lines fit 128 bytes.
+                        if (zero_size <= 128) {
+                            std::memcpy(p, zeros, 128);
+                        } else {
+                            std::memcpy(p, zeros, zero_lines_room);
+                        }
+                        p += zero_size;
+                        i += 7;
+                        continue;
+                    }
                 }
+                const char* line = lines + data[i] * byte_line_room;
+                std::memcpy(p, line, byte_line_room);
+                p += static_cast<unsigned char>(line[byte_line_room - 1]);
             }
-            std::memcpy(p, line_start.data(), start_room);
-            p += start_size;
-            const byte_text& t = byte_texts[data[i]];
-            std::memcpy(p, t.text.data(), 4);
-            p += t.size;
+        } else {
+            std::array<char, start_room> line_start;
+            line_start.fill(' ');
+            line_start[0] = '\n';
+            std::array<char, zero_room> zero_lines;
+            for (std::size_t k = 0; k < 8; ++k) {
+                std::memcpy(zero_lines.data() + k * (start_size + 2), line_start.data(),
+                            start_size);
+                std::memcpy(zero_lines.data() + k * (start_size + 2) + start_size, "0,", 2);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + 8 <= n && data[i] == 0) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, data + i, 8);
+                    if (eight == 0) {
+                        std::memcpy(p, zero_lines.data(), zero_room);
+                        p += zero_size;
+                        i += 7;
+                        continue;
+                    }
+                }
+                std::memcpy(p, line_start.data(), start_room);
+                p += start_size;
+                const byte_text& t = byte_texts[data[i]];
+                std::memcpy(p, t.text.data(), 4);
+                p += t.size;
+            }
         }
         done(p - 1);
         place_ = place::further;
     }
-    [[gnu::noinline]] void indented_labelled(std::int64_t v, const string_piece* label) {
+    // Indented, {"value": v, "label": "text"} on four lines, written at once
+    // with the separators of start(); a selection or a depth whose
+    // indentation does not fit writes the object member by member.
+    // A member's key k, when given, comes first on the object's line.
+    static constexpr std::size_t indented_labelled_room =
+        key_piece::capacity + 1 + 3 * lead_room + 1 + 9 + 24 + 9 + string_piece::capacity + 1;
+    [[gnu::noinline]] void indented_labelled(const key_piece* k, std::int64_t v,
+                                             const string_piece* label) {
+        const std::size_t inner = 2 * (depth_ + 1);
+        if (slow_ || inner + 2 > lead_room) [[unlikely]] {
+            if (k != nullptr) {
+                key(*k);
+            }
+            labelled_members(v, label);
+            return;
+        }
+        char* p = start(indented_labelled_room);
+        if (k != nullptr) {
+            p = put_piece(p, *k);
+            *p++ = ' ';
+        }
+        *p++ = '{';
+        std::memcpy(p, leads + 1, lead_room);
+        p += 1 + inner;
+        std::memcpy(p, "\"value\": ", 9);
+        p = put_number(p + 9, v);
+        std::memcpy(p, leads, lead_room);
+        p += 2 + inner;
+        std::memcpy(p, "\"label\": ", 9);
+        p += 9;
+        if (label != nullptr) {
+            p = put_piece(p, *label);
+        } else {
+            std::memcpy(p, "null", 4);
+            p += 4;
+        }
+        std::memcpy(p, leads + 1, lead_room);
+        p += inner - 1;
+        *p++ = '}';
+        done(p);
+    }
+    void labelled_members(std::int64_t v, const string_piece* label) {
         begin_object();
         key("value");
         number(v);
@@ -721,6 +858,12 @@ private:
     std::size_t capacity_;
     place place_ = place::first;
     std::size_t depth_ = 0;
+    // The separators at this depth (see start()), and whether they are
+    // not used.
+    std::array<std::uint8_t, 3> lead_size_{};
+    bool slow_ = false;
+    // The lines of indented bytes, by depth (see indented_bytes()).
+    std::array<std::unique_ptr<byte_lines>, byte_lines_depth + 1> byte_lines_;
     std::unique_ptr<char[]> buffer_; // the document is the bytes up to end_
     char* end_;
     char* limit_;

@@ -114,8 +114,17 @@ char* write_text(char* out, std::string_view text, text_context context) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        // The run of plain bytes from i, in one copy.
+        // The run of plain bytes from i, in one copy; eight bytes a step
+        // while all eight are plain, then byte by byte.
         std::size_t end = i;
+        const auto plain = [&](std::size_t at) {
+            return t.plain[static_cast<unsigned char>(s[at])];
+        };
+        while (n - end >= 8 &&
+               (plain(end) & plain(end + 1) & plain(end + 2) & plain(end + 3) & plain(end + 4) &
+                plain(end + 5) & plain(end + 6) & plain(end + 7))) {
+            end += 8;
+        }
         while (end < n && t.plain[static_cast<unsigned char>(s[end])]) {
             ++end;
         }
