@@ -118,11 +118,11 @@ char* write_text(char* out, std::string_view text, text_context context) {
         // while all eight are plain, then byte by byte.
         std::size_t end = i;
         const auto plain = [&](std::size_t at) {
-            return t.plain[static_cast<unsigned char>(s[at])];
+            return static_cast<unsigned>(t.plain[static_cast<unsigned char>(s[at])]);
         };
         while (n - end >= 8 &&
                (plain(end) & plain(end + 1) & plain(end + 2) & plain(end + 3) & plain(end + 4) &
-                plain(end + 5) & plain(end + 6) & plain(end + 7))) {
+                plain(end + 5) & plain(end + 6) & plain(end + 7)) != 0) {
             end += 8;
         }
         while (end < n && t.plain[static_cast<unsigned char>(s[end])]) {
