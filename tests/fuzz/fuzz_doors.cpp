@@ -28,6 +28,7 @@
 #include "diff/diff_run.hpp"
 #include "driver/run.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_streams.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "html/html_run.hpp"
 #include "kit/page_check.hpp"
@@ -59,17 +60,8 @@ namespace fz = organdump::fuzz;
 struct doors {
     std::string model_a, model_b;
     std::string hostile_model, hostile_map, hostile_timbres, hostile_missing, missing;
-    int saved[3];  // the fuzzer's own standard input, output and error
-    int stream[3]; // the runs' standard input, output and error (memfds)
+    fz::run_streams io;
 };
-
-int memory_file(const char* name) {
-    const int fd = ::memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0) {
-        std::abort();
-    }
-    return fd;
-}
 
 const doors& the_doors() {
     static const doors d = [] {
@@ -88,57 +80,10 @@ const doors& the_doors() {
             ::symlink(ws.timbres.c_str(), made.hostile_timbres.c_str()) != 0) {
             std::abort();
         }
-        for (int fd = 0; fd < 3; ++fd) {
-            made.saved[fd] = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-            if (made.saved[fd] < 0) {
-                std::abort();
-            }
-        }
-        made.stream[0] = memory_file("stdin");
-        made.stream[1] = memory_file("stdout");
-        made.stream[2] = memory_file("stderr");
-        // Reports of the sanitizers reach the fuzzer's standard error also
-        // while descriptor 2 is a run's.
-        __sanitizer_set_report_fd(
-            reinterpret_cast<void*>(static_cast<std::intptr_t>(made.saved[2])));
+        made.io = fz::make_run_streams();
         return made;
     }();
     return d;
-}
-
-std::string read_all(int fd) {
-    std::string text;
-    char block[64 * 1024];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, block, sizeof block, at);
-        if (n <= 0) {
-            return text;
-        }
-        text.append(block, static_cast<std::size_t>(n));
-        at += n;
-    }
-}
-
-void set_contents(int fd, std::string_view bytes) {
-    if (::ftruncate(fd, 0) != 0 ||
-        (!bytes.empty() &&
-         ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) ||
-        ::lseek(fd, 0, SEEK_SET) != 0) {
-        std::abort();
-    }
-}
-
-void point_standard_streams(const int (&fds)[3]) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) {
-        if (::dup2(fds[fd], fd) < 0) {
-            std::abort();
-        }
-    }
-    std::clearerr(stdin);
-    std::clearerr(stdout);
-    std::clearerr(stderr);
 }
 
 // What a run did.
@@ -151,13 +96,13 @@ struct outcome {
 // Runs call with standard input holding input, standard output and error
 // empty files in memory, and gives back what it wrote.
 template <typename Call> outcome captured(const doors& d, std::string_view input, Call call) {
-    set_contents(d.stream[0], input);
-    set_contents(d.stream[1], {});
-    set_contents(d.stream[2], {});
-    point_standard_streams(d.stream);
+    fz::set_contents(d.io.stream[0], input);
+    fz::set_contents(d.io.stream[1], {});
+    fz::set_contents(d.io.stream[2], {});
+    fz::point_standard_streams(d.io.stream);
     const int status = call();
-    point_standard_streams(d.saved);
-    return {status, read_all(d.stream[1]), read_all(d.stream[2])};
+    fz::point_standard_streams(d.io.saved);
+    return {status, fz::read_all(d.io.stream[1]), fz::read_all(d.io.stream[2])};
 }
 
 // The lowest free descriptor: a run that leaves one open moves it.

@@ -19,6 +19,7 @@
 #include "edit/apply.hpp"
 #include "edit/edit_run.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_streams.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"
@@ -50,71 +51,17 @@ using json = nlohmann::json;
 
 struct streams {
     std::string out_path;
-    int saved[3];
-    int stream[3];
+    fz::run_streams io;
 };
-
-int memory_file(const char* name) {
-    const int fd = ::memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0) {
-        std::abort();
-    }
-    return fd;
-}
 
 const streams& the_streams() {
     static const streams s = [] {
         streams made;
         made.out_path = fz::the_workspace().dir + "/imported.bin";
-        for (int fd = 0; fd < 3; ++fd) {
-            made.saved[fd] = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-            if (made.saved[fd] < 0) {
-                std::abort();
-            }
-        }
-        made.stream[0] = memory_file("stdin");
-        made.stream[1] = memory_file("stdout");
-        made.stream[2] = memory_file("stderr");
-        __sanitizer_set_report_fd(
-            reinterpret_cast<void*>(static_cast<std::intptr_t>(made.saved[2])));
+        made.io = fz::make_run_streams();
         return made;
     }();
     return s;
-}
-
-std::string read_all(int fd) {
-    std::string text;
-    char block[64 * 1024];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, block, sizeof block, at);
-        if (n <= 0) {
-            return text;
-        }
-        text.append(block, static_cast<std::size_t>(n));
-        at += n;
-    }
-}
-
-void set_contents(int fd, std::string_view bytes) {
-    if (::ftruncate(fd, 0) != 0 ||
-        (!bytes.empty() &&
-         ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) ||
-        ::lseek(fd, 0, SEEK_SET) != 0) {
-        std::abort();
-    }
-}
-
-void point_standard_streams(const int (&fds)[3]) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int fd = 0; fd < 3; ++fd) {
-        if (::dup2(fds[fd], fd) < 0) {
-            std::abort();
-        }
-    }
-    std::clearerr(stdin);
-    std::clearerr(stdout);
-    std::clearerr(stderr);
 }
 
 struct outcome {
@@ -127,21 +74,21 @@ struct outcome {
 
 outcome run_import(const streams& s, std::string_view document) {
     ::unlink(s.out_path.c_str());
-    set_contents(s.stream[0], document);
-    set_contents(s.stream[1], {});
-    set_contents(s.stream[2], {});
+    fz::set_contents(s.io.stream[0], document);
+    fz::set_contents(s.io.stream[1], {});
+    fz::set_contents(s.io.stream[2], {});
     std::string out = s.out_path;
     char name[] = "organdump-edit";
     char o[] = "-o";
     char import[] = "--import";
     char dash[] = "-";
     char* argv[] = {name, o, out.data(), import, dash, nullptr};
-    point_standard_streams(s.stream);
+    fz::point_standard_streams(s.io.stream);
     const int status = edit::run_edit(5, argv);
-    point_standard_streams(s.saved);
-    outcome r{status, read_all(s.stream[1]), read_all(s.stream[2]), false, {}};
+    fz::point_standard_streams(s.io.saved);
+    outcome r{status, fz::read_all(s.io.stream[1]), fz::read_all(s.io.stream[2]), false, {}};
     if (const int fd = ::open(s.out_path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        r.model = read_all(fd);
+        r.model = fz::read_all(fd);
         ::close(fd);
         r.written = true;
     }
