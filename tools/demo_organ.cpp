@@ -507,8 +507,10 @@ void voices(model_image& m) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("Usage: %s OUTDIR\n", argv[0]);
+    // An argument that starts with '-' is an option mistyped as a folder
+    // (demo_organ --help once wrote the demo into a folder named "--help").
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "Usage: %s OUTDIR\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
