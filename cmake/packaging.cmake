@@ -53,6 +53,10 @@ foreach(program IN LISTS ORGANDUMP_PACKAGED_PROGRAMS)
         message(FATAL_ERROR "organdump: cmake/packaged_programs.txt names ${program}, "
             "which is no target")
     endif()
+    # Every program lands in the build's top folder, wherever its target is
+    # defined: one folder on the PATH runs the whole suite from a build
+    # (scripts/run), as the package's bin/ does.
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # The .comment sections of the compiler and of the linked-in C library
     # say only which compiler built them; Debian drops them, as dh_strip does.
