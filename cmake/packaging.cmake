@@ -216,7 +216,7 @@ endforeach()
 list(REMOVE_DUPLICATES organdump_built_using)
 list(SORT organdump_built_using)
 list(JOIN organdump_built_using ", " organdump_built_using)
-list(JOIN organdump_library_versions ", " organdump_library_versions)
+list(JOIN organdump_library_versions ",\n " organdump_library_versions)
 
 # The copyright file: the project's notice, then that of every library whose
 # code the programs hold, each under its licence; the licence texts that
@@ -224,7 +224,7 @@ list(JOIN organdump_library_versions ", " organdump_library_versions)
 file(READ ${PROJECT_SOURCE_DIR}/cmake/linked_libraries.copyright organdump_linked_notices)
 if(organdump_library_versions)
     set(organdump_linked_from
-        "Comment: This build links ${organdump_library_versions}.\n")
+        "Comment: The programs of this build are linked with\n ${organdump_library_versions}.\n")
 else()
     set(organdump_linked_from "")
 endif()

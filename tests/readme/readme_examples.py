@@ -27,6 +27,7 @@ Prints one line per example and exits with 1 when one does not match.
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -135,7 +136,7 @@ def main():
             env["PATH"] = os.path.join(root, "usr", "bin") + os.pathsep + env["PATH"]
             wanted = "package"
 
-        script = ["set -u", "cd %s || exit 99" % shlex_quote(start)]
+        script = ["set -u", "cd %s || exit 99" % shlex.quote(start)]
         run = []
         for n, (kind, command, shown) in enumerate(examples):
             if kind is not None and kind != wanted:
@@ -180,10 +181,6 @@ def main():
         return 1 if failed or not run else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-
-def shlex_quote(text):
-    return "'" + text.replace("'", "'\\''") + "'"
 
 
 if __name__ == "__main__":
