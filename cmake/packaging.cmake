@@ -48,11 +48,17 @@ function(organdump_gzip input output)
     endif()
 endfunction()
 
+# Where the schemas are installed (below), named by the manual pages.
+set(ORGANDUMP_SCHEMA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/${PROJECT_NAME})
 foreach(program IN LISTS ORGANDUMP_PACKAGED_PROGRAMS)
     if(NOT TARGET ${program})
         message(FATAL_ERROR "organdump: cmake/packaged_programs.txt names ${program}, "
             "which is no target")
     endif()
+    # Every program lands in the build's top folder, wherever its target is
+    # defined: one folder on the PATH runs the whole suite from a build
+    # (scripts/run), as the package's bin/ does.
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # The .comment sections of the compiler and of the linked-in C library
     # say only which compiler built them; Debian drops them, as dh_strip does.
@@ -66,11 +72,55 @@ foreach(program IN LISTS ORGANDUMP_PACKAGED_PROGRAMS)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-# ---- Documentation: README, changelog, copyright ----------------------------
+# ---- Documentation: README, examples, changelog, copyright ------------------
+# The README for users is installed with the files it links to, beside it
+# (the links rewritten to match); a link to a file of the sources that the
+# package does not hold (DEVELOPING.md, say) becomes its text alone, so that
+# no link of the installed copy dangles.
 set(organdump_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES doc/organdump-json.schema.json doc/organdump-diff.schema.json
+set(organdump_readme_files doc/organdump-html.png)
+file(READ ${PROJECT_SOURCE_DIR}/README.md organdump_readme)
+string(REGEX MATCHALL "\\[[^]\n]*\\]\\([^)\n]*\\)" organdump_links "${organdump_readme}")
+foreach(link IN LISTS organdump_links)
+    string(REGEX MATCH "^\\[([^]]*)\\]\\(([^)]*)\\)$" organdump_link_parts "${link}")
+    set(link_text "${CMAKE_MATCH_1}")
+    set(link_target "${CMAKE_MATCH_2}")
+    if(link_target MATCHES "^(#|[a-z]+:)")
+        continue()
+    elseif(link_target IN_LIST organdump_readme_files)
+        get_filename_component(link_file ${link_target} NAME)
+        string(REPLACE "${link}" "[${link_text}](${link_file})" organdump_readme "${organdump_readme}")
+    else()
+        string(REPLACE "${link}" "${link_text}" organdump_readme "${organdump_readme}")
+    endif()
+endforeach()
+file(WRITE ${organdump_doc}/README.md "${organdump_readme}")
+install(FILES ${organdump_doc}/README.md ${organdump_readme_files}
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The demo organ, its timbre map and timbres, which the README's examples run
+# on: written by tools/demo_organ at build time (the same bytes every time).
+install(DIRECTORY ${ORGANDUMP_EXAMPLES_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The JSON schemas of organdump-json's and organdump-diff's documents, where
+# programs and scripts may depend on them (nothing may depend on
+# /usr/share/doc).
+install(FILES doc/organdump-json.schema.json doc/organdump-diff.schema.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+
+# Bash completion: one file for the whole suite, loaded by bash-completion
+# by the name of the program being completed, so the other programs' names
+# are links to it.
+set(organdump_completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES completion/organdump.bash DESTINATION ${organdump_completions}
+    RENAME ${PROJECT_NAME})
+foreach(program IN LISTS ORGANDUMP_PACKAGED_PROGRAMS)
+    if(NOT program STREQUAL PROJECT_NAME)
+        file(CREATE_LINK ${PROJECT_NAME} ${organdump_doc}/completion-${program} SYMBOLIC)
+        install(FILES ${organdump_doc}/completion-${program} DESTINATION ${organdump_completions}
+            RENAME ${program})
+    endif()
+endforeach()
 
 # The Debian changelog of a native package, one entry per NEWS.md release:
 # its items become the entry's starred items, dated at noon UTC of the
@@ -125,27 +175,71 @@ string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" organdump_license_terms "${
 string(REGEX REPLACE "\n+$" "" organdump_license_terms "${organdump_license_terms}")
 string(REPLACE "\n\n" "\n.\n" organdump_license_terms "${organdump_license_terms}")
 string(REPLACE "\n" "\n " organdump_license_terms "${organdump_license_terms}")
+
+# ---- The libraries linked into the programs ---------------------------------
+# The programs are linked statically: they hold code of the C library (glibc)
+# and of GCC's runtime (libstdc++, libgcc), and organdump-edit that of
+# nlohmann-json. Debian's Built-Using names the source packages of the
+# static libraries the compiler links, found at configure time: each
+# library's file, its Debian package (dpkg-query -S) and that package's source
+# and version (dpkg-query -W); on a system without dpkg the field is left out.
+set(organdump_static_libraries "")
+if(ORGANDUMP_FULLY_STATIC)
+    list(APPEND organdump_static_libraries libc.a)
+endif()
+if(ORGANDUMP_FULLY_STATIC OR ORGANDUMP_STATIC_RUNTIME)
+    list(APPEND organdump_static_libraries libstdc++.a libgcc.a libgcc_eh.a)
+endif()
+find_program(ORGANDUMP_DPKG_QUERY dpkg-query)
+set(organdump_built_using "")
+set(organdump_library_versions "")
+foreach(library IN LISTS organdump_static_libraries)
+    if(NOT ORGANDUMP_DPKG_QUERY OR ORGANDUMP_SANITIZE)
+        break()
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+        OUTPUT_VARIABLE library_file OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH "${library_file}" library_file)
+    execute_process(COMMAND ${ORGANDUMP_DPKG_QUERY} -S ${library_file}
+        OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET)
+    if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^ ,]+): ")
+        message(WARNING "organdump: no Debian package holds ${library_file}; no Built-Using")
+        set(organdump_built_using "")
+        break()
+    endif()
+    execute_process(COMMAND ${ORGANDUMP_DPKG_QUERY} -W
+        "-f=\${source:Package} (= \${source:Version})" ${CMAKE_MATCH_1}
+        OUTPUT_VARIABLE source COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND organdump_built_using "${source}")
+    list(APPEND organdump_library_versions "${library} from ${source}")
+endforeach()
+list(REMOVE_DUPLICATES organdump_built_using)
+list(SORT organdump_built_using)
+list(JOIN organdump_built_using ", " organdump_built_using)
+list(JOIN organdump_library_versions ",\n " organdump_library_versions)
+
+# The copyright file: the project's notice, then that of every library whose
+# code the programs hold, each under its licence; the licence texts that
+# Debian ships are named in /usr/share/common-licenses.
+file(READ ${PROJECT_SOURCE_DIR}/cmake/linked_libraries.copyright organdump_linked_notices)
+if(organdump_library_versions)
+    set(organdump_linked_from
+        "Comment: The programs of this build are linked with\n ${organdump_library_versions}.\n")
+else()
+    set(organdump_linked_from "")
+endif()
 file(WRITE ${organdump_doc}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n"
-    "Upstream-Contact: ${ORGANDUMP_MAINTAINER}\n\n"
+    "Upstream-Contact: ${ORGANDUMP_MAINTAINER}\n"
+    "${organdump_linked_from}\n"
     "Files: *\n"
     "Copyright: ${organdump_copyright}\n"
+    "License: Expat\n\n"
+    "${organdump_linked_notices}\n"
     "License: Expat\n"
     " ${organdump_license_terms}\n")
 install(FILES ${organdump_doc}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The programs are linked fully statically on purpose (see the top
-# CMakeLists.txt): lintian is told so, with the reason.
-if(ORGANDUMP_FULLY_STATIC)
-    file(WRITE ${organdump_doc}/lintian-overrides
-        "# The programs must run on the instrument whatever its C library, and on\n"
-        "# any Linux system of their architecture: they are linked fully statically\n"
-        "# and depend on no package.\n"
-        "statically-linked-binary [usr/bin/*]\n")
-    install(FILES ${organdump_doc}/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
-endif()
 
 # ---- The Debian name of the target architecture ------------------------------
 # Given by the toolchain file of a cross build, asked of dpkg for a native one.
@@ -166,21 +260,51 @@ if(NOT ORGANDUMP_DEB_ARCHITECTURE)
     endif()
 endif()
 
+# On x86-64 GCC stores a message of organdump-json ("An element of ...") as
+# overlapping 8-byte immediates, one of which reads "ment of": not a word of
+# any text.
+if(ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64 AND ORGANDUMP_FULLY_STATIC)
+    string(CONCAT organdump_spelling_override
+        "# GCC stores \"An element\" of a message as overlapping immediates, one\n"
+        "# of which reads \"ment of\"; the message itself is spelt right.\n"
+        "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n")
+else()
+    set(organdump_spelling_override "")
+endif()
+# The programs are linked fully statically on purpose (see the top
+# CMakeLists.txt): lintian is told so, with the reason.
+if(ORGANDUMP_FULLY_STATIC)
+    file(WRITE ${organdump_doc}/lintian-overrides
+        "# The programs must run on the instrument whatever its C library, and on\n"
+        "# any Linux system of their architecture: they are linked fully statically\n"
+        "# and depend on no package.\n"
+        "statically-linked-binary [usr/bin/*]\n"
+        "${organdump_spelling_override}")
+    install(FILES ${organdump_doc}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
+endif()
+
 # ---- CPack ------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "report, JSON export, comparison, editor and HTML page of organ model files")
 set(CPACK_PACKAGE_DESCRIPTION
-    "organdump reads the raw model file of a digital classical organ and prints
-an exact, human-readable report of everything the model holds: header and
-scope flags, tremulants, tuning and temperaments, keyboard options, wind
-model, audio outputs and volumes, MIDI settings, console options and the
-voice of every stop. Given a timbre map and a directory of timbre files, it
-lists each stop by its name instead, with its number of alternative voices
-or as a borrowed voice. organdump-json writes all of it, every byte of the
-model by name, as one JSON document.")
+    "Five programs for the raw model file of a digital classical organ:
+ - organdump prints an exact, human-readable report of everything the model
+   holds: header and scope flags, tremulants, tuning and temperaments,
+   keyboard options, wind model, audio outputs and volumes, MIDI settings,
+   console options and the voice of every stop; given a timbre map and a
+   directory of timbre files, it lists each stop by its name instead;
+ - organdump-json writes all of it, every byte of the model by name, as one
+   JSON document;
+ - organdump-diff names every field that differs between two models;
+ - organdump-edit sets fields of a model by name, or builds one from a JSON
+   document, and writes it safely;
+ - organdump-html writes one self-contained HTML page of a model.
+A demo organ to try them on is installed with the examples.")
 set(CPACK_PACKAGE_CONTACT "${ORGANDUMP_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORGANDUMP_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
@@ -189,6 +313,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ORGANDUMP_DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack has no variable for Built-Using; it writes the control fields one a
+# line, so the field follows Priority's value on a line of its own.
+if(organdump_built_using)
+    string(APPEND CPACK_DEBIAN_PACKAGE_PRIORITY "\nBuilt-Using: ${organdump_built_using}")
+endif()
+# The data archive compressed with xz, dpkg-deb's default.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # A fully static tool depends on no package. Otherwise it needs the C
 # library: dpkg-shlibdeps names its package and version for a native build;
 # it cannot look into a cross build's libraries, which then names the
