@@ -78,6 +78,7 @@ struct walker {
                                                           e != nullptr ? e->name : nullptr,
                                                           0,
                                                           {0, 0},
+                                                          {nullptr, nullptr},
                                                           offset,
                                                           size,
                                                           offset,
@@ -274,6 +275,10 @@ struct walker {
                     d.index_count = 1;
                     d.index = {i, 0};
                 }
+                for (int n = 0; n < d.index_count; ++n) {
+                    const auto at = static_cast<std::size_t>(n);
+                    d.index_name[at] = element_name(e, n, d.index[at], names.sections);
+                }
                 set_values(d, e);
                 seen(element_part);
             }
@@ -400,6 +405,14 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
     for (bool seen : c.sections_seen) {
         c.sections += seen ? 1 : 0;
     }
+}
+
+bool area_of_stops(int area) {
+    if (area <= voice_area_count || area >= area_count) {
+        return false;
+    }
+    const global_area& g = global_areas[static_cast<std::size_t>(area - 1 - voice_area_count)];
+    return layout::global_entries[g.entry].region == entry_region::per_stop;
 }
 
 area_bounds area_span(int area) {
