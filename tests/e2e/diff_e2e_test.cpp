@@ -212,6 +212,134 @@ TEST(DiffProgram, MapNamesTheSectionsItHoldsAndTheOthersKeepTheirNames) {
     EXPECT_EQ(r.status, 1);
 }
 
+// The header's lines, then the stops in order, each under its heading with
+// its voice record's lines and then its values of the global settings
+// area, then the global settings, each part in file order.
+TEST(DiffProgram, AStopsLinesComeTogetherUnderItsHeading) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::master_volume, 3)
+        .set(L::ext_pan, 1, 65, 8)
+        .set(L::int_pan, 65, 9)
+        .set(L::int_pan, 2, 1)
+        .set_voice<1>(2, 1, V::volumes, 7)
+        .set(L::trem_depth, 1, 0, 5)
+        .set(L::scope_bits, 0, 0x08);
+    const auto r =
+        run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image)});
+    EXPECT_EQ(r.out, "scope: pitch_bit clear -> set\n"
+                     "PEDAL 03:\n"
+                     "  int_pan: 0 (CC) -> 1 (CC_REV)\n"
+                     "SWELL 02:\n"
+                     "  volumes[1]: 0 -> 7\n"
+                     "  int_pan: 0 (CC) -> 9 (CENTER)\n"
+                     "  ext_pan[EXT_PAN_2]: 0 (CC) -> 8 (MONO)\n"
+                     "trem_depth[GREAT][0]: 0 -> 5\n"
+                     "master_volume: 0 -> 3\n" +
+                         summary(7, 4, 0, 7));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+// The per-keyboard settings are named by the map's sections, escaped as
+// the stops' headings are; a physical keyboard by its section's name.
+TEST(DiffProgram, MapNamesTheKeyboardsOfThePerKeyboardSettings) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::trem_speed, 1, 2, 4).set(L::sostenuto, 0, 1).set(L::midi_rx, 2, 9);
+    b.set_voice<1>(1, 0, V::volumes, 3);
+    const std::string map = "TIMBRE_MAP_VERSION 1\nSECTION_INFO Pedal 1\n" +
+                            stop_line("Subbass", 1, 0) + "SECTION_INFO Haupt\\werk 1\n" +
+                            stop_line("Bourdon", 2, 0);
+    const auto r =
+        run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image),
+                       dir.make_dir("timbres"), dir.write("map.txt", map)});
+    EXPECT_EQ(r.out, "Haupt\\\\werk 01 \"Bourdon\":\n"
+                     "  volumes[1]: 0 -> 3\n"
+                     "trem_speed[Haupt\\\\werk][2]: 0 -> 4\n"
+                     "midi_rx[SWELL]: 0 -> 9\n"
+                     "sostenuto[Pedal]: 0 (off) -> 1 (ON)\n" +
+                         summary(4, 2, 0, 4));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+// -s prints nothing: the status alone says whether the models differ, and
+// trouble keeps its message.
+TEST(DiffProgram, SilentGivesOnlyTheStatus) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::master_volume, 1);
+    model_builder c;
+    c.set_byte(52700, 1);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", b.image);
+    const std::string pc = dir.write_model("c.bin", c.image);
+    const std::string missing = dir.file("missing.bin");
+    const std::string try_help = usage + "Try 'organdump-diff --help' for more information.\n";
+    struct silent_case {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    };
+    const silent_case cases[] = {
+        {{"-s", pa, pa}, "", 0},
+        {{"--silent", pa, pb}, "", 1},
+        {{"-s", pa, pc}, "", 1},
+        {{"-s", "--ignore-unused", pa, pc}, "", 0},
+        {{"-s", "--ignore-unused", pa, pb}, "", 1},
+        {{"-s", pa, missing},
+         "organdump-diff: cannot open " + missing + ": No such file or directory\n",
+         2},
+        {{"-s", "--json", pa, pb},
+         "organdump-diff: --silent and --json exclude each other\n" + try_help,
+         2},
+        {{"-s", "-q", pa, pb},
+         "organdump-diff: --silent and --brief exclude each other\n" + try_help,
+         2},
+    };
+    for (const silent_case& sc : cases) {
+        SCOPED_TRACE(sc.args[1]);
+        const auto r = run_diff_tool(sc.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, sc.err);
+        EXPECT_EQ(r.status, sc.status);
+    }
+}
+
+// Either model may come from standard input: the same lines as from its
+// file.
+TEST(DiffProgram, EitherModelFromStandardInput) {
+    temp_dir dir;
+    model_builder a;
+    a.set_voice(3, 1, V::voice_kind, 1).set_voice(3, 1, V::pg_0, 0x20);
+    model_builder b = a;
+    b.set_voice(3, 1, V::pg_0, 0x25).set(L::thumb_pistons_delay, 30);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", b.image);
+    const std::string lines = "CHOIR 02:\n"
+                              "  pg_0: 0x20 -> 0x25\n"
+                              "thumb_pistons_delay: 0 (0 msec) -> 30 (300 msec)\n" +
+                              summary(2, 2, 0, 2);
+    testkit::run_options a_in;
+    a_in.stdin_pieces = {text_of(a)};
+    testkit::run_options b_in;
+    b_in.stdin_pieces = {text_of(b)};
+    for (const auto& [args, in] :
+         std::vector<std::pair<std::vector<std::string>, testkit::run_options>>{
+             {{pa, pb}, {}}, {{"-", pb}, a_in}, {{pa, "-"}, b_in}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const auto r = run_diff_tool(args, in);
+        EXPECT_EQ(r.out, lines);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(run_diff_tool({"-s", args[0], args[1]}, in).status, 1);
+    }
+}
+
 TEST(DiffProgram, BriefSaysOnlyWhetherTheyDiffer) {
     temp_dir dir;
     model_builder a;
