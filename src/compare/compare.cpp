@@ -229,7 +229,8 @@ struct walker {
     // read it; elsewhere base is 0 and k -1.
     void area_entry(const catalogue_entry& e, int part, std::size_t row = 0,
                     std::size_t row_end = static_cast<std::size_t>(-1), std::size_t base = 0,
-                    int k = -1, int s = -1, bool in_a = true, bool in_b = true) {
+                    int k = -1, int s = -1, bool in_a = true, bool in_b = true, std::size_t col = 0,
+                    std::size_t col_end = static_cast<std::size_t>(-1)) {
         if (e.kind == entry_kind::unused) {
             unused_runs(e, base + e.offset, e.element_count(), base, part, k, s, in_a, in_b);
             return;
@@ -243,7 +244,7 @@ struct walker {
         }
         const bool per_stop = e.region == entry_region::per_stop;
         for (std::size_t i = row; i < std::min(e.rows, row_end); ++i) {
-            for (std::size_t j = 0; j < e.cols; ++j) {
+            for (std::size_t j = col; j < std::min(e.cols, col_end); ++j) {
                 const std::size_t offset = base + e.element_offset(i, j);
                 if (!bytes_differ(a, b, offset, e.element_size)) {
                     continue;
@@ -398,6 +399,32 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
         } else {
             const auto row = static_cast<std::size_t>(g.row);
             w.area_entry(e, global_part, row, row + 1);
+        }
+    }
+    w.count_bytes();
+    c.sections = 0;
+    for (bool seen : c.sections_seen) {
+        c.sections += seen ? 1 : 0;
+    }
+}
+
+void compare_stop_values(const model_image& a, const model_image& b, const model_names& names,
+                         const compare_options& options, int section, int stop, comparison& c) {
+    c.unused_ignored = options.ignore_unused;
+    walker w{a, b, names, options, c, c.differences.size()};
+    const auto n = static_cast<std::size_t>(section) * layout::stops_per_keyboard +
+                   static_cast<std::size_t>(stop);
+    constexpr auto all = static_cast<std::size_t>(-1);
+    for (const catalogue_entry& e : layout::global_entries) {
+        if (e.region != entry_region::per_stop) {
+            continue;
+        }
+        if (e.cols == 1) {
+            // One row of 256 stops (int_pan): the stop's row.
+            w.area_entry(e, global_part, n, n + 1);
+        } else {
+            // One row per output: the stop's column of each.
+            w.area_entry(e, global_part, 0, all, 0, -1, -1, true, true, n, n + 1);
         }
     }
     w.count_bytes();

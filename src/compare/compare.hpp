@@ -183,6 +183,13 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
 // lists a stop's differences together takes them out of file order.
 bool area_of_stops(int area);
 
+// Compares the values of stop `stop` of keyboard section `section` in
+// those areas, that stop's alone, in file order, and appends them to c as
+// compare_area does. Every stop so compared gives the differences of the
+// areas of stops, stop by stop.
+void compare_stop_values(const model_image& a, const model_image& b, const model_names& names,
+                         const compare_options& options, int section, int stop, comparison& c);
+
 // The bytes that area reads all lie in [first, end). compare_area finds a
 // difference only where the two images' bytes differ, so an area whose
 // bytes are the same in both gives none: a program that knows which bytes

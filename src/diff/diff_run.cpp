@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace organdump::diff {
 namespace {
@@ -186,35 +185,10 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     } else {
         // Area by area, the lines written out as they come, in blocks of
         // at most 32 KiB (a line that needs more goes out on its own),
-        // grouped by stop: the per-stop values of the global settings area
-        // are compared first and held, each stop's written after its voice
-        // record's lines.
+        // grouped by stop: each voice record's lines followed by its stop's
+        // values from the global settings area, compared stop by stop.
         comparison c;
         c.differences.reserve(1024); // more than the largest area gives
-        std::vector<difference> held;
-        for (int area = 0; area < area_count; ++area) {
-            if (compare::area_of_stops(area)) {
-                compare_area(state.model_a, state.model_b, names, how, area, c);
-                held.insert(held.end(), c.differences.begin(), c.differences.end());
-                c.differences.clear();
-            }
-        }
-        // The held ones by stop, each stop's in file order (a counting sort).
-        constexpr int stop_groups = compare::voice_area_count + 1;
-        std::vector<std::size_t> group_start(stop_groups + 1, 0);
-        for (const difference& d : held) {
-            ++group_start[static_cast<std::size_t>(compare::group_of(d)) + 1];
-        }
-        for (std::size_t g = 1; g < group_start.size(); ++g) {
-            group_start[g] += group_start[g - 1];
-        }
-        std::vector<const difference*> by_stop(held.size());
-        {
-            std::vector<std::size_t> next(group_start.begin(), group_start.end() - 1);
-            for (const difference& d : held) {
-                by_stop[next[static_cast<std::size_t>(compare::group_of(d))]++] = &d;
-            }
-        }
         constexpr std::size_t block = 32 * 1024;
         std::size_t capacity = 2 * block; // left uncleared: only what is written is touched
         std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -237,21 +211,18 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
                 used = 0;
             }
         };
-        status = held.empty() ? exit_same : exit_differ;
+        constexpr int stops = static_cast<int>(layout::stops_per_keyboard);
         for (int area = 0; area < area_count; ++area) {
             if (compare::area_of_stops(area)) {
                 continue;
             }
             compare_area(state.model_a, state.model_b, names, how, area, c);
+            if (area > 0 && area <= compare::voice_area_count) {
+                compare::compare_stop_values(state.model_a, state.model_b, names, how,
+                                             (area - 1) / stops, (area - 1) % stops, c);
+            }
             for (const difference& d : c.differences) {
                 emit(d);
-            }
-            if (area > 0 && area <= compare::voice_area_count) {
-                // The stop's values from the global settings area.
-                const auto g = static_cast<std::size_t>(area);
-                for (std::size_t i = group_start[g]; i < group_start[g + 1]; ++i) {
-                    emit(*by_stop[i]);
-                }
             }
             status = c.differences.empty() ? status : exit_differ;
             c.differences.clear();

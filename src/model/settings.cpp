@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 
 namespace organdump {
@@ -180,34 +181,56 @@ constexpr std::array<std::array<char, 12>, output_count> output_names = [] {
     return names;
 }();
 
+// The naming of each dimension of each entry of the global settings area
+// (its per-stop entries among them), found once: element_naming + 1, or 0
+// for a dimension whose elements the report counts.
+constexpr std::array<std::array<std::uint8_t, 2>, L::global_entries.size()> global_namings = [] {
+    std::array<std::array<std::uint8_t, 2>, L::global_entries.size()> t{};
+    for (std::size_t n = 0; n < L::global_entries.size(); ++n) {
+        const layout::catalogue_entry& e = L::global_entries[n];
+        for (const named_dimension& d : named_dimensions) {
+            if (d.offset == e.offset && d.region == e.region) {
+                t[n][static_cast<std::size_t>(d.dim)] = static_cast<std::uint8_t>(d.naming) + 1;
+            }
+        }
+    }
+    return t;
+}();
+
 } // namespace
 
 const char* element_name(const layout::catalogue_entry& e, int dim, std::size_t i,
                          const section_name_table& sections) {
-    for (const named_dimension& d : named_dimensions) {
-        if (d.offset != e.offset || d.region != e.region || d.dim != dim) {
-            continue;
-        }
-        switch (d.naming) {
-        case element_naming::section:
-            return i < sections.size() ? sections[i] : nullptr;
-        case element_naming::custom:
-            return i < static_cast<std::size_t>(custom_temperament_count)
-                       ? find_label(temperament_names,
-                                    first_custom_temperament + static_cast<int>(i))
-                       : nullptr;
-        case element_naming::midi_filter:
-            return i < std::size(midi_filter_names) ? midi_filter_names[i] : nullptr;
-        case element_naming::reversible:
-            // Reversible j sets type j + 1 of rev_type_names ("NORMAL" is none).
-            return find_label(rev_type_names, static_cast<long long>(i) + 1);
-        case element_naming::output:
-            return i < output_count ? output_names[i].data() : nullptr;
-        case element_naming::insert:
-            return i == 0 ? "LSUB" : i <= output_count ? output_names[i - 1].data() : nullptr;
-        case element_naming::ext_panning:
-            return i < std::size(ext_panning_names) ? ext_panning_names[i] : nullptr;
-        }
+    // Only entries of the global settings area have named elements: found
+    // by their place in its list.
+    const std::less<const layout::catalogue_entry*> before;
+    const layout::catalogue_entry* first = L::global_entries.data();
+    if (before(&e, first) || !before(&e, first + L::global_entries.size()) || dim < 0 || dim > 1) {
+        return nullptr;
+    }
+    const std::uint8_t naming =
+        global_namings[static_cast<std::size_t>(&e - first)][static_cast<std::size_t>(dim)];
+    if (naming == 0) {
+        return nullptr;
+    }
+    switch (static_cast<element_naming>(naming - 1)) {
+    case element_naming::section:
+        return i < sections.size() ? sections[i] : nullptr;
+    case element_naming::custom:
+        return i < static_cast<std::size_t>(custom_temperament_count)
+                   ? find_label(temperament_names, first_custom_temperament + static_cast<int>(i))
+                   : nullptr;
+    case element_naming::midi_filter:
+        return i < std::size(midi_filter_names) ? midi_filter_names[i] : nullptr;
+    case element_naming::reversible:
+        // Reversible j sets type j + 1 of rev_type_names ("NORMAL" is none).
+        return find_label(rev_type_names, static_cast<long long>(i) + 1);
+    case element_naming::output:
+        return i < output_count ? output_names[i].data() : nullptr;
+    case element_naming::insert:
+        return i == 0 ? "LSUB" : i <= output_count ? output_names[i - 1].data() : nullptr;
+    case element_naming::ext_panning:
+        return i < std::size(ext_panning_names) ? ext_panning_names[i] : nullptr;
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace organdump {
 namespace {
@@ -425,6 +426,50 @@ TEST(Comparison, DifferingBytesAlwaysAddUpToTheCmpCount) {
 // lines and counts as the whole comparison: every byte a difference names
 // lies in the span of the area that names it, for a single byte changed
 // anywhere and for many at once.
+// The per-stop values compared stop by stop give the differences of their
+// areas, each stop's in file order, with the same counts.
+TEST(Comparison, StopValuesComparedStopByStopAreThoseOfTheirAreas) {
+    std::mt19937 random(77);
+    model_image a{};
+    model_image b{};
+    for (std::size_t i = L::int_pan.offset; i < L::ext_pan_to.offset + 512; ++i) {
+        a[i] = static_cast<std::uint8_t>(random() % 3);
+        b[i] = static_cast<std::uint8_t>(random() % 3);
+    }
+    const compare::model_names names = compare::plain_names();
+    compare::comparison by_area;
+    for (int area = 0; area < compare::area_count; ++area) {
+        if (compare::area_of_stops(area)) {
+            compare::compare_area(a, b, names, {}, area, by_area);
+        }
+    }
+    compare::comparison by_stop;
+    for (int k = 0; k < 8; ++k) {
+        for (int s = 0; s < 32; ++s) {
+            compare::compare_stop_values(a, b, names, {}, k, s, by_stop);
+        }
+    }
+    ASSERT_FALSE(by_area.differences.empty());
+    std::vector<std::string> wanted;
+    for (int k = 0; k < 8; ++k) {
+        for (int s = 0; s < 32; ++s) {
+            for (const compare::difference& d : by_area.differences) {
+                if (d.section == k && d.stop == s) {
+                    wanted.emplace_back(compare::difference_pointer(d).view());
+                }
+            }
+        }
+    }
+    std::vector<std::string> got;
+    for (const compare::difference& d : by_stop.differences) {
+        got.emplace_back(compare::difference_pointer(d).view());
+    }
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(by_stop.fields, by_area.fields);
+    EXPECT_EQ(by_stop.differing_bytes, by_area.differing_bytes);
+    EXPECT_EQ(by_stop.sections, by_area.sections);
+}
+
 TEST(Comparison, AreasWithoutAChangedByteGiveNothing) {
     const compare::model_names names = compare::plain_names();
     const auto by_spans = [&](const model_image& a, const model_image& b) {
