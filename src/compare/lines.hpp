@@ -76,10 +76,12 @@ char* write_difference_line(char* p, const difference& d);
 //     volumes[1]: 40 -> 52
 //     int_pan: 0 (CC) -> 9 (CENTER)
 // The lines outside the stops are as append_difference_line writes them.
-// group_order gives the order: the header's lines, then the stops (PEDAL
-// 01 first), each with its voice record's lines and then its values in the
+// The order, by group_of: the header's lines, then the stops (PEDAL 01
+// first), each with its voice record's lines and then its values in the
 // global settings area (int_pan, ext_pan, ...), then the global settings;
-// each part in file order.
+// each part in file order. A program that compares area by area gets it by
+// comparing each voice record's area and then compare_stop_values of its
+// stop, and the areas of stops no more (compare.hpp).
 //
 // A program that fills its own output buffer keeps one line_group, calls
 // prepare_grouped_line for each difference in that order (it makes the
