@@ -100,17 +100,14 @@ struct walker {
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
-        // The bytes named so far, over the span of the area's differences.
+        // The bytes named so far, over the span [low, high) of the area's
+        // differences, marked only from the first difference that names a
+        // byte an earlier one named (two views of a record, two flags of a
+        // scope byte): until then none is named twice.
         std::size_t low = model_size;
         std::size_t high = 0;
-        for (std::size_t i = first; i < result.differences.size(); ++i) {
-            const difference& d = result.differences[i];
-            if (d.kind != difference_kind::class_change) {
-                low = std::min(low, d.offset);
-                high = std::max(high, d.offset + d.size);
-            }
-        }
-        std::vector<std::uint8_t> counted(high > low ? high - low : 0, 0);
+        std::vector<std::uint8_t> counted;
+        bool marking = false;
         std::size_t named_end = 0; // no earlier difference names a byte from here on
         for (std::size_t i = first; i < result.differences.size(); ++i) {
             difference& d = result.differences[i];
@@ -123,8 +120,27 @@ struct walker {
                     for (std::size_t at = d.offset; at < end; ++at) {
                         n += a[at] != b[at] ? 1 : 0;
                     }
-                    std::memset(counted.data() + (d.offset - low), 1, d.size);
+                    if (marking) {
+                        std::memset(counted.data() + (d.offset - low), 1, d.size);
+                    }
                 } else {
+                    if (!marking) {
+                        for (std::size_t j = first; j < result.differences.size(); ++j) {
+                            const difference& e = result.differences[j];
+                            if (e.kind != difference_kind::class_change) {
+                                low = std::min(low, e.offset);
+                                high = std::max(high, e.offset + e.size);
+                            }
+                        }
+                        counted.assign(high - low, 0);
+                        for (std::size_t j = first; j < i; ++j) {
+                            const difference& e = result.differences[j];
+                            if (e.kind != difference_kind::class_change) {
+                                std::memset(counted.data() + (e.offset - low), 1, e.size);
+                            }
+                        }
+                        marking = true;
+                    }
                     for (std::size_t at = d.offset; at < end; ++at) {
                         if (a[at] != b[at] && counted[at - low] == 0) {
                             counted[at - low] = 1;
@@ -243,6 +259,8 @@ struct walker {
             return;
         }
         const bool per_stop = e.region == entry_region::per_stop;
+        // Only the global settings area's elements can have names.
+        const bool named = per_stop || e.region == entry_region::global;
         for (std::size_t i = row; i < std::min(e.rows, row_end); ++i) {
             for (std::size_t j = col; j < std::min(e.cols, col_end); ++j) {
                 const std::size_t offset = base + e.element_offset(i, j);
@@ -276,7 +294,7 @@ struct walker {
                     d.index_count = 1;
                     d.index = {i, 0};
                 }
-                for (int n = 0; n < d.index_count; ++n) {
+                for (int n = 0; named && n < d.index_count; ++n) {
                     const auto at = static_cast<std::size_t>(n);
                     d.index_name[at] = element_name(e, n, d.index[at], names.sections);
                 }
@@ -378,6 +396,25 @@ constexpr std::array<global_area, global_area_count> global_areas = [] {
     return list;
 }();
 
+// The global settings area's per-stop entries, in file order.
+constexpr std::size_t per_stop_entry_count = [] {
+    std::size_t n = 0;
+    for (const catalogue_entry& e : layout::global_entries) {
+        n += e.region == entry_region::per_stop ? 1 : 0;
+    }
+    return n;
+}();
+constexpr std::array<std::size_t, per_stop_entry_count> per_stop_entries = [] {
+    std::array<std::size_t, per_stop_entry_count> list{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < layout::global_entries.size(); ++i) {
+        if (layout::global_entries[i].region == entry_region::per_stop) {
+            list[n++] = i;
+        }
+    }
+    return list;
+}();
+
 } // namespace
 
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
@@ -415,10 +452,8 @@ void compare_stop_values(const model_image& a, const model_image& b, const model
     const auto n = static_cast<std::size_t>(section) * layout::stops_per_keyboard +
                    static_cast<std::size_t>(stop);
     constexpr auto all = static_cast<std::size_t>(-1);
-    for (const catalogue_entry& e : layout::global_entries) {
-        if (e.region != entry_region::per_stop) {
-            continue;
-        }
+    for (const std::size_t i : per_stop_entries) {
+        const catalogue_entry& e = layout::global_entries[i];
         if (e.cols == 1) {
             // One row of 256 stops (int_pan): the stop's row.
             w.area_entry(e, global_part, n, n + 1);

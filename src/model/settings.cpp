@@ -1,6 +1,7 @@
 #include "model/settings.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -23,6 +24,26 @@ meaning_text fixed_text(const char* text) {
     meaning_text t;
     t.fixed = text;
     return t;
+}
+
+// The made texts, written in place (a comparison makes one for thousands
+// of lines): "%s", "%lld" and "%02X" of a byte.
+char* put_word(char* p, const char* text) {
+    while (*text != '\0') {
+        *p++ = *text++;
+    }
+    return p;
+}
+
+char* put_integer(char* p, long long v) {
+    return std::to_chars(p, p + 21, v).ptr;
+}
+
+char* put_hex_byte(char* p, int v) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    *p++ = digits[(v >> 4) & 0xf];
+    *p++ = digits[v & 0xf];
+    return p;
 }
 
 } // namespace
@@ -56,23 +77,27 @@ meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
         break;
     }
     case meaning::note: {
+        // "%s%d": the name and the octave
         const note_value n = note_of(note_number(p, v));
         if (n.name != nullptr) {
-            std::snprintf(t.made, sizeof t.made, "%s%d", n.name, n.octave);
+            *put_integer(put_word(t.made, n.name), n.octave) = '\0';
         }
         break;
     }
-    case meaning::program:
-        if (p.hex) {
-            std::snprintf(t.made, sizeof t.made, "PG %02X", program_of(v));
-        } else {
-            std::snprintf(t.made, sizeof t.made, "PG %d", program_of(v));
-        }
+    case meaning::program: {
+        // "PG %02X", or "PG %d"
+        char* end = put_word(t.made, "PG ");
+        end = p.hex ? put_hex_byte(end, program_of(v)) : put_integer(end, program_of(v));
+        *end = '\0';
         break;
-    case meaning::quantity:
-        std::snprintf(t.made, sizeof t.made, "%lld %s",
-                      static_cast<long long>(quantity_value(p, v)), p.unit);
+    }
+    case meaning::quantity: {
+        // "%lld %s": the quantity and its unit (the unit is a short word)
+        char* end = put_integer(t.made, static_cast<long long>(quantity_value(p, v)));
+        *end++ = ' ';
+        *put_word(end, p.unit) = '\0';
         break;
+    }
     case meaning::tenths:
         std::snprintf(t.made, sizeof t.made, "%+05.1f %s", step_cents(static_cast<int>(v)), p.unit);
         break;
