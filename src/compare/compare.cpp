@@ -78,6 +78,7 @@ struct walker {
                                                           e != nullptr ? e->name : nullptr,
                                                           0,
                                                           {0, 0},
+                                                          {nullptr, nullptr},
                                                           offset,
                                                           size,
                                                           offset,
@@ -99,17 +100,14 @@ struct walker {
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
-        // The bytes named so far, over the span of the area's differences.
+        // The bytes named so far, over the span [low, high) of the area's
+        // differences, marked only from the first difference that names a
+        // byte an earlier one named (two views of a record, two flags of a
+        // scope byte): until then none is named twice.
         std::size_t low = model_size;
         std::size_t high = 0;
-        for (std::size_t i = first; i < result.differences.size(); ++i) {
-            const difference& d = result.differences[i];
-            if (d.kind != difference_kind::class_change) {
-                low = std::min(low, d.offset);
-                high = std::max(high, d.offset + d.size);
-            }
-        }
-        std::vector<std::uint8_t> counted(high > low ? high - low : 0, 0);
+        std::vector<std::uint8_t> counted;
+        bool marking = false;
         std::size_t named_end = 0; // no earlier difference names a byte from here on
         for (std::size_t i = first; i < result.differences.size(); ++i) {
             difference& d = result.differences[i];
@@ -122,8 +120,27 @@ struct walker {
                     for (std::size_t at = d.offset; at < end; ++at) {
                         n += a[at] != b[at] ? 1 : 0;
                     }
-                    std::memset(counted.data() + (d.offset - low), 1, d.size);
+                    if (marking) {
+                        std::memset(counted.data() + (d.offset - low), 1, d.size);
+                    }
                 } else {
+                    if (!marking) {
+                        for (std::size_t j = first; j < result.differences.size(); ++j) {
+                            const difference& e = result.differences[j];
+                            if (e.kind != difference_kind::class_change) {
+                                low = std::min(low, e.offset);
+                                high = std::max(high, e.offset + e.size);
+                            }
+                        }
+                        counted.assign(high - low, 0);
+                        for (std::size_t j = first; j < i; ++j) {
+                            const difference& e = result.differences[j];
+                            if (e.kind != difference_kind::class_change) {
+                                std::memset(counted.data() + (e.offset - low), 1, e.size);
+                            }
+                        }
+                        marking = true;
+                    }
                     for (std::size_t at = d.offset; at < end; ++at) {
                         if (a[at] != b[at] && counted[at - low] == 0) {
                             counted[at - low] = 1;
@@ -228,7 +245,8 @@ struct walker {
     // read it; elsewhere base is 0 and k -1.
     void area_entry(const catalogue_entry& e, int part, std::size_t row = 0,
                     std::size_t row_end = static_cast<std::size_t>(-1), std::size_t base = 0,
-                    int k = -1, int s = -1, bool in_a = true, bool in_b = true) {
+                    int k = -1, int s = -1, bool in_a = true, bool in_b = true, std::size_t col = 0,
+                    std::size_t col_end = static_cast<std::size_t>(-1)) {
         if (e.kind == entry_kind::unused) {
             unused_runs(e, base + e.offset, e.element_count(), base, part, k, s, in_a, in_b);
             return;
@@ -241,8 +259,10 @@ struct walker {
             return;
         }
         const bool per_stop = e.region == entry_region::per_stop;
+        // Only the global settings area's elements can have names.
+        const bool named = per_stop || e.region == entry_region::global;
         for (std::size_t i = row; i < std::min(e.rows, row_end); ++i) {
-            for (std::size_t j = 0; j < e.cols; ++j) {
+            for (std::size_t j = col; j < std::min(e.cols, col_end); ++j) {
                 const std::size_t offset = base + e.element_offset(i, j);
                 if (!bytes_differ(a, b, offset, e.element_size)) {
                     continue;
@@ -273,6 +293,10 @@ struct walker {
                 } else if (e.rows > 1) {
                     d.index_count = 1;
                     d.index = {i, 0};
+                }
+                for (int n = 0; named && n < d.index_count; ++n) {
+                    const auto at = static_cast<std::size_t>(n);
+                    d.index_name[at] = element_name(e, n, d.index[at], names.sections);
                 }
                 set_values(d, e);
                 seen(element_part);
@@ -372,6 +396,25 @@ constexpr std::array<global_area, global_area_count> global_areas = [] {
     return list;
 }();
 
+// The global settings area's per-stop entries, in file order.
+constexpr std::size_t per_stop_entry_count = [] {
+    std::size_t n = 0;
+    for (const catalogue_entry& e : layout::global_entries) {
+        n += e.region == entry_region::per_stop ? 1 : 0;
+    }
+    return n;
+}();
+constexpr std::array<std::size_t, per_stop_entry_count> per_stop_entries = [] {
+    std::array<std::size_t, per_stop_entry_count> list{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < layout::global_entries.size(); ++i) {
+        if (layout::global_entries[i].region == entry_region::per_stop) {
+            list[n++] = i;
+        }
+    }
+    return list;
+}();
+
 } // namespace
 
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
@@ -400,6 +443,38 @@ void compare_area(const model_image& a, const model_image& b, const model_names&
     for (bool seen : c.sections_seen) {
         c.sections += seen ? 1 : 0;
     }
+}
+
+void compare_stop_values(const model_image& a, const model_image& b, const model_names& names,
+                         const compare_options& options, int section, int stop, comparison& c) {
+    c.unused_ignored = options.ignore_unused;
+    walker w{a, b, names, options, c, c.differences.size()};
+    const auto n = static_cast<std::size_t>(section) * layout::stops_per_keyboard +
+                   static_cast<std::size_t>(stop);
+    constexpr auto all = static_cast<std::size_t>(-1);
+    for (const std::size_t i : per_stop_entries) {
+        const catalogue_entry& e = layout::global_entries[i];
+        if (e.cols == 1) {
+            // One row of 256 stops (int_pan): the stop's row.
+            w.area_entry(e, global_part, n, n + 1);
+        } else {
+            // One row per output: the stop's column of each.
+            w.area_entry(e, global_part, 0, all, 0, -1, -1, true, true, n, n + 1);
+        }
+    }
+    w.count_bytes();
+    c.sections = 0;
+    for (bool seen : c.sections_seen) {
+        c.sections += seen ? 1 : 0;
+    }
+}
+
+bool area_of_stops(int area) {
+    if (area <= voice_area_count || area >= area_count) {
+        return false;
+    }
+    const global_area& g = global_areas[static_cast<std::size_t>(area - 1 - voice_area_count)];
+    return layout::global_entries[g.entry].region == entry_region::per_stop;
 }
 
 area_bounds area_span(int area) {

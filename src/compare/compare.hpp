@@ -119,6 +119,9 @@ struct difference {
     const char* field;            // the entry's name, a scope flag's name, nullptr otherwise
     int index_count;              // 0, 1 or 2 element indices shown after the name
     std::array<std::size_t, 2> index;
+    // The name of each index as the report names that element (a section,
+    // an output; element_name in settings.hpp), or nullptr: the number.
+    std::array<const char*, 2> index_name;
     std::size_t offset;       // absolute offset of the first byte
     std::size_t size;         // bytes it spans (a class change: the record)
     std::size_t local_offset; // the offset in the record (voice) or image (elsewhere)
@@ -174,6 +177,18 @@ inline constexpr int area_count = 1 + voice_area_count + static_cast<int>(global
 // byte is named in two areas); the counts stay.
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
                   const compare_options& options, int area, comparison& c);
+
+// Whether area is one of the global settings area's per-stop entries (or
+// one output of one), whose differences are each a stop's: a program that
+// lists a stop's differences together takes them out of file order.
+bool area_of_stops(int area);
+
+// Compares the values of stop `stop` of keyboard section `section` in
+// those areas, that stop's alone, in file order, and appends them to c as
+// compare_area does. Every stop so compared gives the differences of the
+// areas of stops, stop by stop.
+void compare_stop_values(const model_image& a, const model_image& b, const model_names& names,
+                         const compare_options& options, int section, int stop, comparison& c);
 
 // The bytes that area reads all lie in [first, end). compare_area finds a
 // difference only where the two images' bytes differ, so an area whose

@@ -190,7 +190,7 @@ std::size_t name_room(const char* text) {
 // hex).
 std::size_t bound_after_start(const difference& d) {
     // The catalogue's field and flag names are shorter than 64 characters.
-    return 320 + 64 + 8 * d.size +
+    return 320 + 64 + 8 * d.size + name_room(d.index_name[0]) + name_room(d.index_name[1]) +
            out::text_capacity(meaning_room(d, d.a) + meaning_room(d, d.b),
                               out::text_context::diff_line);
 }
@@ -208,6 +208,13 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     }
     switch (d.kind) {
     case difference_kind::field:
+        if (stored_in_hex(d.entry->props)) {
+            // "0x%02X", the report's hexadecimal of a byte
+            p = put(p, "0x");
+            *p++ = out::hex_upper[(side.value >> 4) & 0xf];
+            *p++ = out::hex_upper[side.value & 0xf];
+            return p;
+        }
         return put_number(p, side.value);
     case difference_kind::word: {
         // "0x%08x"
@@ -280,6 +287,9 @@ char* put_side(char* p, const difference& d, const diff_side& side) {
     if (!side.present) {
         return p;
     }
+    if (d.kind == difference_kind::field && !meaning_beside_number(d.entry->props, side.value)) {
+        return p;
+    }
     const meaning_text meaning = side_meaning(d, side);
     if (is_version_word(d) || !meaning.empty()) {
         p = put(p, " (");
@@ -305,27 +315,28 @@ char* put_stop_start(char* p, const difference& d) {
     return p;
 }
 
-// start: the stop's line start as put_stop_start writes it, or nullptr to
-// write it here.
-char* put_line(char* p, const difference& d, const line_start* start) {
-    // The stop's start, then " " and the field; a class change ends after
-    // the stop: "%s %02d: voice class %s -> %s\n".
+// The line of d: with the stop's start ("%s %02d" and a blank before the
+// field), or, grouped, under its stop's heading, indented by two blanks.
+char* put_line(char* p, const difference& d, bool grouped) {
+    // A class change ends after the stop: "%s %02d: voice class %s -> %s\n",
+    // grouped "  voice class %s -> %s\n".
     if (d.section >= 0) {
-        if (start != nullptr) {
-            std::memcpy(p, start->text.data(), start->text.size());
-            p += start->text.size();
+        if (grouped) {
+            p = put(p, "  ");
         } else {
             p = put_stop_start(p, d);
         }
         if (d.kind == difference_kind::class_change) {
-            p = put(p, ": voice class ");
+            p = grouped ? put(p, "voice class ") : put(p, ": voice class ");
             p = put_side(p, d, d.a);
             p = put(p, " -> ");
             p = put_side(p, d, d.b);
             *p++ = '\n';
             return p;
         }
-        *p++ = ' ';
+        if (!grouped) {
+            *p++ = ' ';
+        }
     }
     switch (d.kind) {
     case difference_kind::scope_bit:
@@ -355,10 +366,16 @@ char* put_line(char* p, const difference& d, const line_start* start) {
     default:
         // "%s: %s -> %s\n", "%s[%zu]: ..." or "%s[%zu][%zu]: ...", each
         // value followed by " (%s)" when it has a label.
+        // An index the report names shows its name ("trem_speed[GREAT][2]"),
+        // a section's name by the line's text rule.
         p = put_text(p, d.field);
-        for (int i = 0; i < d.index_count; ++i) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(d.index_count); ++i) {
             *p++ = '[';
-            p = put_number(p, static_cast<std::int64_t>(d.index[static_cast<std::size_t>(i)]));
+            if (d.index_name[i] != nullptr) {
+                p = out::write_text(p, d.index_name[i], out::text_context::diff_line);
+            } else {
+                p = put_number(p, static_cast<std::int64_t>(d.index[i]));
+            }
             *p++ = ']';
         }
         p = put(p, ": ");
@@ -420,30 +437,70 @@ std::size_t difference_line_bound(const difference& d) {
 }
 
 char* write_difference_line(char* p, const difference& d) {
-    return put_line(p, d, nullptr);
+    return put_line(p, d, false);
 }
 
-std::size_t prepare_line(const difference& d, line_start& start) {
-    if (d.section >= 0 && (d.stop != start.stop || d.section_name != start.section_name ||
-                           d.stop_name != start.stop_name)) {
-        start.stop = d.stop;
-        start.section_name = d.section_name;
-        start.stop_name = d.stop_name;
-        start.text.resize(16 + name_room(d.section_name) + name_room(d.stop_name));
-        start.text.resize(
-            static_cast<std::size_t>(put_stop_start(start.text.data(), d) - start.text.data()));
+int group_of(const difference& d) {
+    if (d.section >= 0) {
+        return 1 + d.section * static_cast<int>(layout::stops_per_keyboard) + d.stop;
     }
-    return bound_after_start(d) + (d.section >= 0 ? start.text.size() : 0);
+    return d.entry != nullptr && d.entry->region == entry_region::header ? 0 : 1 + voice_area_count;
 }
 
-char* write_difference_line(char* p, const difference& d, const line_start& start) {
-    return put_line(p, d, &start);
+std::size_t prepare_grouped_line(const difference& d, line_group& group) {
+    if (d.section < 0) {
+        group.section = -1;
+        group.stop = -1;
+        group.heading_due = false;
+        return bound_after_start(d);
+    }
+    if (d.section != group.section || d.stop != group.stop) {
+        // "%s %02d:\n" or "%s %02d \"%s\":\n"
+        group.section = d.section;
+        group.stop = d.stop;
+        group.heading.resize(16 + name_room(d.section_name) + name_room(d.stop_name));
+        char* end = put_stop_start(group.heading.data(), d);
+        *end++ = ':';
+        *end++ = '\n';
+        group.heading.resize(static_cast<std::size_t>(end - group.heading.data()));
+        group.heading_due = true;
+    }
+    return bound_after_start(d) + (group.heading_due ? group.heading.size() : 0);
+}
+
+char* write_grouped_line(char* p, const difference& d, line_group& group) {
+    if (d.section >= 0 && group.heading_due) {
+        std::memcpy(p, group.heading.data(), group.heading.size());
+        p += group.heading.size();
+        group.heading_due = false;
+    }
+    return put_line(p, d, true);
+}
+
+void append_grouped_lines(std::string& out, const std::vector<difference>& differences) {
+    // A stable order by group: the list is in file order, so each group
+    // keeps it.
+    std::vector<std::size_t> order(differences.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return group_of(differences[x]) < group_of(differences[y]);
+    });
+    line_group group;
+    for (const std::size_t i : order) {
+        const difference& d = differences[i];
+        const std::size_t at = out.size();
+        out.resize(at + prepare_grouped_line(d, group));
+        char* end = write_grouped_line(out.data() + at, d, group);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    }
 }
 
 void append_difference_line(std::string& out, const difference& d) {
     const std::size_t at = out.size();
     out.resize(at + line_bound(d));
-    char* end = put_line(out.data() + at, d, nullptr);
+    char* end = put_line(out.data() + at, d, false);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace organdump::compare {
 
@@ -67,19 +68,41 @@ void append_difference_line(std::string& out, const difference& d);
 std::size_t difference_line_bound(const difference& d);
 char* write_difference_line(char* p, const difference& d);
 
-// The start of the lines of one stop ("GREAT 05" or "GREAT 05 \"Flute\"",
-// the names escaped), made once for all the lines of the stop: a program
-// that writes many lines keeps one, calls prepare_line for each difference
-// (which makes the start anew when the stop changes, and returns the
-// bound of the line), then writes the line with it.
-struct line_start {
+// organdump-diff's lines, grouped by stop: a stop's lines follow one
+// heading line, "GREAT 05:" or "GREAT 05 \"Flute\":" (the names escaped),
+// each indented by two blanks and without the stop's start:
+//   GREAT 05 "Principal 8":
+//     voice class PM -> layer
+//     volumes[1]: 40 -> 52
+//     int_pan: 0 (CC) -> 9 (CENTER)
+// The lines outside the stops are as append_difference_line writes them.
+// The order, by group_of: the header's lines, then the stops (PEDAL 01
+// first), each with its voice record's lines and then its values in the
+// global settings area (int_pan, ext_pan, ...), then the global settings;
+// each part in file order. A program that compares area by area gets it by
+// comparing each voice record's area and then compare_stop_values of its
+// stop, and the areas of stops no more (compare.hpp).
+//
+// A program that fills its own output buffer keeps one line_group, calls
+// prepare_grouped_line for each difference in that order (it makes the
+// heading when the stop changes and returns the bound of what
+// write_grouped_line then writes, the heading included).
+struct line_group {
+    int section = -1;
     int stop = -1;
-    const char* section_name = nullptr;
-    const char* stop_name = nullptr;
-    std::string text;
+    bool heading_due = false;
+    std::string heading; // the stop's heading line, newline included
 };
-std::size_t prepare_line(const difference& d, line_start& start);
-char* write_difference_line(char* p, const difference& d, const line_start& start);
+std::size_t prepare_grouped_line(const difference& d, line_group& group);
+char* write_grouped_line(char* p, const difference& d, line_group& group);
+
+// The group of a difference: 0 the header, 1 + 32 k + s the stop s of
+// keyboard section k, 257 the global settings.
+int group_of(const difference& d);
+
+// Appends the lines of differences (in file order, as a comparison gives
+// them) grouped by stop, in the order above.
+void append_grouped_lines(std::string& out, const std::vector<difference>& differences);
 
 // The bytes after each model's 56616 (a longer file's), which are not
 // compared.

@@ -119,7 +119,8 @@ inline constexpr node element_index{
     t_integer, "An element index, from 0.", nullptr, 0, nullptr, -1, -1, 0};
 inline constexpr member index{"index",
                               {t_array,
-                               "The element indices shown after the field's name in the line.",
+                               "The element indices after the field's name, from 0 (the line "
+                               "shows by its name an index that the report names).",
                                nullptr, 0, &element_index, 0, 2}};
 inline constexpr member offset{"offset",
                                {t_integer,

@@ -19,22 +19,25 @@ constexpr cli::option_entry option_table[] = {
     {"json", 0, nullptr, "print the differences as one JSON document"},
     {"ignore-unused", 0, nullptr, "leave out the bytes that no field interprets"},
     {"pretty", 0, nullptr, "indent the JSON document (with --json)"},
+    {"silent", 's', nullptr, "print nothing, only the exit status says"},
 };
 constexpr int option_brief = 0;
 constexpr int option_json = 1;
 constexpr int option_ignore_unused = 2;
 constexpr int option_pretty = 3;
+constexpr int option_silent = 4;
 
 constexpr cli::program program = {
     "organdump-diff",
     "[options] <model A> <model B> [<timbres bin directory> <timbre map file>]",
     "Names every field that differs between two organ model files, one line each in\n"
-    "file order, then a summary line. With a timbre map the sections and stops are\n"
-    "named from it; the map only names, it is never compared. One of the two model\n"
-    "files may be -, standard input. Only the first 56616 bytes of each file are\n"
-    "compared; bytes after them draw a warning and a note in the summary.\n",
+    "file order, a stop's lines together under its heading, then a summary line.\n"
+    "With a timbre map the sections and stops are named from it; the map only\n"
+    "names, it is never compared. One of the two model files may be -, standard\n"
+    "input. Only the first 56616 bytes of each file are compared; bytes after them\n"
+    "draw a warning and a note in the summary.\n",
     option_table,
-    4,
+    5,
     "Exit status: 0 if the models are identical, 1 if they differ, 2 on trouble.\n",
     exit_trouble,
     exit_trouble,
@@ -45,6 +48,7 @@ struct options {
     bool json = false;
     bool ignore_unused = false;
     bool pretty = false;
+    bool silent = false;
     const char* paths[4] = {};
     int path_count = 0;
 };
@@ -60,8 +64,13 @@ int parse(int argc, char** argv, options& o) {
     o.json = line.given[option_json] != 0;
     o.ignore_unused = line.given[option_ignore_unused] != 0;
     o.pretty = line.given[option_pretty] != 0;
+    o.silent = line.given[option_silent] != 0;
     if (o.brief && o.json) {
         return cli::wrong_command_line(program, "--brief and --json exclude each other");
+    }
+    if (o.silent && (o.brief || o.json)) {
+        return cli::wrong_command_line(program, o.brief ? "--silent and --brief exclude each other"
+                                                        : "--silent and --json exclude each other");
     }
     if (o.pretty && !o.json) {
         return cli::wrong_command_line(program, "--pretty goes with --json");
@@ -143,8 +152,10 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
         sections = state.map_reader.sections_read;
         names = names_from_map(state.section_names, state.stops);
     }
-    if (same || (o.brief && !o.ignore_unused)) {
-        if (!same) {
+    if (same || ((o.brief || o.silent) && !o.ignore_unused)) {
+        if (o.silent) {
+            // Nothing on standard output: the status says it all.
+        } else if (!same) {
             append_differ_line(out, o);
         } else if (o.json) {
             comparison none;
@@ -161,42 +172,57 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     compare_options how;
     how.ignore_unused = o.ignore_unused;
     int status = exit_same;
-    if (o.json || o.brief) {
+    if (o.json || o.brief || o.silent) {
         const comparison c = compare_models(state.model_a, state.model_b, names, how);
         status = c.differences.empty() ? exit_same : exit_differ;
-        if (o.json) {
+        if (o.silent) {
+            // Nothing on standard output.
+        } else if (o.json) {
             out = json_document(c, state.input_a, state.input_b, o.pretty);
         } else if (status == exit_differ) {
             append_differ_line(out, o);
         }
     } else {
         // Area by area, the lines written out as they come, in blocks of
-        // at most 32 KiB (a line that needs more goes out on its own).
+        // at most 32 KiB (a line that needs more goes out on its own),
+        // grouped by stop: each voice record's lines followed by its stop's
+        // values from the global settings area, compared stop by stop.
         comparison c;
         c.differences.reserve(1024); // more than the largest area gives
         constexpr std::size_t block = 32 * 1024;
         std::size_t capacity = 2 * block; // left uncleared: only what is written is touched
         std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
         std::size_t used = 0;
-        compare::line_start start;
+        compare::line_group group;
+        const auto emit = [&](const difference& d) {
+            const std::size_t bound = compare::prepare_grouped_line(d, group);
+            if (used + bound > capacity) {
+                written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
+                used = 0;
+                if (bound > capacity) {
+                    capacity = bound;
+                    buffer = std::make_unique_for_overwrite<char[]>(capacity);
+                }
+            }
+            used = static_cast<std::size_t>(
+                compare::write_grouped_line(buffer.get() + used, d, group) - buffer.get());
+            if (used >= block) {
+                written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
+                used = 0;
+            }
+        };
+        constexpr int stops = static_cast<int>(layout::stops_per_keyboard);
         for (int area = 0; area < area_count; ++area) {
+            if (compare::area_of_stops(area)) {
+                continue;
+            }
             compare_area(state.model_a, state.model_b, names, how, area, c);
+            if (area > 0 && area <= compare::voice_area_count) {
+                compare::compare_stop_values(state.model_a, state.model_b, names, how,
+                                             (area - 1) / stops, (area - 1) % stops, c);
+            }
             for (const difference& d : c.differences) {
-                const std::size_t bound = compare::prepare_line(d, start);
-                if (used + bound > capacity) {
-                    written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
-                    used = 0;
-                    if (bound > capacity) {
-                        capacity = bound;
-                        buffer = std::make_unique_for_overwrite<char[]>(capacity);
-                    }
-                }
-                used = static_cast<std::size_t>(
-                    compare::write_difference_line(buffer.get() + used, d, start) - buffer.get());
-                if (used >= block) {
-                    written = std::fwrite(buffer.get(), 1, used, stdout) == used && written;
-                    used = 0;
-                }
+                emit(d);
             }
             status = c.differences.empty() ? status : exit_differ;
             c.differences.clear();

@@ -187,10 +187,9 @@ std::string change_lines(const model_image& before, const model_image& after) {
             compare::compare_area(before, after, names, {}, area, c);
         }
     }
+    // As organdump-diff prints them: grouped by stop.
     std::string out;
-    for (const compare::difference& d : c.differences) {
-        compare::append_difference_line(out, d);
-    }
+    compare::append_grouped_lines(out, c.differences);
     if (!c.differences.empty()) {
         out.append(compare::summary_line(c));
     }

@@ -206,3 +206,39 @@ meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
                         const section_name_table& sections);
 
 } // namespace organdump
+
+// ---- A stored value beside its meaning, element by element ----------------
+//
+// A line that shows the stored number with its meaning after it
+// (organdump-diff's "split_note: 67 (G_4) -> 62 (D_4)") takes both rules
+// from here.
+
+namespace organdump {
+
+// Whether a field's stored number is written in the report's hexadecimal,
+// "0x%02X": a program number byte, bit 7 kept ("0x20", "0xA1").
+constexpr bool stored_in_hex(const field_props& p) {
+    return p.kind == meaning::program && p.hex;
+}
+
+// Whether value v's meaning says more than its stored number: always, but
+// for a program number byte without bit 7, whose hexadecimal number is the
+// program the report prints.
+constexpr bool meaning_beside_number(const field_props& p, std::int64_t v) {
+    return !stored_in_hex(p) || program_of(v) != v;
+}
+
+// The name of element i along dimension dim (0 its rows, 1 its columns) of
+// entry e, as the report names it, or nullptr where it counts them:
+//   a keyboard section's value   "GREAT"        (sections: a map's names)
+//   a physical keyboard's value  "PEDAL"        (the sections' names too)
+//   a custom temperament         "CUSTOM 1"
+//   a MIDI filter                "CC", "PG", "SX", "RT"
+//   a reversible's mode          "FLUTE 32"
+//   an external output           "EXT OUT #01", "LSUB" (reverb inserts)
+//   a stop's external panning    "EXT_PAN_1", "EXT_PAN_2"
+// The text lasts: a label, a section name from sections, or a fixed word.
+const char* element_name(const layout::catalogue_entry& e, int dim, std::size_t i,
+                         const section_name_table& sections);
+
+} // namespace organdump

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,10 @@ const std::vector<single_change>& single_changes() {
          "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
         {"element of a per-keyboard array", [](model_builder&) {},
          [](model_builder& m) { m.set(L::swellbox_steps_idx, 6, 3); },
-         "swellbox_steps_idx[6]: 0 (4) -> 3 (FULL)\n" + summary(1, 1, 0, 1)},
+         "swellbox_steps_idx[EXTRA1]: 0 (4) -> 3 (FULL)\n" + summary(1, 1, 0, 1)},
         {"interleaved tremulant byte", [](model_builder& m) { m.set(L::trem_speed, 7, 3, 1); },
          [](model_builder& m) { m.set(L::trem_ampli, 7, 3, -1); },
-         "trem_ampli[7][3]: 0 -> -1\n" + summary(1, 1, 0, 1)},
+         "trem_ampli[EXTRA2][3]: 0 -> -1\n" + summary(1, 1, 0, 1)},
         {"text field", [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia"); },
          [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia 2"); },
          "model_name: \"St. Cecilia\" -> \"St. Cecilia 2\"\n" + summary(1, 1, 0, 2)},
@@ -108,13 +109,13 @@ const std::vector<single_change>& single_changes() {
          "scope: pitch_bit set -> clear\n" + summary(1, 1, 0, 1)},
         {"PM voice field", [](model_builder& m) { m.set_voice<1>(1, 4, V::volumes, 40); },
          [](model_builder& m) { m.set_voice<1>(1, 4, V::volumes, 52); },
-         "GREAT 05 volumes[1]: 40 -> 52\n" + summary(1, 1, 0, 1)},
+         "GREAT 05:\n  volumes[1]: 40 -> 52\n" + summary(1, 1, 0, 1)},
         {"orchestra field", [](model_builder& m) { m.set_voice(4, 9, V::voice_kind, 3); },
          [](model_builder& m) { m.set_voice(4, 9, V::bri_1, 100); },
-         "SOLO 10 bri_1: 0 -> 100\n" + summary(1, 1, 0, 1)},
+         "SOLO 10:\n  bri_1: 0 -> 100\n" + summary(1, 1, 0, 1)},
         {"per-stop panning value", [](model_builder&) {},
          [](model_builder& m) { m.set(L::ext_pan_to, 0, 255, 12); },
-         "EXTRA2 32 ext_pan_to[0]: 0 -> 12\n" + summary(1, 1, 0, 1)},
+         "EXTRA2 32:\n  ext_pan_to[EXT_PAN_1]: 0 -> 12\n" + summary(1, 1, 0, 1)},
         {"unused byte", [](model_builder&) {}, [](model_builder& m) { m.set_byte(51895, 0x7f); },
          "unused_51895 byte 51895: 00 -> 7f\n" + summary(0, 1, 1, 1)},
         {"version word", [](model_builder& m) { m.set(L::version_word, 0x00012A05); },
@@ -177,11 +178,13 @@ TEST(DiffProgram, ClassChangeReadsOnceThenEachViewOnItsSide) {
     const auto r = run_diff_tool({dir.write_model("a.bin", a.image),
                                   dir.write_model("b.bin", b.image), dir.make_dir("timbres"), map});
     const std::string stop = "Hauptwerk 05 \"Principal 8\"";
-    EXPECT_EQ(r.out, stop + ": voice class PM -> layer\n" + stop +
-                         " signature: 0x00000000 -> (not a PM voice)\n" + stop +
-                         " voice_kind: (not an orchestra voice) -> 3\n" + stop +
-                         " volumes[1]: 40 -> (not a PM voice)\n" + stop +
-                         " orch_unused_27_191 byte 171: (not an orchestra voice) -> 34\n" +
+    EXPECT_EQ(r.out, stop +
+                         ":\n"
+                         "  voice class PM -> layer\n"
+                         "  signature: 0x00000000 -> (not a PM voice)\n"
+                         "  voice_kind: (not an orchestra voice) -> 3\n"
+                         "  volumes[1]: 40 -> (not a PM voice)\n"
+                         "  orch_unused_27_191 byte 171: (not an orchestra voice) -> 34\n" +
                          summary(3, 1, 0, 2));
     // The map's warning goes to standard error; the map is read for the
     // two sections it holds.
@@ -198,11 +201,143 @@ TEST(DiffProgram, MapNamesTheSectionsItHoldsAndTheOthersKeepTheirNames) {
     const auto r =
         run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image),
                        dir.make_dir("timbres"), dir.write("map.txt", two_section_map())});
-    EXPECT_EQ(r.out, "SWELL 01 rev_type: 0 (NORMAL) -> 2 (REED 32)\n"
-                     "Pedal 01 \"Subbass\" int_pan: 0 (CC) -> 9 (CENTER)\n"
-                     "Hauptwerk 09 int_pan: 0 (CC) -> 1 (CC_REV)\n" +
+    // In the order of the stops: a stop's panning comes with it.
+    EXPECT_EQ(r.out, "Pedal 01 \"Subbass\":\n"
+                     "  int_pan: 0 (CC) -> 9 (CENTER)\n"
+                     "Hauptwerk 09:\n"
+                     "  int_pan: 0 (CC) -> 1 (CC_REV)\n"
+                     "SWELL 01:\n"
+                     "  rev_type: 0 (NORMAL) -> 2 (REED 32)\n" +
                          summary(3, 3, 0, 3));
     EXPECT_EQ(r.status, 1);
+}
+
+// The header's lines, then the stops in order, each under its heading with
+// its voice record's lines and then its values of the global settings
+// area, then the global settings, each part in file order.
+TEST(DiffProgram, AStopsLinesComeTogetherUnderItsHeading) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::master_volume, 3)
+        .set(L::ext_pan, 1, 65, 8)
+        .set(L::int_pan, 65, 9)
+        .set(L::int_pan, 2, 1)
+        .set_voice<1>(2, 1, V::volumes, 7)
+        .set(L::trem_depth, 1, 0, 5)
+        .set(L::scope_bits, 0, 0x08);
+    const auto r =
+        run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image)});
+    EXPECT_EQ(r.out, "scope: pitch_bit clear -> set\n"
+                     "PEDAL 03:\n"
+                     "  int_pan: 0 (CC) -> 1 (CC_REV)\n"
+                     "SWELL 02:\n"
+                     "  volumes[1]: 0 -> 7\n"
+                     "  int_pan: 0 (CC) -> 9 (CENTER)\n"
+                     "  ext_pan[EXT_PAN_2]: 0 (CC) -> 8 (MONO)\n"
+                     "trem_depth[GREAT][0]: 0 -> 5\n"
+                     "master_volume: 0 -> 3\n" +
+                         summary(7, 4, 0, 7));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+// The per-keyboard settings are named by the map's sections, escaped as
+// the stops' headings are; a physical keyboard by its section's name.
+TEST(DiffProgram, MapNamesTheKeyboardsOfThePerKeyboardSettings) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::trem_speed, 1, 2, 4).set(L::sostenuto, 0, 1).set(L::midi_rx, 2, 9);
+    b.set_voice<1>(1, 0, V::volumes, 3);
+    const std::string map = "TIMBRE_MAP_VERSION 1\nSECTION_INFO Pedal 1\n" +
+                            stop_line("Subbass", 1, 0) + "SECTION_INFO Haupt\\werk 1\n" +
+                            stop_line("Bourdon", 2, 0);
+    const auto r =
+        run_diff_tool({dir.write_model("a.bin", a.image), dir.write_model("b.bin", b.image),
+                       dir.make_dir("timbres"), dir.write("map.txt", map)});
+    EXPECT_EQ(r.out, "Haupt\\\\werk 01 \"Bourdon\":\n"
+                     "  volumes[1]: 0 -> 3\n"
+                     "trem_speed[Haupt\\\\werk][2]: 0 -> 4\n"
+                     "midi_rx[SWELL]: 0 -> 9\n"
+                     "sostenuto[Pedal]: 0 (off) -> 1 (ON)\n" +
+                         summary(4, 2, 0, 4));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+// -s prints nothing: the status alone says whether the models differ, and
+// trouble keeps its message.
+TEST(DiffProgram, SilentGivesOnlyTheStatus) {
+    temp_dir dir;
+    model_builder a;
+    model_builder b;
+    b.set(L::master_volume, 1);
+    model_builder c;
+    c.set_byte(52700, 1);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", b.image);
+    const std::string pc = dir.write_model("c.bin", c.image);
+    const std::string missing = dir.file("missing.bin");
+    const std::string try_help = usage + "Try 'organdump-diff --help' for more information.\n";
+    struct silent_case {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    };
+    const silent_case cases[] = {
+        {{"-s", pa, pa}, "", 0},
+        {{"--silent", pa, pb}, "", 1},
+        {{"-s", pa, pc}, "", 1},
+        {{"-s", "--ignore-unused", pa, pc}, "", 0},
+        {{"-s", "--ignore-unused", pa, pb}, "", 1},
+        {{"-s", pa, missing},
+         "organdump-diff: cannot open " + missing + ": No such file or directory\n",
+         2},
+        {{"-s", "--json", pa, pb},
+         "organdump-diff: --silent and --json exclude each other\n" + try_help,
+         2},
+        {{"-s", "-q", pa, pb},
+         "organdump-diff: --silent and --brief exclude each other\n" + try_help,
+         2},
+    };
+    for (const silent_case& sc : cases) {
+        SCOPED_TRACE(sc.args[1]);
+        const auto r = run_diff_tool(sc.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, sc.err);
+        EXPECT_EQ(r.status, sc.status);
+    }
+}
+
+// Either model may come from standard input: the same lines as from its
+// file.
+TEST(DiffProgram, EitherModelFromStandardInput) {
+    temp_dir dir;
+    model_builder a;
+    a.set_voice(3, 1, V::voice_kind, 1).set_voice(3, 1, V::pg_0, 0x20);
+    model_builder b = a;
+    b.set_voice(3, 1, V::pg_0, 0x25).set(L::thumb_pistons_delay, 30);
+    const std::string pa = dir.write_model("a.bin", a.image);
+    const std::string pb = dir.write_model("b.bin", b.image);
+    const std::string lines = "CHOIR 02:\n"
+                              "  pg_0: 0x20 -> 0x25\n"
+                              "thumb_pistons_delay: 0 (0 msec) -> 30 (300 msec)\n" +
+                              summary(2, 2, 0, 2);
+    testkit::run_options a_in;
+    a_in.stdin_pieces = {text_of(a)};
+    testkit::run_options b_in;
+    b_in.stdin_pieces = {text_of(b)};
+    for (const auto& [args, in] :
+         std::vector<std::pair<std::vector<std::string>, testkit::run_options>>{
+             {{pa, pb}, {}}, {{"-", pb}, a_in}, {{pa, "-"}, b_in}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const auto r = run_diff_tool(args, in);
+        EXPECT_EQ(r.out, lines);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(run_diff_tool({"-s", args[0], args[1]}, in).status, 1);
+    }
 }
 
 TEST(DiffProgram, BriefSaysOnlyWhetherTheyDiffer) {
@@ -243,7 +378,8 @@ TEST(DiffProgram, IgnoreUnusedLeavesTheRangesOutAndSaysSo) {
     EXPECT_EQ(r.status, 1);
     const auto all = run_diff_tool({pa, dir.file("b.bin")});
     EXPECT_EQ(all.out, "unused_4_7 byte 7: 00 -> 01\n"
-                       "PEDAL 01 pm_unused_20_163 byte 100: 00 -> 05\n"
+                       "PEDAL 01:\n"
+                       "  pm_unused_20_163 byte 100: 00 -> 05\n"
                        "master_volume: 0 -> -3\n"
                        "unused_52641_56615 byte 52700: 00 -> 01\n" +
                            summary(1, 3, 3, 4));
@@ -350,15 +486,28 @@ TEST(DiffProgram, DifferingBytesOfTheOutputAreTheCmpCount) {
         const nlohmann::json doc = nlohmann::json::parse(json.out);
         std::size_t sum = 0;
         std::size_t lines = 0;
+        std::size_t in_stops = 0;
+        std::set<std::pair<std::string, int>> stops;
         for (const auto& d : doc["differences"]) {
             sum += d["bytes"].get<std::size_t>();
             ++lines;
+            if (!d["stop"].is_null()) {
+                ++in_stops;
+                stops.insert({d["section"].get<std::string>(), d["stop"].get<int>()});
+            }
         }
         EXPECT_EQ(sum, cmp);
         EXPECT_EQ(doc["summary"]["differing_bytes"], cmp);
-        // One line per difference, and the summary.
+        // One line per difference, a heading per stop, and the summary;
+        // the lines of the stops indented under their headings.
         EXPECT_EQ(static_cast<std::size_t>(std::count(text.out.begin(), text.out.end(), '\n')),
-                  lines + 1);
+                  lines + stops.size() + 1);
+        std::size_t indented = text.out.starts_with("  ") ? 1 : 0;
+        for (std::size_t at = text.out.find("\n  "); at != std::string::npos;
+             at = text.out.find("\n  ", at + 1)) {
+            ++indented;
+        }
+        EXPECT_EQ(indented, in_stops);
     }
 }
 
@@ -594,8 +743,10 @@ TEST(DiffProgram, NoDifferenceLineBeginsAsTheSummary) {
                        "SECTION_INFO xSummary: 1\n" + stop_line("Bourdon", 2, 0));
     const auto r = run_diff_tool({dir.write_model("a.bin", model_builder{}.image),
                                   dir.write_model("b.bin", b.image), dir.make_dir("timbres"), map});
-    EXPECT_EQ(r.out, "\\x53ummary: 01 \"Subbass\" volumes[1]: 0 -> 52\n"
-                     "xSummary: 01 \"Bourdon\" volumes[1]: 0 -> 53\n" +
+    EXPECT_EQ(r.out, "\\x53ummary: 01 \"Subbass\":\n"
+                     "  volumes[1]: 0 -> 52\n"
+                     "xSummary: 01 \"Bourdon\":\n"
+                     "  volumes[1]: 0 -> 53\n" +
                          summary(2, 2, 0, 2));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);

@@ -99,16 +99,16 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
          "pitch: 0 (440.00 Hz) -> -300 (432.44 Hz)\n" + summary(1, 1, 0, 2)},
         {{"/globals/enc_map/3=-1"},
          {{L::enc_map.element_offset(3), 0, 0xff}},
-         "enc_map[3]: 0 (GT/PD) -> -1 (OFF)\n" + summary(1, 1, 0, 1)},
+         "enc_map[CHOIR]: 0 (GT/PD) -> -1 (OFF)\n" + summary(1, 1, 0, 1)},
         {{"/globals/trem_depth/1/2=40"},
          {{L::trem_depth.element_offset(1, 2), 0, 40}},
-         "trem_depth[1][2]: 0 -> 40\n" + summary(1, 1, 0, 1)},
+         "trem_depth[GREAT][2]: 0 -> 40\n" + summary(1, 1, 0, 1)},
         {{"/sections/1/stops/2/panning/ext_pan/1=MONO"},
          {{L::ext_pan.element_offset(1, 34), 0, 8}},
-         "GREAT 03 ext_pan[1]: 0 (CC) -> 8 (MONO)\n" + summary(1, 1, 0, 1)},
+         "GREAT 03:\n  ext_pan[EXT_PAN_2]: 0 (CC) -> 8 (MONO)\n" + summary(1, 1, 0, 1)},
         {{"/sections/1/stops/2/panning/int_pan=CENTER"},
          {{L::int_pan.element_offset(34), 0, 9}},
-         "GREAT 03 int_pan: 0 (CC) -> 9 (CENTER)\n" + summary(1, 1, 0, 1)},
+         "GREAT 03:\n  int_pan: 0 (CC) -> 9 (CENTER)\n" + summary(1, 1, 0, 1)},
         {{"/globals/temperament_idx=VALLOTTI"},
          {{L::temperament_idx.offset, 2, 5}},
          "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
@@ -117,10 +117,10 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
          "temperament_idx: 2 (WERCKMEISTER III) -> 7 (KELLNER 1975)\n" + summary(1, 1, 0, 1)},
         {{"/globals/midi_rx/2=0x0f"},
          {{L::midi_rx.element_offset(2), 0, 15}},
-         "midi_rx[2]: 0 -> 15\n" + summary(1, 1, 0, 1)},
+         "midi_rx[SWELL]: 0 -> 15\n" + summary(1, 1, 0, 1)},
         {{"/globals/dyn_val/1=-5"},
          {{L::dyn_val.element_offset(1), 0, 0xfb}},
-         "dyn_val[1]: 0 -> -5\n" + summary(1, 1, 0, 1)},
+         "dyn_val[GREAT]: 0 -> -5\n" + summary(1, 1, 0, 1)},
         {{"/header/scope/pitch_bit=true"},
          {{L::scope_bits.element_offset(0), 0, 8}},
          "scope: pitch_bit clear -> set\n" + summary(1, 1, 0, 1)},
@@ -134,10 +134,10 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
          "unused_52641_56615 byte 52700: 00 -> 01\n" + summary(0, 1, 1, 1)},
         {{"/sections/1/stops/2/voice/volumes/1=100"},
          {{record(1, 2) + V::volumes.element_offset(1), 50, 100}},
-         "GREAT 03 volumes[1]: 50 -> 100\n" + summary(1, 1, 0, 1)},
+         "GREAT 03:\n  volumes[1]: 50 -> 100\n" + summary(1, 1, 0, 1)},
         {{"/sections/2/stops/4/voice/pg_0=0x85"},
          {{record(2, 4) + V::pg_0.offset, 5, 0x85}},
-         "SWELL 05 pg_0: 5 (PG 05) -> 133 (PG 05)\n" + summary(1, 1, 0, 1)},
+         "SWELL 05:\n  pg_0: 0x05 -> 0x85 (PG 05)\n" + summary(1, 1, 0, 1)},
         {{"/globals/enc_map=[0,1,2,3,4,5,6,-1]"},
          {{L::enc_map.element_offset(1), 0, 1},
           {L::enc_map.element_offset(2), 0, 2},
@@ -146,10 +146,10 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
           {L::enc_map.element_offset(5), 0, 5},
           {L::enc_map.element_offset(6), 0, 6},
           {L::enc_map.element_offset(7), 0, 0xff}},
-         "enc_map[1]: 0 (GT/PD) -> 1 (SWELL)\nenc_map[2]: 0 (GT/PD) -> 2 (CHOIR)\n"
-         "enc_map[3]: 0 (GT/PD) -> 3 (SOLO)\nenc_map[4]: 0 (GT/PD) -> 4 (ECHO)\n"
-         "enc_map[5]: 0 (GT/PD) -> 5 (EXTRA1)\nenc_map[6]: 0 (GT/PD) -> 6 (EXTRA2)\n"
-         "enc_map[7]: 0 (GT/PD) -> -1 (OFF)\n" +
+         "enc_map[GREAT]: 0 (GT/PD) -> 1 (SWELL)\nenc_map[SWELL]: 0 (GT/PD) -> 2 (CHOIR)\n"
+         "enc_map[CHOIR]: 0 (GT/PD) -> 3 (SOLO)\nenc_map[SOLO]: 0 (GT/PD) -> 4 (ECHO)\n"
+         "enc_map[ECHO]: 0 (GT/PD) -> 5 (EXTRA1)\nenc_map[EXTRA1]: 0 (GT/PD) -> 6 (EXTRA2)\n"
+         "enc_map[EXTRA2]: 0 (GT/PD) -> -1 (OFF)\n" +
              summary(7, 1, 0, 7)},
     };
     temp_dir dir;

@@ -3,6 +3,7 @@
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "fuzz/fuzz_compare.hpp"
+#include "kit/settings_diff_lines.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace organdump {
 namespace {
@@ -63,14 +65,14 @@ const single_change single_changes[] = {
      [](model_builder& m) { m.set(L::pitch, -1000); },
      "pitch: 0 (440.00 Hz) -> -1000 (415.30 Hz)\n", "/globals/pitch", 49848, 2},
     {"per-keyboard array element", [](model_builder&) {},
-     [](model_builder& m) { m.set(L::enc_map, 3, 1); }, "enc_map[3]: 0 (GT/PD) -> 1 (SWELL)\n",
+     [](model_builder& m) { m.set(L::enc_map, 3, 1); }, "enc_map[CHOIR]: 0 (GT/PD) -> 1 (SWELL)\n",
      "/globals/enc_map/3", 49972, 1},
     {"interleaved tremulant byte", [](model_builder& m) { m.set(L::trem_depth, 2, 1, 9); },
-     [](model_builder& m) { m.set(L::trem_speed, 2, 1, 7); }, "trem_speed[2][1]: 0 -> 7\n",
+     [](model_builder& m) { m.set(L::trem_speed, 2, 1, 7); }, "trem_speed[SWELL][1]: 0 -> 7\n",
      "/globals/trem_speed/2/1", 49721 + 32 + 4, 1},
     {"grid of 16-bit values", [](model_builder&) {},
      [](model_builder& m) { m.set(L::temperament_custom, 3, 11, -20); },
-     "temperament_custom[3][11]: 0 (+00.0 cents) -> -20 (-02.0 cents)\n",
+     "temperament_custom[CUSTOM 4][11]: 0 (+00.0 cents) -> -20 (-02.0 cents)\n",
      "/globals/temperament_custom/3/11", 49850 + 72 + 22, 2},
     {"text field", [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia"); },
      [](model_builder& m) { m.set_text(L::model_name, "St. Cecilia 2"); },
@@ -117,7 +119,7 @@ const single_change single_changes[] = {
      "/sections/1/stops/4/panning/int_pan", 50091 + 36, 1},
     {"external panning of a stop, output 2", [](model_builder&) {},
      [](model_builder& m) { m.set(L::ext_pan, 1, 69, 8); },
-     "SWELL 06 ext_pan[1]: 0 (CC) -> 8 (MONO)\n", "/sections/2/stops/5/panning/ext_pan/1",
+     "SWELL 06 ext_pan[EXT_PAN_2]: 0 (CC) -> 8 (MONO)\n", "/sections/2/stops/5/panning/ext_pan/1",
      50347 + 256 + 69, 1},
     {"note number", [](model_builder& m) { m.set(L::organ_solo_note, 55); },
      [](model_builder& m) { m.set(L::organ_solo_note, 56); },
@@ -129,8 +131,8 @@ const single_change single_changes[] = {
     {"program number in hexadecimal, bit 7 left out",
      [](model_builder& m) { m.set_voice(3, 1, V::voice_kind, 1).set_voice(3, 1, V::pg_0, 32); },
      [](model_builder& m) { m.set_voice(3, 1, V::pg_0, 0x80 + 33); },
-     "CHOIR 02 pg_0: 32 (PG 20) -> 161 (PG 21)\n", "/sections/3/stops/1/voice/pg_0",
-     24 + 3 * 6144 + 192, 1},
+     "CHOIR 02 pg_0: 0x20 -> 0xA1 (PG 21)\n", "/sections/3/stops/1/voice/pg_0", 24 + 3 * 6144 + 192,
+     1},
     {"keyboard number of a voice", [](model_builder&) {},
      [](model_builder& m) { m.set_voice(0, 0, V::swl_keyb, 2); },
      "PEDAL 01 swl_keyb: 0 (PEDAL) -> 2 (SWELL)\n", "/sections/0/stops/0/voice/swl_keyb", 24 + 5,
@@ -147,10 +149,54 @@ const single_change single_changes[] = {
      1},
     {"a word for zero and one for the rest", [](model_builder&) {},
      [](model_builder& m) { m.set(L::trem_shape, 1, 2, 3); },
-     "trem_shape[1][2]: 0 (SIN) -> 3 (TRI)\n", "/globals/trem_shape/1/2", 49723 + 16 + 8, 1},
+     "trem_shape[GREAT][2]: 0 (SIN) -> 3 (TRI)\n", "/globals/trem_shape/1/2", 49723 + 16 + 8, 1},
     {"router switched off", [](model_builder&) {},
      [](model_builder& m) { m.set(L::orch_router_first, 1, -1); },
      "orch_router_first[1]: 0 -> -1 (OFF)\n", "/globals/orch_router_first/1", 51888, 1},
+    // The values of a technician's edit, each with the meaning the report
+    // prints after its stored number.
+    {"split note of a split voice",
+     [](model_builder& m) {
+         m.set_voice(1, 2, V::voice_kind, 2).set_voice(1, 2, V::split_note, 67);
+     },
+     [](model_builder& m) { m.set_voice(1, 2, V::split_note, 62); },
+     "GREAT 03 split_note: 67 (G_4) -> 62 (D_4)\n", "/sections/1/stops/2/voice/split_note",
+     24 + 6144 + 2 * 192 + 26, 1},
+    {"program number without bit 7: the number is the program",
+     [](model_builder& m) { m.set_voice(3, 1, V::voice_kind, 1).set_voice(3, 1, V::pg_0, 0x20); },
+     [](model_builder& m) { m.set_voice(3, 1, V::pg_0, 0x25); }, "CHOIR 02 pg_0: 0x20 -> 0x25\n",
+     "/sections/3/stops/1/voice/pg_0", 24 + 3 * 6144 + 192, 1},
+    {"delay in steps of 10 msec", [](model_builder& m) { m.set(L::thumb_pistons_delay, 25); },
+     [](model_builder& m) { m.set(L::thumb_pistons_delay, 30); },
+     "thumb_pistons_delay: 25 (250 msec) -> 30 (300 msec)\n", "/globals/thumb_pistons_delay", 51900,
+     1},
+    {"physical keyboard by its section's name", [](model_builder& m) { m.set(L::sostenuto, 0, 1); },
+     [](model_builder& m) { m.set(L::sostenuto, 0, 0); }, "sostenuto[PEDAL]: 1 (ON) -> 0 (off)\n",
+     "/globals/sostenuto/0", 50071, 1},
+    {"custom temperament step", [](model_builder& m) { m.set(L::temperament_custom, 0, 3, -59); },
+     [](model_builder& m) { m.set(L::temperament_custom, 0, 3, -50); },
+     "temperament_custom[CUSTOM 1][3]: -59 (-05.9 cents) -> -50 (-05.0 cents)\n",
+     "/globals/temperament_custom/0/3", 49850 + 6, 2},
+    // The indices the report names.
+    {"tremulant of a keyboard section", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::trem_speed, 1, 2, 5); }, "trem_speed[GREAT][2]: 0 -> 5\n",
+     "/globals/trem_speed/1/2", 49721 + 16 + 8, 1},
+    {"MIDI filter by its message kind", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::midi_rx_filter, 1, 1); },
+     "midi_rx_filter[PG]: 0 (..) -> 1 (XX)\n", "/globals/midi_rx_filter/1", 50038, 1},
+    {"reversible by its type", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::reversible_mode, 3, 1); },
+     "reversible_mode[TYPE 4]: 0 (MEMORY) -> 1 (STOP)\n", "/globals/reversible_mode/3", 51899, 1},
+    {"equaliser band of an external output", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::ext_equalizer, 27, 4, -3); },
+     "ext_equalizer[EXT OUT #28][4]: 0 -> -3\n", "/globals/ext_equalizer/27/4", 51957 + 27 * 5 + 4,
+     1},
+    {"reverb insert of the subwoofer", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::ext_out_r_rev_ins, 0, 7); },
+     "ext_out_r_rev_ins[LSUB]: 0 -> 7\n", "/globals/ext_out_r_rev_ins/0", 52182, 1},
+    {"reverb insert of an external output", [](model_builder&) {},
+     [](model_builder& m) { m.set(L::ext_out_l_rev_ins, 2, 7); },
+     "ext_out_l_rev_ins[EXT OUT #02]: 0 -> 7\n", "/globals/ext_out_l_rev_ins/2", 52155, 1},
     {"unused header byte", [](model_builder&) {}, [](model_builder& m) { m.set_byte(5, 1); },
      "unused_4_7 byte 5: 00 -> 01\n", "/header/unused_4_7/1", 5, 1},
     {"run of unused bytes", [](model_builder&) {},
@@ -180,6 +226,27 @@ TEST(Comparison, EachSingleChangeGivesExactlyItsLine) {
         EXPECT_EQ(d.bytes, cmp_count(a.image, b.image));
         EXPECT_EQ(result.differing_bytes, cmp_count(a.image, b.image));
         EXPECT_EQ(result.sections, 1U);
+    }
+}
+
+// Each case of the settings table, changed from 0 to its value, gives its
+// row's line, and the line shows the meaning the report prints: after the
+// stored number, or, for a program number that equals its byte, as the
+// number itself.
+TEST(Lines, EachSettingShowsTheMeaningTheReportPrints) {
+    for (const testkit::setting_diff_line& row : testkit::setting_diff_lines) {
+        SCOPED_TRACE(row.line);
+        const testkit::setting_case* c = testkit::case_of(row);
+        ASSERT_NE(c, nullptr) << "no case of the settings table";
+        const testkit::setting_case zero{c->entry, 0, c->voice_kind, c->meaning, c->report_line};
+        const std::string line =
+            lines_of(compared(testkit::setting_case_model(zero), testkit::setting_case_model(*c)));
+        EXPECT_EQ(line, row.line);
+        const std::string meaning = c->meaning;
+        const bool after_number = line.ends_with(" (" + meaning + ")\n");
+        const bool as_number =
+            meaning.starts_with("PG ") && line.ends_with(" -> 0x" + meaning.substr(3) + "\n");
+        EXPECT_TRUE(after_number || as_number) << "the line does not show " << meaning;
     }
 }
 
@@ -359,6 +426,50 @@ TEST(Comparison, DifferingBytesAlwaysAddUpToTheCmpCount) {
 // lines and counts as the whole comparison: every byte a difference names
 // lies in the span of the area that names it, for a single byte changed
 // anywhere and for many at once.
+// The per-stop values compared stop by stop give the differences of their
+// areas, each stop's in file order, with the same counts.
+TEST(Comparison, StopValuesComparedStopByStopAreThoseOfTheirAreas) {
+    std::mt19937 random(77);
+    model_image a{};
+    model_image b{};
+    for (std::size_t i = L::int_pan.offset; i < L::ext_pan_to.offset + 512; ++i) {
+        a[i] = static_cast<std::uint8_t>(random() % 3);
+        b[i] = static_cast<std::uint8_t>(random() % 3);
+    }
+    const compare::model_names names = compare::plain_names();
+    compare::comparison by_area;
+    for (int area = 0; area < compare::area_count; ++area) {
+        if (compare::area_of_stops(area)) {
+            compare::compare_area(a, b, names, {}, area, by_area);
+        }
+    }
+    compare::comparison by_stop;
+    for (int k = 0; k < 8; ++k) {
+        for (int s = 0; s < 32; ++s) {
+            compare::compare_stop_values(a, b, names, {}, k, s, by_stop);
+        }
+    }
+    ASSERT_FALSE(by_area.differences.empty());
+    std::vector<std::string> wanted;
+    for (int k = 0; k < 8; ++k) {
+        for (int s = 0; s < 32; ++s) {
+            for (const compare::difference& d : by_area.differences) {
+                if (d.section == k && d.stop == s) {
+                    wanted.emplace_back(compare::difference_pointer(d).view());
+                }
+            }
+        }
+    }
+    std::vector<std::string> got;
+    for (const compare::difference& d : by_stop.differences) {
+        got.emplace_back(compare::difference_pointer(d).view());
+    }
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(by_stop.fields, by_area.fields);
+    EXPECT_EQ(by_stop.differing_bytes, by_area.differing_bytes);
+    EXPECT_EQ(by_stop.sections, by_area.sections);
+}
+
 TEST(Comparison, AreasWithoutAChangedByteGiveNothing) {
     const compare::model_names names = compare::plain_names();
     const auto by_spans = [&](const model_image& a, const model_image& b) {
