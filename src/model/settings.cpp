@@ -88,4 +88,66 @@ meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
     return t;
 }
 
+meaning_text shown_meaning(const layout::catalogue_entry& e, std::int64_t v,
+                           const section_name_table& sections) {
+    const field_props& p = e.props;
+    if (e.kind == layout::entry_kind::value && p.kind == meaning::number && p.hex &&
+        e.labels == nullptr) {
+        meaning_text t;
+        const unsigned bits = static_cast<unsigned>(8 * e.element_size);
+        const unsigned long long mask = bits >= 64 ? ~0ULL : (1ULL << bits) - 1;
+        std::snprintf(t.made, sizeof t.made, "0x%0*llX", static_cast<int>(2 * e.element_size),
+                      static_cast<unsigned long long>(v) & mask);
+        return t;
+    }
+    meaning_text t = meaning_of(e, v, sections);
+    // A label without the blanks that some begin with for the report's
+    // columns ("  NONE").
+    while (t.fixed != nullptr && *t.fixed == ' ') {
+        ++t.fixed;
+    }
+    return t;
+}
+
+meaning_text bass_text(int v, const section_name_table& sections) {
+    const bass_source bass = bass_of(v);
+    meaning_text t;
+    switch (bass.kind) {
+    case bass_kind::pap:
+        return fixed_text("P.A.P.");
+    case bass_kind::keyboards:
+        return fixed_text("BASS from KEYBOARDS");
+    case bass_kind::section:
+        if (is_section(bass.section) &&
+            sections[static_cast<std::size_t>(bass.section)] != nullptr) {
+            std::snprintf(t.made, sizeof t.made, "BASS from %s",
+                          sections[static_cast<std::size_t>(bass.section)]);
+        } else {
+            std::snprintf(t.made, sizeof t.made, "BASS from [?%d]", bass.section);
+        }
+        break;
+    }
+    return t;
+}
+
+meaning_text ext_panning_text(int pan, int from, int to) {
+    const ext_panning p = ext_panning_of(pan, from, to);
+    meaning_text t;
+    switch (p.kind) {
+    case ext_pan_kind::poly:
+        std::snprintf(t.made, sizeof t.made, "POLY %d on SPK %02d", p.speakers, p.first_speaker);
+        break;
+    case ext_pan_kind::off:
+        return fixed_text("OFF");
+    case ext_pan_kind::named:
+        if (const char* name = find_label(ext_pan_names, pan)) {
+            std::snprintf(t.made, sizeof t.made, "%s from %02d to %02d", name, from, to);
+        } else {
+            std::snprintf(t.made, sizeof t.made, "[?%d] from %02d to %02d", pan, from, to);
+        }
+        break;
+    }
+    return t;
+}
+
 } // namespace organdump

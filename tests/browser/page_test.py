@@ -304,9 +304,10 @@ class PageTest(unittest.TestCase):
             "temperament_idx = 40: not in the table, which holds 0 (EQUAL) to "
             "22 (CUSTOM 4)",
             "organ_solo_to = -3: keyboard number -3 names no section (0 to 7)",
-            "<img/src=x> 02 swl_keyb = 9: keyboard number 9 names no section (0 to 7)",
-            "<img/src=x> 03 cp_pol = 7: not in the table, which holds 0 (ALL) to "
-            "2 (NONE)",
+            "swl_keyb = 9: keyboard number 9 names no section (0 to 7); in 1 stop: "
+            "<img/src=x> 02",
+            "cp_pol = 7: not in the table, which holds 0 (ALL) to 2 (NONE); in 1 stop: "
+            "<img/src=x> 03",
         ])
         marked = driver.find_elements(By.CSS_SELECTOR, "td.c.prob")
         self.assertEqual([c.get_attribute("data-stop") for c in marked], ["2", "3"])

@@ -22,7 +22,7 @@ using testkit::stop_line;
 using testkit::temp_dir;
 namespace V = layout::voice;
 
-const std::string usage = "Usage: organdump-html [--compare <model B>] <raw organ model file> "
+const std::string usage = "Usage: organdump-html [--compare <old model>] <raw organ model file> "
                           "[<timbres bin directory> <timbre map file>]\n";
 const std::string try_help = "Try 'organdump-html --help' for more information.\n";
 
@@ -63,7 +63,7 @@ TEST_F(HtmlTool, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind(usage, 0), 0U);
-    EXPECT_NE(help.out.find("  --compare <model B>  mark every stop and value that differs"),
+    EXPECT_NE(help.out.find("  --compare <old model>  list the changes from the old model to"),
               std::string::npos);
     // --help wins wherever it stands, even after a wrong argument.
     EXPECT_EQ(run_html_tool({model, "x", "--help"}).out, help.out);
@@ -170,8 +170,10 @@ TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
     EXPECT_NE(page.find("<span class=\"n\">&lt;img src=x&gt; <span class=\"bor\">"),
               std::string::npos);
     EXPECT_NE(page.find("long name &#39;&gt;&lt;svg onload=alert(1)&gt;\n"), std::string::npos);
-    EXPECT_NE(page.find("<tr><th>pipes_conf</th><td class=\"vals\">3 PIPES &amp; DIGITAL "
-                        "ON</td></tr>"),
+    EXPECT_NE(page.find("<tr><th>pipes_conf</th><td class=\"vals\">3 (PIPES &amp; DIGITAL "
+                        "ON)</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><th>PIPES CONF</th><td>PIPES &amp; DIGITAL ON (3)</td></tr>"),
               std::string::npos);
     for (const char* raw : {"<script>x", "<img", "<svg onload", "<b>S</b>", "\xFF", "\x01"}) {
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
@@ -223,11 +225,15 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
         ++marked;
     }
     EXPECT_EQ(marked, 1U);
-    EXPECT_NE(r.out.find("compared with model B: <span id=\"model-b\">" + path_b + "</span>"),
+    EXPECT_NE(r.out.find("<p id=\"compare-note\">Changes from <span id=\"model-b\">" + path_b +
+                         "</span> to this model are listed under Differences"),
               std::string::npos);
-    // The comparison's lines, B first, as organdump-diff gives them.
-    EXPECT_NE(r.out.find("<h2>Differences from model B (3)</h2>\n"
-                         "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
+    // The comparison's lines, the old model first, as organdump-diff OLD
+    // THIS gives them.
+    EXPECT_NE(r.out.find("<h2>Differences (3)</h2>\n<p>Changes from <b>" + path_b +
+                         "</b> (old) to this model (new), as <code>organdump-diff " + path_b + " " +
+                         path_a +
+                         "</code> lists them: old -&gt; new.</p>\n"
                          "<ol class=\"vals\">\n"
                          "<li data-pointer=\"/sections/1/stops/4/voice\">GREAT 05: voice "
                          "class PM -&gt; empty\n"
