@@ -34,7 +34,7 @@ summary{cursor:pointer}
 .legend span{display:inline-block;border:1px solid var(--mute);padding:0 6px;margin-right:6px}
 .wrap{display:flex;flex-wrap:wrap;gap:1em;align-items:flex-start}
 .gridbox{flex:0 1 auto}
-.grid th{font-weight:600;font-size:.85em}
+.grid th{font-weight:600;font-size:.85em;white-space:nowrap}
 .grid td.c{border:1px solid var(--mute);min-width:6em;max-width:9em;font-size:.8em;cursor:pointer}
 .grid td.c:focus{outline:3px solid var(--ink);outline-offset:-2px}
 .grid td.c.pinned{outline:3px dashed var(--ink);outline-offset:-2px}
@@ -45,7 +45,7 @@ summary{cursor:pointer}
 .fold:not(:has(.unfold-rows:checked)) tr.rest{display:none}
 body:not(:has(.unfold-sections:checked)) tr.unused{display:none}
 body:has(.unfold-sections:checked) tr.folded{display:none}
-body:not(:has(.unfold-sections:checked)) .grid .unused{min-width:0;max-width:1.2em;width:1.2em;overflow:hidden;font-size:0;padding:0}
+body:not(:has(.unfold-sections:checked)) .grid .unused{display:none}
 .folds label{margin-right:1.5em}
 .c .k{float:right;font-size:.85em;color:var(--ink);margin-left:3px}
 .c .f{display:none}

@@ -67,6 +67,29 @@ def changed_stops(a, b):
             per_stop_bytes(a, k, s) != per_stop_bytes(b, k, s)}
 
 
+# WCAG relative luminance and contrast ratio of computed colours.
+CONTRAST = """
+function rgb(c){var m=c.match(/[\\d.]+/g).map(Number);return m.length>3&&m[3]===0?null:m;}
+function lum(c){var v=c.slice(0,3).map(function(x){x/=255;
+  return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);});
+  return 0.2126*v[0]+0.7152*v[1]+0.0722*v[2];}
+function ratio(f,b){var l1=lum(f),l2=lum(b);
+  return (Math.max(l1,l2)+0.05)/(Math.min(l1,l2)+0.05);}
+"""
+
+# Each element that holds text directly, against the first opaque
+# background behind it: those below 4.5.
+TEXT_CONTRAST = """
+var worst=[];
+document.querySelectorAll('body *').forEach(function(e){
+  if(!Array.from(e.childNodes).some(function(n){return n.nodeType===3&&n.data.trim();}))return;
+  var st=getComputedStyle(e);if(st.display==='none'||e.closest('svg'))return;
+  var b=null;for(var p=e;p&&!b;p=p.parentElement){b=rgb(getComputedStyle(p).backgroundColor);}
+  b=b||[255,255,255];var r=ratio(rgb(st.color),b);
+  if(r<4.5)worst.push(e.tagName+'.'+e.className+' '+r.toFixed(2));});
+return worst;"""
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -91,9 +114,11 @@ def chromium_options():
 
 
 class Browser:
-    def __init__(self):
+    def __init__(self, flags=()):
         self.profile = tempfile.mkdtemp(prefix="organdump-chromium-")
         options = chromium_options()
+        for flag in flags:
+            options.add_argument(flag)
         options.add_argument("--user-data-dir=" + self.profile)
         driver = os.environ.get("ORGANDUMP_CHROMEDRIVER") or shutil.which("chromedriver")
         if driver is None:
@@ -347,24 +372,88 @@ class PageTest(unittest.TestCase):
     def test_text_contrast_is_at_least_4_5(self):
         # Each element that holds text directly, against the first opaque
         # background behind it (WCAG relative luminance).
-        script = """
-        function rgb(c){var m=c.match(/[\\d.]+/g).map(Number);return m.length>3&&m[3]===0?null:m;}
-        function lum(c){var v=c.slice(0,3).map(function(x){x/=255;
-          return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);});
-          return 0.2126*v[0]+0.7152*v[1]+0.0722*v[2];}
-        var worst=[];
-        document.querySelectorAll('body *').forEach(function(e){
-          if(!Array.from(e.childNodes).some(function(n){return n.nodeType===3&&n.data.trim();}))return;
-          var st=getComputedStyle(e);if(st.display==='none'||e.closest('svg'))return;
-          var b=null;for(var p=e;p&&!b;p=p.parentElement){b=rgb(getComputedStyle(p).backgroundColor);}
-          b=b||[255,255,255];var f=rgb(st.color);
-          var l1=lum(f),l2=lum(b),r=(Math.max(l1,l2)+0.05)/(Math.min(l1,l2)+0.05);
-          if(r<4.5)worst.push(e.tagName+'.'+e.className+' '+r.toFixed(2));});
-        return worst;"""
         for name in ("demo", "every_class", "compare"):
             with self.subTest(page=name):
                 driver = self.browser.open(self.pages[name][0])
-                self.assertEqual(driver.execute_script(script), [])
+                self.assertEqual(driver.execute_script(CONTRAST + TEXT_CONTRAST), [])
+
+    def test_no_page_is_wider_than_a_420_px_window(self):
+        # The grid, the chart and the wide tables scroll inside their own
+        # boxes; the document itself never scrolls sideways.
+        driver = self.browser.driver
+        try:
+            for name, (page, _) in self.pages.items():
+                with self.subTest(page=name):
+                    driver.set_window_size(420, 900)
+                    self.browser.open(page)
+                    self.assertEqual(driver.execute_script("return window.innerWidth"), 420)
+                    self.assertLessEqual(
+                        driver.execute_script("return document.documentElement.scrollWidth"), 420)
+                    for box in ("gridbox", "chartbox"):
+                        self.assertLessEqual(driver.execute_script(
+                            "return document.querySelector('.%s').getBoundingClientRect().right"
+                            % box), 420)
+        finally:
+            driver.set_window_size(1400, 1100)
+
+    def test_print_shows_each_stop_fields_and_the_file_and_date_on_every_page(self):
+        page, model_path = self.pages["every_class"]
+        model = read(model_path)
+        driver = self.browser.open(page)
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            fields = driver.execute_script(
+                "return Array.from(document.querySelectorAll('td[data-section]'),c=>{"
+                "var f=c.querySelector('.f'),s=getComputedStyle(f);"
+                "return [+c.dataset.section,+c.dataset.stop,c.dataset.class,"
+                "s.display!=='none'&&f.getBoundingClientRect().height>0,f.innerText];})")
+            shown = 0
+            for k, s, kind, visible, text in fields:
+                if kind == "empty":
+                    continue
+                with self.subTest(stop=(k, s)):
+                    self.assertTrue(visible)
+                    self.assertIn("id_num %d\n" % struct.unpack_from(
+                        "<b", model, record_offset(k, s - 1) + 4)[0], text)
+                    shown += 1
+            self.assertEqual(shown, sum(1 for k in range(8) for s in range(32)
+                                        if stop_class(model, k, s) != "empty"))
+            # The head repeats on every printed page: fixed, with the file's
+            # name and the page's date.
+            head = driver.execute_script(
+                "var h=document.getElementById('print-head'),s=getComputedStyle(h);"
+                "return [s.display,s.position,h.innerText];")
+            self.assertEqual(head[:2], ["block", "fixed"])
+            self.assertIn("every_class.bin", head[2])
+            self.assertRegex(head[2], r"page written \d{4}-\d\d-\d\d \d\d:\d\d UTC$")
+            self.assertEqual(driver.execute_script(
+                "return getComputedStyle(document.getElementById('detail')).display"), "none")
+        finally:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+    def test_forced_dark_mode_keeps_the_chart_labels_readable(self):
+        # A browser that prefers dark and darkens pages by force: the page
+        # says it has its own dark colours, so they are what is drawn, and
+        # the chart's labels stand out from the chart's background.
+        dark = Browser(("--force-dark-mode", "--enable-features=WebContentsForceDark",
+                        "--blink-settings=forceDarkModeEnabled=true"))
+        try:
+            for name in ("demo", "every_class", "compare"):
+                with self.subTest(page=name):
+                    driver = dark.open(self.pages[name][0])
+                    self.assertTrue(driver.execute_script(
+                        "return matchMedia('(prefers-color-scheme: dark)').matches"))
+                    self.assertIn("dark", driver.execute_script(
+                        "return document.querySelector('meta[name=color-scheme]').content"))
+                    ratios = driver.execute_script(CONTRAST + """
+                    var bg=rgb(getComputedStyle(document.querySelector('.chartbg')).fill);
+                    return Array.from(document.querySelectorAll('#temperament-chart text'),
+                      function(t){return ratio(rgb(getComputedStyle(t).fill),bg);});""")
+                    self.assertEqual(len(ratios), 4 + 48 + 12)
+                    self.assertGreaterEqual(min(ratios), 4.5)
+                    self.assertEqual(driver.execute_script(CONTRAST + TEXT_CONTRAST), [])
+        finally:
+            dark.close()
 
     def test_zz_screenshot_of_the_demo_page(self):
         driver = self.browser.open(self.pages["demo"][0])
