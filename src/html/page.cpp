@@ -74,7 +74,8 @@ struct context {
     std::vector<std::pair<int, int>> differing_stops;
     std::vector<const char*> differing_flags;
     std::array<bool, 8> in_use;
-    int rest_from; // the first stop row after which no section holds a voice
+    int rest_from;                    // the first stop row after which no section holds a voice
+    std::array<std::string, 8> names; // the section names, escaped once
 };
 
 // A section is in use when the map names it or one of its stops holds a
@@ -109,9 +110,12 @@ int rest_of_rows(const page_input& in) {
 }
 
 context make_context(const page_input& in) {
-    context cx{in, find_problems(in.model), {}, {}, {}, {}, rest_of_rows(in)};
+    context cx{in, find_problems(in.model), {}, {}, {}, {}, rest_of_rows(in), {}};
     for (int k = 0; k < sections; ++k) {
         cx.in_use[at(k)] = section_in_use(in, k);
+        page_out name;
+        emit_text(name, in.section_names[at(k)]);
+        cx.names[at(k)] = std::move(name.text);
     }
     if (in.comparison != nullptr) {
         for (const compare::difference& d : in.comparison->differences) {
@@ -346,7 +350,7 @@ template <const auto& F> void emit_cell(page_out& page, const context& cx, std::
 // others (class unused), one line naming them stands for its rows.
 void emit_section_head(page_out& page, const context& cx, int k) {
     emit<"<tr%s><th>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
-    emit_text(page, cx.in.section_names[at(k)]);
+    emit<"%s">(page, cx.names[at(k)].c_str());
     emit<"</th>">(page);
 }
 
@@ -360,7 +364,7 @@ void emit_folded_sections_line(page_out& page, const context& cx, int first, int
             } else {
                 emit<", ">(page);
             }
-            emit_text(page, cx.in.section_names[at(k)]);
+            emit<"%s">(page, cx.names[at(k)].c_str());
             any = true;
         }
     }
@@ -513,7 +517,7 @@ void write_problems(page_out& page, const context& cx) {
                             groups[g].stops.size() == 1 ? "stop" : "stops");
         for (const auto& [k, s] : groups[g].stops) {
             emit<" <a href=\"#s%d-%d\">">(page, k, s + 1);
-            emit_text(page, cx.in.section_names[at(k)]);
+            emit<"%s">(page, cx.names[at(k)].c_str());
             emit<" %02d</a>">(page, s + 1);
         }
         emit<"\n">(page);
@@ -559,26 +563,53 @@ void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e,
     const bool per_stop = e.region == entry_region::per_stop;
     const std::size_t n = !per_stop ? e.element_count() : e.cols == 1 ? 1 : e.rows;
     emit<"%s">(page, e.name);
+    const bool plain = means_its_number(e);
     for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t v = per_stop ? per_stop_value(cx.in.model, e, static_cast<int>(i), k, s)
                                         : voice_element_value(cx.in.model, e, k, s, i);
-        emit<" ">(page);
         // The pointer is made only for a value that differs: most show none.
         const bool d = differs(cx, e, k, s, i);
+        if (plain && !d) {
+            emit_spaced_number(page, v); // most values of a stop: no meaning, no problem
+            continue;
+        }
+        emit<" ">(page);
         emit_value(page, cx, e, v, d, d ? model_pointer(&e, k, s, i) : model_pointer_text{});
     }
     emit<"\n">(page);
 }
 
 // The panning of the stop on each external output as the report reads it
-// from its three fields: the POLY form, OFF, or a named panning from one
-// output to another.
-void emit_ext_panning_line(page_out& page, const decoded_stop& d) {
+// from its three fields (ext_pan, ext_pan_from, ext_pan_to): the POLY
+// form, OFF, or a named panning from one output to another, then the three
+// stored numbers; marked, by the first field's pointer, where one of them
+// differs.
+void emit_ext_panning_line(page_out& page, const context& cx, const decoded_stop& d, int k, int s) {
+    const catalogue_entry* fields[] = {&L::entry_of<L::ext_pan>(), &L::entry_of<L::ext_pan_from>(),
+                                       &L::entry_of<L::ext_pan_to>()};
     for (int o = 0; o < 2; ++o) {
-        emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : " \xC2\xB7 ", o + 1);
-        emit_text(page, ext_panning_text(d.panning.ext_pan[at(o)], d.panning.ext_pan_from[at(o)],
-                                         d.panning.ext_pan_to[at(o)])
-                            .c_str());
+        const int pan = d.panning.ext_pan[at(o)];
+        const int from = d.panning.ext_pan_from[at(o)];
+        const int to = d.panning.ext_pan_to[at(o)];
+        const catalogue_entry* changed = nullptr;
+        for (const catalogue_entry* e : fields) {
+            if (changed == nullptr && differs(cx, *e, k, s, at(o))) {
+                changed = e;
+            }
+        }
+        problem_kind kind{};
+        const bool problem = element_problem(*fields[0], pan, kind);
+        emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : "\n", o + 1);
+        if (changed != nullptr) {
+            emit<"<mark%s>">(page, marked(model_pointer(changed, k, s, at(o))).c_str());
+        } else if (problem) {
+            emit<"<mark>">(page);
+        }
+        emit_text(page, ext_panning_text(pan, from, to).c_str());
+        emit<" (%d %d %d)">(page, pan, from, to);
+        if (changed != nullptr || problem) {
+            emit<"</mark>">(page);
+        }
     }
     emit<"\n">(page);
 }
@@ -614,7 +645,7 @@ void write_cell(page_out& page, const context& cx, int k, int s) {
     // The panel text: a title line, then one line per field of the stop's
     // reading, then its panning.
     emit<"<span class=\"f\"><b>">(page);
-    emit_text(page, cx.in.section_names[at(k)]);
+    emit<"%s">(page, cx.names[at(k)].c_str());
     emit<" %02d \xE2\x80\x94 %s voice">(page, s + 1, voice_class_text(d.kind));
     if (named) {
         emit<" \xE2\x80\x94 \xE2\x80\x9C">(page);
@@ -640,12 +671,8 @@ void write_cell(page_out& page, const context& cx, int k, int s) {
             emit_stop_line(page, cx, e, k, s);
         }
     }
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region == entry_region::per_stop) {
-            emit_stop_line(page, cx, e, k, s);
-        }
-    }
-    emit_ext_panning_line(page, d);
+    emit_stop_line(page, cx, L::entry_of<L::int_pan>(), k, s);
+    emit_ext_panning_line(page, cx, d, k, s);
     if (differs) {
         emit<"<mark data-diff=\"value\">differs from the old model</mark>\n">(page);
     }
@@ -680,7 +707,7 @@ void write_grid(page_out& page, const context& cx) {
             for (int k = 0; k < sections; ++k) {
                 if (!cx.in_use[at(k)]) {
                     emit<"%s">(page, first ? "" : ", ");
-                    emit_text(page, cx.in.section_names[at(k)]);
+                    emit<"%s">(page, cx.names[at(k)].c_str());
                     first = false;
                 }
             }
@@ -692,7 +719,7 @@ void write_grid(page_out& page, const context& cx) {
          "<thead><tr><th></th>">(page);
     for (int k = 0; k < sections; ++k) {
         emit<"<th scope=\"col\"%s>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
-        emit_text(page, cx.in.section_names[at(k)]);
+        emit<"%s">(page, cx.names[at(k)].c_str());
         emit<"</th>">(page);
     }
     emit<"</tr></thead>\n<tbody>\n">(page);
@@ -806,7 +833,7 @@ void write_tremulants(page_out& page, const context& cx) {
             if (t == 0) {
                 emit<"<tr%s><th rowspan=\"%d\">">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"",
                                                   static_cast<int>(L::trem_depth.cols));
-                emit_text(page, cx.in.section_names[at(k)]);
+                emit<"%s">(page, cx.names[at(k)].c_str());
                 emit<"</th>">(page);
             } else {
                 emit<"<tr%s>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
@@ -877,7 +904,7 @@ void write_keyboards(page_out& page, const context& cx) {
          "<th>SOSTENUTO</th><th>INVERSION WITH</th><th>PISTON COMBINE</th></tr>\n">(page);
     for (int k = 0; k < static_cast<int>(L::phys_keyboard_count); ++k) {
         emit<"<tr><th>">(page);
-        emit_text(page, cx.in.section_names[at(k)]);
+        emit<"%s">(page, cx.names[at(k)].c_str());
         emit<"</th>">(page);
         emit_cell<L::dyn_curve>(page, cx, at(k));
         emit_cell<L::dyn_val>(page, cx, at(k));

@@ -21,6 +21,45 @@ meaning_text fixed_text(const char* text) {
     return t;
 }
 
+// Made texts written piece by piece, as "%s" and "%02d" would write them
+// (the page makes hundreds of them; a formatted print costs more than the
+// rest of a value's line). Each piece stops short of the text's end.
+struct made_writer {
+    meaning_text& t;
+    std::size_t at = 0;
+
+    void text(const char* s) {
+        while (*s != '\0' && at + 1 < sizeof t.made) {
+            t.made[at++] = *s++;
+        }
+    }
+    // v in decimal, at least `width` characters with its sign, as "%0*d"
+    // writes it.
+    void number(long long v, int width = 1) {
+        char d[24];
+        int n = 0;
+        const int digits = v < 0 ? width - 1 : width;
+        unsigned long long m =
+            v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            d[n++] = static_cast<char>('0' + m % 10);
+            m /= 10;
+        } while (m != 0 || n < digits);
+        if (v < 0 && at + 1 < sizeof t.made) {
+            t.made[at++] = '-';
+        }
+        while (n > 0 && at + 1 < sizeof t.made) {
+            t.made[at++] = d[--n];
+        }
+    }
+    // The low `digits` hexadecimal digits of v, in capitals.
+    void hex(unsigned long long v, int digits) {
+        for (int i = digits - 1; i >= 0 && at + 1 < sizeof t.made; --i) {
+            t.made[at++] = "0123456789ABCDEF"[(v >> (4 * i)) & 15];
+        }
+    }
+};
+
 } // namespace
 
 meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
@@ -94,10 +133,9 @@ meaning_text shown_meaning(const layout::catalogue_entry& e, std::int64_t v,
     if (e.kind == layout::entry_kind::value && p.kind == meaning::number && p.hex &&
         e.labels == nullptr) {
         meaning_text t;
-        const unsigned bits = static_cast<unsigned>(8 * e.element_size);
-        const unsigned long long mask = bits >= 64 ? ~0ULL : (1ULL << bits) - 1;
-        std::snprintf(t.made, sizeof t.made, "0x%0*llX", static_cast<int>(2 * e.element_size),
-                      static_cast<unsigned long long>(v) & mask);
+        made_writer w{t};
+        w.text("0x");
+        w.hex(static_cast<unsigned long long>(v), static_cast<int>(2 * e.element_size));
         return t;
     }
     meaning_text t = meaning_of(e, v, sections);
@@ -133,18 +171,28 @@ meaning_text bass_text(int v, const section_name_table& sections) {
 meaning_text ext_panning_text(int pan, int from, int to) {
     const ext_panning p = ext_panning_of(pan, from, to);
     meaning_text t;
+    made_writer w{t};
     switch (p.kind) {
     case ext_pan_kind::poly:
-        std::snprintf(t.made, sizeof t.made, "POLY %d on SPK %02d", p.speakers, p.first_speaker);
+        w.text("POLY ");
+        w.number(p.speakers);
+        w.text(" on SPK ");
+        w.number(p.first_speaker, 2);
         break;
     case ext_pan_kind::off:
         return fixed_text("OFF");
     case ext_pan_kind::named:
         if (const char* name = find_label(ext_pan_names, pan)) {
-            std::snprintf(t.made, sizeof t.made, "%s from %02d to %02d", name, from, to);
+            w.text(name);
         } else {
-            std::snprintf(t.made, sizeof t.made, "[?%d] from %02d to %02d", pan, from, to);
+            w.text("[?");
+            w.number(pan);
+            w.text("]");
         }
+        w.text(" from ");
+        w.number(from, 2);
+        w.text(" to ");
+        w.number(to, 2);
         break;
     }
     return t;

@@ -215,6 +215,12 @@ meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
 meaning_text shown_meaning(const layout::catalogue_entry& e, std::int64_t v,
                            const section_name_table& sections);
 
+// Whether a value of entry e means its number and nothing more: no label
+// table, no meaning in its row, not read in hexadecimal.
+constexpr bool means_its_number(const layout::catalogue_entry& e) {
+    return e.labels == nullptr && e.props.kind == meaning::number && !e.props.hex;
+}
+
 // Whether the stored number is worth showing beside its meaning: not for a
 // choice stored as 0 or 1 (its word says all), for every other meaning yes.
 constexpr bool number_beside_meaning(const field_props& p, std::int64_t v) {
