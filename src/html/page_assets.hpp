@@ -46,7 +46,7 @@ summary{cursor:pointer}
 body:not(:has(.unfold-sections:checked)) tr.unused{display:none}
 body:has(.unfold-sections:checked) tr.folded{display:none}
 body:not(:has(.unfold-sections:checked)) .grid .unused{display:none}
-.folds label{margin-right:1.5em}
+.folds label{display:inline-block;margin-right:1.5em}
 .c .k{float:right;font-size:.85em;color:var(--ink);margin-left:3px}
 .c .f{display:none}
 .c .bor{font-style:italic}

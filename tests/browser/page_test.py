@@ -154,10 +154,10 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def write_page(name, args):
+def write_page(name, args, cwd=None):
     path = os.path.join(OUT, name)
     with open(path, "wb") as out:
-        run = subprocess.run([TOOL] + args, stdout=out, stderr=subprocess.PIPE)
+        run = subprocess.run([TOOL] + args, stdout=out, stderr=subprocess.PIPE, cwd=cwd)
     if run.returncode != 0:
         raise RuntimeError("%s %s: status %d: %s" % (TOOL, args, run.returncode, run.stderr))
     return path
@@ -169,8 +169,9 @@ class PageTest(unittest.TestCase):
         cls.browser = Browser()
         cls.demo_model = os.path.join(DEMO, "demo_organ.bin")
         cls.pages = {
-            "demo": (write_page("demo.html", [cls.demo_model, os.path.join(DEMO, "timbres"),
-                                              os.path.join(DEMO, "demo_timbre_map.txt")]),
+            # Named as a technician would name it, from its folder.
+            "demo": (write_page("demo.html", ["demo_organ.bin", "timbres",
+                                              "demo_timbre_map.txt"], cwd=DEMO),
                      cls.demo_model),
             "every_class": (write_page("every_class.html",
                                        [os.path.join(FIXTURES, "every_class.bin")]),
@@ -465,6 +466,9 @@ class PageTest(unittest.TestCase):
         self.assertTrue(driver.save_screenshot(path))
         if SCREENSHOT:
             shutil.copyfile(path, SCREENSHOT)
+        # The same page on a phone, to look at beside it.
+        driver.set_window_size(420, 1300)
+        self.assertTrue(driver.save_screenshot(os.path.join(OUT, "organdump-html-demo-420.png")))
         driver.set_window_size(1400, 1100)
 
 
