@@ -142,6 +142,27 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
     EXPECT_TRUE(html::page_well_formed(r.out));
 }
 
+// The page names its model, its file as given, its size, the tool's
+// version and the time SOURCE_DATE_EPOCH gives (the test kit sets it), at
+// the head and atop each printed sheet.
+TEST_F(HtmlTool, ThePageNamesItsFileSizeVersionAndDate) {
+    const auto r = run_html_tool({model});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(std::string("<div id=\"print-head\">") + model +
+                         " \xC2\xB7 Demo \xC2\xB7 " + "page written " + testkit::page_written_text +
+                         "</div>\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(std::string("<p id=\"model-facts\">version 0 \xC2\xB7 file <span "
+                                     "id=\"model-file\">") +
+                         model + "</span> \xC2\xB7 56616 bytes \xC2\xB7 page of organdump-html " +
+                         project_version + ", written " + testkit::page_written_text + "</p>\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("<meta name=\"color-scheme\" content=\"light dark\">\n"),
+              std::string::npos);
+    EXPECT_TRUE(html::page_well_formed(r.out));
+}
+
 TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
     auto builder = model_builder{}
                        .set_text(layout::model_name, "<script>x()")

@@ -81,6 +81,27 @@ TEST(PageSettings, SectionsComeInTheTechniciansOrder) {
         at = found;
     }
     EXPECT_EQ(page.find("id=\"differences\""), std::string::npos);
+
+    // Beside an old model, its changes come after the problems and before
+    // the stops, named in words, the old model first.
+    const model_image old_model = model_builder{}.set(layout::master_volume, 12).image;
+    const model_image new_model = model_builder{}.set(layout::master_volume, 90).image;
+    const compare::comparison c =
+        compare::compare_models(old_model, new_model, compare::plain_names(), {});
+    const std::string compared = page_of(new_model, &c);
+    const std::size_t problems = compared.find("<section id=\"problems\">");
+    const std::size_t changes = compared.find(
+        "<section id=\"differences\">\n<h2>Differences (1)</h2>\n<p>Changes from <b>old.bin</b> "
+        "(old) to this model (new), as <code>organdump-diff old.bin organ.bin</code> lists them: "
+        "old -&gt; new.</p>\n<ol class=\"vals\">\n<li data-pointer=\"/globals/master_volume\">"
+        "master_volume: 12 -&gt; 90\n</ol>\n");
+    const std::size_t grid = compared.find("<section id=\"stops\"");
+    EXPECT_LT(problems, changes);
+    EXPECT_LT(changes, grid);
+    EXPECT_NE(grid, std::string::npos);
+    EXPECT_NE(compared.find("<tr><th>MASTER VOLUME</th><td data-diff=\"value\" "
+                            "data-pointer=\"/globals/master_volume\">90</td></tr>"),
+              std::string::npos);
 }
 
 // The scope's summary names the flags that are not set.
