@@ -569,6 +569,13 @@ void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e,
                                         : voice_element_value(cx.in.model, e, k, s, i);
         // The pointer is made only for a value that differs: most show none.
         const bool d = differs(cx, e, k, s, i);
+        const char* self = &e == &L::entry_of<L::voice::ens_link>() ? ens_link_word(v, s) : nullptr;
+        if (self != nullptr && !d) {
+            emit<" %s (">(page, self); // the report's SELF
+            emit_number(page, v);
+            emit<")">(page);
+            continue;
+        }
         if (plain && !d) {
             emit_spaced_number(page, v); // most values of a stop: no meaning, no problem
             continue;

@@ -120,6 +120,12 @@ constexpr int program_of(std::int64_t v) {
     return static_cast<int>(v & 0x7f);
 }
 
+// A PM voice's ensemble link names a stop of its own keyboard section by
+// its index; a link to the stop itself is the report's SELF.
+constexpr const char* ens_link_word(std::int64_t ens_link, int stop) {
+    return ens_link == stop ? "SELF" : nullptr;
+}
+
 // A router whose first value is -1 is off (its second value is not read).
 constexpr bool router_off(std::int64_t first) {
     return first == -1;

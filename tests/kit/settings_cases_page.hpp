@@ -87,6 +87,13 @@ inline const page_setting_case page_setting_cases[] = {
      "\nsignature 0x01002A17 (16787991)\n"},
     {L::entry_of<L::voice::rev_type>(), 0, 1, 0,
      "         1    PEDAL FLUTE 32      REED     TYPE 1", "\nrev_type FLUTE 32 (1)\n"},
+    {L::entry_of<L::voice::ens_link>(), 0, 0, 0,
+     "   ALL   F#1--F#1        0         0  F#1--F#1        0     SELF      ORIG   0    0    0   0 "
+     "   0 "
+     "   0    0     0     0   0    0    0       0     ORIG         0         0         0        0 "
+     "       0           0          CC              CC from 00 to 00              CC from 00 to "
+     "00",
+     "\nens_link SELF (0)\n"},
     {L::entry_of<L::voice::pg_0>(), 0, 0x80 + 0x2A, 1, "SINGLE ORCH VOICE, PG = 2A",
      "\npg_0 PG 2A (170)\n"},
 };

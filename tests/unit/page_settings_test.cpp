@@ -42,7 +42,8 @@ TEST(PageSettings, TheReportAndThePageShowEachCaseAlike) {
     for (const page_setting_case& c : page_setting_cases) {
         const model_image m = testkit::page_setting_case_model(c);
         EXPECT_TRUE(testkit::has_line(report_of(m), c.report_line))
-            << c.entry.name << " " << c.value << ": no report line \"" << c.report_line << "\"";
+            << c.entry.name << " " << c.value << ": no report line \"" << c.report_line << "\" in\n"
+            << report_of(m);
         const std::string page = page_of(m);
         EXPECT_NE(page.find(c.page_fragment), std::string::npos)
             << c.entry.name << " " << c.value << ": no page fragment \"" << c.page_fragment << "\"";
