@@ -14,11 +14,14 @@
 #include "model/settings.hpp"
 #include "model/voice.hpp"
 #include "output/labels.hpp"
+#include "output/text_policy.hpp"
+#include "output/utf8.hpp"
 
 #include "project_version.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <compare>
 #include <cstdio>
@@ -375,19 +378,71 @@ void emit_folded_sections_line(page_out& page, const context& cx, int first, int
 
 // ---- Header and scope ------------------------------------------------------
 
+void emit_file_name(page_out& page, std::string_view path);
+
+// Appends text as the contents of a CSS string: first in the text policy's
+// message form (every byte of a control or of no character as \xHH, the
+// backslash doubled), then each character but letters, digits and a few
+// plain signs as a CSS escape, "\3C " for '<', "\E4 " for U+00E4; so
+// nothing in it can end the string or the style block.
+void append_css_string(std::string& out, std::string_view bytes) {
+    std::string plain;
+    out::append_text(plain, bytes, out::text_context::message);
+    for (std::size_t i = 0; i < plain.size();) {
+        const auto c = static_cast<unsigned char>(plain[i]);
+        std::uint32_t code = c;
+        std::size_t n = 1;
+        if (c >= 0x80) {
+            n = out::utf8_length(plain, i, code);
+            if (n == 0) { // not after the text policy; written as a replacement
+                code = 0xFFFD;
+                n = 1;
+            }
+        }
+        if (std::isalnum(c) != 0 || (c != 0 && std::strchr(" .,:;_-/()#+=", c) != nullptr)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\%X ", static_cast<unsigned>(code));
+            out.append(escape);
+        }
+        i += n;
+    }
+}
+
+// The page's one style block: the fixed sheet, then the sheet's print
+// margins, which name the file, the model and when the page was written
+// at the foot of every printed sheet.
+std::string page_style_text(const context& cx) {
+    std::string style = page_style;
+    style += "@media print{@page{@bottom-left{content:\"";
+    if (cx.in.model_path == "-") {
+        style += "standard input";
+    } else {
+        append_css_string(style, cx.in.model_path);
+    }
+    style += " \\B7  ";
+    append_css_string(style, model_text(cx.in.model, L::model_name));
+    style += "\";font:8px sans-serif}@bottom-right{content:\"page written ";
+    append_css_string(style, cx.in.written);
+    style += " \\B7  \" counter(page) \" of \" counter(pages);font:8px sans-serif}}}\n";
+    return style;
+}
+
 void write_head(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
+    const std::string style = page_style_text(cx);
     emit<"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n">(page);
     emit<"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
          "script-src 'sha256-%s'; style-src 'sha256-%s'; img-src 'none'; font-src 'none'; "
          "connect-src 'none'; base-uri 'none'; form-action 'none'\">\n">(
-        page, page_script_digest.data(), page_style_digest.data());
+        page, page_script_digest.data(), base64(sha256(style)).data());
     emit<"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n">(page);
     emit<"<meta name=\"color-scheme\" content=\"light dark\">\n">(page);
     emit<"<meta name=\"generator\" content=\"organdump-html\">\n<title>">(page);
     emit_text(page, model_text(m, L::model_name));
     emit<" \xE2\x80\x94 organ model</title>\n<style>%s</style>\n</head>\n<body>\n">(page,
-                                                                                    page_style);
+                                                                                    style.c_str());
 }
 
 void emit_file_name(page_out& page, std::string_view path) {
@@ -400,14 +455,6 @@ void emit_file_name(page_out& page, std::string_view path) {
 
 void write_header(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
-    // Repeated at the top of every printed page.
-    emit<"<div id=\"print-head\">">(page);
-    emit_file_name(page, cx.in.model_path);
-    emit<" \xC2\xB7 ">(page);
-    emit_text(page, model_text(m, L::model_name));
-    emit<" \xC2\xB7 page written ">(page);
-    emit_text(page, cx.in.written);
-    emit<"</div>\n">(page);
     emit<"<header>\n<h1 id=\"model-name\">">(page);
     emit_text(page, model_text(m, L::model_name));
     emit<"<span class=\"sub\" id=\"model-subname\">">(page);

@@ -1,8 +1,10 @@
 // The page's one style sheet and one script, and their SHA-256 digests for
 // the Content-Security-Policy: the page allows exactly these two inline
-// blocks and no other style, script or load of any kind. The digests are
-// worked out at compile time from the texts (model/sha256.hpp); scripts/
-// browser-test checks them against the blocks of written pages.
+// blocks and no other style, script or load of any kind. The script's
+// digest is worked out at compile time (model/sha256.hpp); the style block
+// is this sheet and the print margins that name the page's file, and its
+// digest is worked out as the page is written. scripts/browser-test checks
+// both against the blocks of written pages.
 #pragma once
 
 #include "model/sha256.hpp"
@@ -23,7 +25,6 @@ html{background:var(--bg)}
 body{font:14px/1.35 system-ui,sans-serif;color:var(--ink);background:var(--bg);margin:1em 2em;overflow-wrap:anywhere}
 h1{font-size:1.6em;margin:.2em 0}h2{font-size:1.2em;margin:1.2em 0 .4em;border-bottom:1px solid var(--line)}
 .sub{font-size:.8em;color:var(--mute);margin-left:.5em}
-#print-head{display:none}
 table{border-collapse:collapse}th,td{padding:1px 4px;text-align:left;vertical-align:top}
 .t td,.t th{border:1px solid var(--line);font-variant-numeric:tabular-nums}
 section{max-width:100%;overflow-x:auto}#stops{overflow:visible}
@@ -69,12 +70,11 @@ td.c[data-diff]::before{content:"\2260 ";color:var(--diff);font-weight:700}
 .vals{font-family:monospace;word-break:break-all}
 .cols{display:flex;flex-wrap:wrap;gap:0 2em;align-items:flex-start}.cols>section{flex:0 1 auto}
 @media (max-width:600px){body{margin:.5em}}
-@media print{@page{size:A4;margin:14mm 10mm 10mm}body{margin:0;font-size:9px;background:#fff;color:#000}
-#print-head{display:block;position:fixed;top:-9mm;left:0;right:0;font-size:8px;border-bottom:1px solid #000}
+@media print{@page{size:A4;margin:10mm 10mm 14mm}body{margin:0;font-size:9px;background:#fff;color:#000}
 #detail,.folds,.legend{display:none}section{overflow:visible}
-.gridbox{overflow:visible;max-width:none}
+.wrap{display:block}.gridbox{overflow:visible;max-width:none}
 .grid,.grid tbody,.grid tr,.grid td.c{display:block}.grid thead,.grid th,.grid td.c.empty{display:none}
-.grid tbody{columns:2;column-gap:6mm}
+.grid tbody{columns:3;column-gap:4mm}
 .grid td.c{min-width:0;max-width:none;font-size:8px;break-inside:avoid;border:1px solid #000;margin:0 0 1mm;background:none}
 .c .k,.c .n{display:none}.c .f{display:block;white-space:pre-wrap;font:7.5px/1.2 monospace}
 details>*{display:block}
@@ -131,8 +131,7 @@ static_assert(std::string_view(base64(sha256("")).data()) ==
 static_assert(std::string_view(base64(sha256("abc")).data()) ==
               "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
 
-// base64 of the SHA-256 digests of page_style and page_script.
-inline constexpr digest_text page_style_digest = base64(sha256(page_style));
+// base64 of the SHA-256 digest of page_script.
 inline constexpr digest_text page_script_digest = base64(sha256(page_script));
 
 } // namespace organdump::html

@@ -419,14 +419,19 @@ class PageTest(unittest.TestCase):
                     shown += 1
             self.assertEqual(shown, sum(1 for k in range(8) for s in range(32)
                                         if stop_class(model, k, s) != "empty"))
-            # The head repeats on every printed page: fixed, with the file's
-            # name and the page's date.
-            head = driver.execute_script(
-                "var h=document.getElementById('print-head'),s=getComputedStyle(h);"
-                "return [s.display,s.position,h.innerText];")
-            self.assertEqual(head[:2], ["block", "fixed"])
-            self.assertIn("every_class.bin", head[2])
-            self.assertRegex(head[2], r"page written \d{4}-\d\d-\d\d \d\d:\d\d UTC$")
+            # The foot of every printed sheet names the file, the model and
+            # when the page was written: the print margins that the browser
+            # read from the page's style.
+            margins = driver.execute_script(
+                "var out=[];Array.from(document.styleSheets[0].cssRules).forEach(function(r){"
+                "if(r.media&&r.media.mediaText==='print'){Array.from(r.cssRules).forEach("
+                "function(p){if(p.type===CSSRule.PAGE_RULE){out.push(p.cssText);}});}});"
+                "return out;")
+            self.assertTrue(any("bottom-left" in m and "every_class.bin" in m and "Every class" in m
+                                for m in margins), margins)
+            self.assertTrue(any(re.search(r'bottom-right \{ content: "page written '
+                                          r'\d{4}-\d\d-\d\d \d\d:\d\d UTC', m)
+                                for m in margins), margins)
             self.assertEqual(driver.execute_script(
                 "return getComputedStyle(document.getElementById('detail')).display"), "none")
         finally:

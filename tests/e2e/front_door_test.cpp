@@ -312,12 +312,19 @@ TEST_F(FrontDoor, DashReadsTheModelFromStandardInput) {
             expected.replace(expected.find(named), named.size(), "\"-\"");
             EXPECT_EQ(r.out, expected);
         } else if (c.name == "organdump-html") {
-            // The page names its file at its head and in the print's head.
+            // The page names its file at its head and in its print margins
+            // (whose digest the policy holds).
             std::string expected = by_path.out;
             for (int i = 0; i < 2; ++i) {
                 ASSERT_NE(expected.find(model), std::string::npos);
                 expected.replace(expected.find(model), model.size(), "standard input");
             }
+            const auto digest = [](const std::string& page) {
+                const std::size_t at = page.find("style-src 'sha256-");
+                return at == std::string::npos ? std::string() : page.substr(at, 62);
+            };
+            ASSERT_NE(digest(expected), "");
+            expected.replace(expected.find(digest(expected)), 62, digest(r.out));
             EXPECT_EQ(r.out, expected);
         } else {
             EXPECT_EQ(r.out, by_path.out);

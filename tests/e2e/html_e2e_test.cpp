@@ -144,14 +144,17 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
 
 // The page names its model, its file as given, its size, the tool's
 // version and the time SOURCE_DATE_EPOCH gives (the test kit sets it), at
-// the head and atop each printed sheet.
+// its head and at the foot of each printed sheet.
 TEST_F(HtmlTool, ThePageNamesItsFileSizeVersionAndDate) {
     const auto r = run_html_tool({model});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find(std::string("<div id=\"print-head\">") + model +
-                         " \xC2\xB7 Demo \xC2\xB7 " + "page written " + testkit::page_written_text +
-                         "</div>\n"),
+    // The model's path holds no sign that CSS escapes.
+    EXPECT_NE(r.out.find("@media print{@page{@bottom-left{content:\"" + model +
+                         " \\B7  Demo\";font:8px sans-serif}@bottom-right{content:\"page written " +
+                         testkit::page_written_text +
+                         " \\B7  \" counter(page) \" of \" counter(pages);font:8px "
+                         "sans-serif}}}\n</style>"),
               std::string::npos);
     EXPECT_NE(r.out.find(std::string("<p id=\"model-facts\">version 0 \xC2\xB7 file <span "
                                      "id=\"model-file\">") +

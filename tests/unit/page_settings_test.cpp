@@ -56,8 +56,7 @@ TEST(PageSettings, TheReportAndThePageShowEachCaseAlike) {
 TEST(PageSettings, SectionsComeInTheTechniciansOrder) {
     const std::string page = page_of(model_builder{}.set_text(layout::model_name, "Order").image);
     const char* order[] = {
-        "<div id=\"print-head\">organ.bin \xC2\xB7 Order \xC2\xB7 page written 2026-12-21 09:30 "
-        "UTC</div>",
+        "@media print{@page{@bottom-left{content:\"organ.bin \\B7  Order\";",
         "<p id=\"model-facts\">version 0 \xC2\xB7 file <span id=\"model-file\">organ.bin</span> "
         "\xC2\xB7 56616 bytes \xC2\xB7 page of organdump-html ",
         "<section id=\"problems\">",
