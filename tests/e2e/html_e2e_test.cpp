@@ -199,6 +199,8 @@ TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
               std::string::npos);
     EXPECT_NE(page.find("<tr><th>PIPES CONF</th><td>PIPES &amp; DIGITAL ON (3)</td></tr>"),
               std::string::npos);
+    // In the print margins as a CSS string, every sign but a few escaped.
+    EXPECT_NE(page.find(" \\B7  \\3C script\\3E x()\";font:8px sans-serif}"), std::string::npos);
     for (const char* raw : {"<script>x", "<img", "<svg onload", "<b>S</b>", "\xFF", "\x01"}) {
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
     }
@@ -225,6 +227,7 @@ TEST_F(HtmlTool, Utf8NamesAreTextAndLineTurningCharactersEscapes) {
                          "id=\"model-subname\">\\xE2\\x80\\xAE&lt;b&gt;</span></h1>\n"),
               std::string::npos);
     EXPECT_EQ(r.out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_NE(r.out.find(" \\B7  St. C\\E4 cilia\";"), std::string::npos);
     EXPECT_TRUE(html::page_well_formed(r.out));
 }
 
