@@ -7,25 +7,29 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace organdump::html {
 namespace {
 
 constexpr cli::option_entry options[] = {
-    {"compare", 0, "model B",
-     "mark every stop and value that differs from model B,\nand list the differences"},
+    {"compare", 0, "old model",
+     "list the changes from the old model to this one and\nmark every stop and value they touch"},
 };
 constexpr int option_compare = 0;
 
 constexpr cli::program program = {
     "organdump-html",
-    "[--compare <model B>] <raw organ model file> [<timbres bin directory> <timbre map file>]",
-    "Writes one self-contained HTML page of an organ model on standard output: its\n"
-    "header and scope, the stop grid, the temperaments, tremulants, wind, volumes\n"
-    "and outputs, and the values that its tables cannot name. One of the model\n"
-    "files may be -, standard input.\n",
+    "[--compare <old model>] <raw organ model file> [<timbres bin directory> <timbre map file>]",
+    "Writes one self-contained HTML page of an organ model on standard output: the\n"
+    "model, the values that its tables cannot name, the stop grid, and the settings\n"
+    "(temperaments, tremulants, wind, keyboards, MIDI, volumes, reverb, outputs,\n"
+    "console options) with the meaning of each value beside its stored number.\n"
+    "With --compare OLD it lists the changes from OLD to this model, as\n"
+    "organdump-diff OLD MODEL does. One of the model files may be -, standard input.\n",
     options,
     1,
     "With a timbre map the stops are named from it. Exit status: 0 the page was\n"
@@ -33,6 +37,25 @@ constexpr cli::program program = {
     html_exit_usage,
     html_exit_unreadable,
 };
+
+// When the page is written, in UTC to the minute: now, or the time that
+// SOURCE_DATE_EPOCH gives (seconds since 1970), for pages made again alike.
+std::string written_time() {
+    std::time_t now = std::time(nullptr);
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH"); fixed != nullptr && *fixed != '\0') {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(fixed, &end, 10);
+        if (*end == '\0' && seconds >= 0) {
+            now = static_cast<std::time_t>(seconds);
+        }
+    }
+    std::tm utc{};
+    char text[32] = "";
+    if (gmtime_r(&now, &utc) != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+    }
+    return text;
+}
 
 int run_steps(int argc, char** argv, html_state& state) {
     const cli::command_line line = cli::parse_command_line(program, argc, argv);
@@ -68,20 +91,22 @@ int run_steps(int argc, char** argv, html_state& state) {
         state.map_sections = state.map_reader.sections_read;
     }
 
-    // The comparison organdump-diff makes of model B and this model, named
+    // The comparison organdump-diff makes of the old model and this one, named
     // by the map when one was read.
     compare::comparison comparison;
     if (other_path != nullptr) {
-        const compare::model_names names = operand_count == 3
-                                            ? compare::names_from_map(state.section_names, state.stops)
-                                            : compare::plain_names();
+        const compare::model_names names =
+            operand_count == 3 ? compare::names_from_map(state.section_names, state.stops)
+                               : compare::plain_names();
         comparison = compare::compare_models(state.other, state.model, names, {});
     }
     page_out page;
-    write_page(page, page_input{state.model, state.section_names,
-                                operand_count == 3 ? &state.stops : nullptr, state.map_sections,
-                                other_path != nullptr ? other_path : "",
-                                other_path != nullptr ? &comparison : nullptr});
+    const std::string written = written_time();
+    write_page(page,
+               page_input{state.model, state.section_names,
+                          operand_count == 3 ? &state.stops : nullptr, state.map_sections,
+                          other_path != nullptr ? other_path : "",
+                          other_path != nullptr ? &comparison : nullptr, operands[0], written});
     free_stop_table(state.stops, stop_table_sections);
     if (std::fwrite(page.text.data(), 1, page.text.size(), stdout) != page.text.size() ||
         std::fflush(stdout) != 0) {

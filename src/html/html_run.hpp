@@ -17,7 +17,7 @@ inline constexpr int html_exit_usage = 2;
 
 struct html_state {
     model_image model{};
-    model_image other{}; // model B of --compare
+    model_image other{}; // the old model of --compare
     section_name_table section_names{};
     stop_table stops{};
     timbre_map_reader map_reader{};

@@ -1,7 +1,7 @@
 // organdump-html: writes one self-contained HTML page of an organ model on
 // standard output; messages go to standard error.
 //
-//   organdump-html [--compare <model B>] <raw organ model file>
+//   organdump-html [--compare <old model>] <raw organ model file>
 //                  [<timbres bin directory> <timbre map file>]
 //
 // Exit status: 0 the page was written; 1 a model or the map could not be

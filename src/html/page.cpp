@@ -1,6 +1,8 @@
-// The page, section by section, in the order it is read: header and scope,
-// problems, differences, stop grid, temperaments, tremulants and wind,
-// volumes, outputs, and every other setting.
+// The page, section by section, in the order a technician reads it: the
+// model, its problems, the differences from an old model, the stop grid,
+// the settings (pitch and temperaments, tremulants, wind, keyboards, MIDI,
+// volumes, reverb, outputs, routers and console options), every setting as
+// stored, and the scope flags.
 #include "html/page.hpp"
 
 #include "compare/lines.hpp"
@@ -12,9 +14,14 @@
 #include "model/settings.hpp"
 #include "model/voice.hpp"
 #include "output/labels.hpp"
+#include "output/text_policy.hpp"
+#include "output/utf8.hpp"
+
+#include "project_version.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <compare>
 #include <cstdio>
@@ -69,10 +76,50 @@ struct context {
     std::vector<diff_key> differing;
     std::vector<std::pair<int, int>> differing_stops;
     std::vector<const char*> differing_flags;
+    std::array<bool, 8> in_use;
+    int rest_from;                    // the first stop row after which no section holds a voice
+    std::array<std::string, 8> names; // the section names, escaped once
 };
 
+// A section is in use when the map names it or one of its stops holds a
+// voice; the others fold away.
+bool section_in_use(const page_input& in, int k) {
+    if (k < in.map_sections) {
+        return true;
+    }
+    for (int s = 0; s < stops; ++s) {
+        if (classify(read_voice_record(in.model, k, s)) != voice_class::empty) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rows of the grid past the last stop that holds a voice in any
+// section (and that a map names) fold away.
+int rest_of_rows(const page_input& in) {
+    int rest = 0;
+    for (int k = 0; k < sections; ++k) {
+        for (int s = 0; s < stops; ++s) {
+            const bool named = in.stops != nullptr && k < in.map_sections &&
+                               ((*in.stops)[at(k)][at(s)].alt_count != 0 ||
+                                (*in.stops)[at(k)][at(s)].editor_idx != 0);
+            if (named || classify(read_voice_record(in.model, k, s)) != voice_class::empty) {
+                rest = std::max(rest, s + 1);
+            }
+        }
+    }
+    return rest;
+}
+
 context make_context(const page_input& in) {
-    context cx{in, find_problems(in.model), {}, {}, {}};
+    context cx{in, find_problems(in.model), {}, {}, {}, {}, rest_of_rows(in), {}};
+    for (int k = 0; k < sections; ++k) {
+        cx.in_use[at(k)] = section_in_use(in, k);
+        page_out name;
+        emit_text(name, in.section_names[at(k)]);
+        cx.names[at(k)] = std::move(name.text);
+    }
     if (in.comparison != nullptr) {
         for (const compare::difference& d : in.comparison->differences) {
             if (d.kind == compare::difference_kind::scope_bit) {
@@ -160,15 +207,79 @@ template <const auto&... F> diff_attrs diff_attr(const context& cx, std::size_t 
     return diff_attr(cx, {&L::entry_of<F>()...}, element);
 }
 
-// A value with its meaning (its element named by where): "v", "v LABEL" for
-// a value of a label table, or "v (MEANING)" for any other meaning that the
-// settings layer gives ("55 (G_3)", "2 (SWELL)", "25 (250 msec)"), or
-// "v (?N)" for a keyboard number whose section N has no name. A value
-// outside its table or
-// naming no section is marked as a problem (by the rule the problem list is
-// made with), a value unlike model B's as a difference.
+// ---- Values ------------------------------------------------------------------
+
+// How the page shows value v of entry e in the settings sections and the
+// stop panel: its meaning as the report shows it, then the stored number
+// in brackets where the two differ ("250 msec (25)", "G_3 (55)", "VALLOTTI
+// (3)", "PG 20 (32)"); the number alone when it means nothing more; the
+// report's out-of-table form ("[?12]", "[?8]" for a keyboard number that
+// names no section) when its table or the sections cannot name it.
+void emit_shown(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v) {
+    const meaning_text m = shown_meaning(e, v, cx.in.section_names);
+    if (!m.empty()) {
+        emit_text(page, m.c_str());
+        if (number_beside_meaning(e.props, v)) {
+            emit<" (">(page);
+            emit_number(page, v);
+            emit<")">(page);
+        }
+        return;
+    }
+    if (e.labels != nullptr && !shown_as_number(e)) {
+        const label_text l = label(*e.labels, static_cast<int>(v));
+        emit_text(page, l.text);
+        return;
+    }
+    if (names_keyboard(e.props, v)) {
+        const std::int64_t section = section_number(e.props, v);
+        const label_text l = section_label(cx.in.section_names, static_cast<int>(section));
+        emit_text(page, l.text);
+        if (section != v) {
+            emit<" (">(page);
+            emit_number(page, v);
+            emit<")">(page);
+        }
+        return;
+    }
+    if (e.props.kind == meaning::note) {
+        const note_parts n = note_text(note_number(e.props, v));
+        emit_text(page, n.name.text);
+        emit_number(page, n.octave);
+        emit<" (">(page);
+        emit_number(page, v);
+        emit<")">(page);
+        return;
+    }
+    emit_number(page, v);
+}
+
+// How "Every setting" shows it, the stored number first: "v", "v (MEANING)",
+// "v (?v)" for a value outside its table, "v (?N)" for a keyboard number
+// whose section N has no name.
+void emit_stored(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v) {
+    emit_number(page, v);
+    const meaning_text m = shown_meaning(e, v, cx.in.section_names);
+    if (!m.empty()) {
+        emit<" (">(page);
+        emit_text(page, m.c_str());
+        emit<")">(page);
+    } else if (e.labels != nullptr && !shown_as_number(e)) {
+        emit<" (?">(page);
+        emit_number(page, v);
+        emit<")">(page);
+    } else if (names_keyboard(e.props, v)) {
+        emit<" (?">(page);
+        emit_number(page, section_number(e.props, v));
+        emit<")">(page);
+    }
+}
+
+// A value, shown meaning first (or stored first), marked as a problem (by
+// the rule the problem list is made with) or, unlike model A's, as a
+// difference named by its pointer.
 void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
-                bool differs, const model_pointer_text& where) {
+                bool differs, const model_pointer_text& where, bool stored_first = false) {
     problem_kind kind{};
     const bool problem = element_problem(e, v, kind);
     if (differs) {
@@ -176,45 +287,170 @@ void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std
     } else if (problem) {
         emit<"<mark>">(page);
     }
-    emit_number(page, v);
-    if (e.labels != nullptr) {
-        const char* text = find_label(*e.labels, v);
-        if (text != nullptr) {
-            emit<" ">(page);
-            emit_text(page, text);
-        } else if (!shown_as_number(e)) {
-            emit<" ?">(page);
-            emit_number(page, v);
-        }
-    } else if (const meaning_text meaning = meaning_of(e, v, cx.in.section_names);
-               !meaning.empty()) {
-        emit<" (">(page);
-        emit_text(page, meaning.c_str());
-        emit<")">(page);
-    } else if (names_keyboard(e.props, v)) {
-        emit<" (?">(page);
-        emit_number(page, section_number(e.props, v));
-        emit<")">(page);
+    if (stored_first) {
+        emit_stored(page, cx, e, v);
+    } else {
+        emit_shown(page, cx, e, v);
     }
     if (differs || problem) {
         emit<"</mark>">(page);
     }
 }
 
+// Element (i, j) of global entry e, shown meaning first with its marks.
+void emit_global(page_out& page, const context& cx, const catalogue_entry& e, std::size_t i,
+                 std::size_t j = 0) {
+    const std::size_t flat = i * e.cols + j;
+    const bool d = differs(cx, e, -1, -1, flat);
+    emit_value(page, cx, e, element_value(cx.in.model, e, i, j), d,
+               d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{});
+}
+
+template <const auto& F> void emit_global(page_out& page, const context& cx, std::size_t i = 0) {
+    emit_global(page, cx, L::entry_of<F>(), i);
+}
+
+// A table row of one setting: its name as the report writes it, and the
+// value shown meaning first; the cell is marked when the value differs.
+template <const auto& F>
+void emit_row(page_out& page, const context& cx, const char* name, std::size_t i = 0) {
+    const catalogue_entry& e = L::entry_of<F>();
+    const bool d = differs(cx, e, -1, -1, i);
+    emit<"<tr><th>%s</th><td%s>">(page, name, d ? marked(global_pointer(e, i)).c_str() : "");
+    problem_kind kind{};
+    const std::int64_t v = element_value(cx.in.model, e, i / e.cols, i % e.cols);
+    const bool problem = element_problem(e, v, kind);
+    if (problem) {
+        emit<"<mark>">(page);
+    }
+    emit_shown(page, cx, e, v);
+    if (problem) {
+        emit<"</mark>">(page);
+    }
+    emit<"</td></tr>\n">(page);
+}
+
+// A table cell of element i of global entry F, marked when it differs.
+template <const auto& F> void emit_cell(page_out& page, const context& cx, std::size_t i) {
+    const catalogue_entry& e = L::entry_of<F>();
+    const bool d = differs(cx, e, -1, -1, i);
+    emit<"<td%s>">(page, d ? marked(global_pointer(e, i)).c_str() : "");
+    problem_kind kind{};
+    const std::int64_t v = element_value(cx.in.model, e, i / e.cols, i % e.cols);
+    const bool problem = element_problem(e, v, kind);
+    if (problem) {
+        emit<"<mark>">(page);
+    }
+    emit_shown(page, cx, e, v);
+    if (problem) {
+        emit<"</mark>">(page);
+    }
+    emit<"</td>">(page);
+}
+
+// The heading cell of section k in a per-section table; a section that
+// holds no voice and that the map does not name folds away with the
+// others (class unused), one line naming them stands for its rows.
+void emit_section_head(page_out& page, const context& cx, int k) {
+    emit<"<tr%s><th>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
+    emit<"%s">(page, cx.names[at(k)].c_str());
+    emit<"</th>">(page);
+}
+
+// The line that stands for the folded rows of the sections without voices.
+void emit_folded_sections_line(page_out& page, const context& cx, int first, int columns) {
+    bool any = false;
+    for (int k = first; k < sections; ++k) {
+        if (!cx.in_use[at(k)]) {
+            if (!any) {
+                emit<"<tr class=\"folded\"><td colspan=\"%d\">">(page, columns);
+            } else {
+                emit<", ">(page);
+            }
+            emit<"%s">(page, cx.names[at(k)].c_str());
+            any = true;
+        }
+    }
+    if (any) {
+        emit<": no voice (folded; shown with the stop grid&#39;s sections)</td></tr>\n">(page);
+    }
+}
+
 // ---- Header and scope ------------------------------------------------------
+
+void emit_file_name(page_out& page, std::string_view path);
+
+// Appends text as the contents of a CSS string: first in the text policy's
+// message form (every byte of a control or of no character as \xHH, the
+// backslash doubled), then each character but letters, digits and a few
+// plain signs as a CSS escape, "\3C " for '<', "\E4 " for U+00E4; so
+// nothing in it can end the string or the style block.
+void append_css_string(std::string& out, std::string_view bytes) {
+    std::string plain;
+    out::append_text(plain, bytes, out::text_context::message);
+    for (std::size_t i = 0; i < plain.size();) {
+        const auto c = static_cast<unsigned char>(plain[i]);
+        std::uint32_t code = c;
+        std::size_t n = 1;
+        if (c >= 0x80) {
+            n = out::utf8_length(plain, i, code);
+            if (n == 0) { // not after the text policy; written as a replacement
+                code = 0xFFFD;
+                n = 1;
+            }
+        }
+        if (std::isalnum(c) != 0 || (c != 0 && std::strchr(" .,:;_-/()#+=", c) != nullptr)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\%X ", static_cast<unsigned>(code));
+            out.append(escape);
+        }
+        i += n;
+    }
+}
+
+// The page's one style block: the fixed sheet, then the sheet's print
+// margins, which name the file, the model and when the page was written
+// at the foot of every printed sheet.
+std::string page_style_text(const context& cx) {
+    std::string style = page_style;
+    style += "@media print{@page{@bottom-left{content:\"";
+    if (cx.in.model_path == "-") {
+        style += "standard input";
+    } else {
+        append_css_string(style, cx.in.model_path);
+    }
+    style += " \\B7  ";
+    append_css_string(style, model_text(cx.in.model, L::model_name));
+    style += "\";font:8px sans-serif}@bottom-right{content:\"page written ";
+    append_css_string(style, cx.in.written);
+    style += " \\B7  \" counter(page) \" of \" counter(pages);font:8px sans-serif}}}\n";
+    return style;
+}
 
 void write_head(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
+    const std::string style = page_style_text(cx);
     emit<"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n">(page);
     emit<"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
          "script-src 'sha256-%s'; style-src 'sha256-%s'; img-src 'none'; font-src 'none'; "
          "connect-src 'none'; base-uri 'none'; form-action 'none'\">\n">(
-        page, page_script_digest.data(), page_style_digest.data());
+        page, page_script_digest.data(), base64(sha256(style)).data());
     emit<"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n">(page);
+    emit<"<meta name=\"color-scheme\" content=\"light dark\">\n">(page);
     emit<"<meta name=\"generator\" content=\"organdump-html\">\n<title>">(page);
     emit_text(page, model_text(m, L::model_name));
     emit<" \xE2\x80\x94 organ model</title>\n<style>%s</style>\n</head>\n<body>\n">(page,
-                                                                                    page_style);
+                                                                                    style.c_str());
+}
+
+void emit_file_name(page_out& page, std::string_view path) {
+    if (path == "-") {
+        emit<"standard input">(page);
+    } else {
+        emit_text(page, path);
+    }
 }
 
 void write_header(page_out& page, const context& cx) {
@@ -223,27 +459,72 @@ void write_header(page_out& page, const context& cx) {
     emit_text(page, model_text(m, L::model_name));
     emit<"<span class=\"sub\" id=\"model-subname\">">(page);
     emit_text(page, model_text(m, L::model_subname));
-    emit<"</span></h1>\n<p>(version %d)">(page, static_cast<int>(model_version(m)));
+    emit<"</span></h1>\n<p id=\"model-facts\">version %d \xC2\xB7 file <span id=\"model-file\">">(
+        page, static_cast<int>(model_version(m)));
+    emit_file_name(page, cx.in.model_path);
+    emit<"</span> \xC2\xB7 %d bytes \xC2\xB7 page of organdump-html %s, written ">(
+        page, static_cast<int>(model_size), project_version);
+    emit_text(page, cx.in.written);
+    emit<"</p>\n">(page);
     if (cx.in.comparison != nullptr) {
-        emit<" \xE2\x80\x94 compared with model B: <span id=\"model-b\">">(page);
-        emit_text(page, cx.in.other_path);
-        emit<"</span>">(page);
+        emit<"<p id=\"compare-note\">Changes from <span id=\"model-b\">">(page);
+        emit_file_name(page, cx.in.other_path);
+        emit<"</span> to this model are listed under Differences and marked "
+             "\xE2\x89\xA0 on the page.</p>\n">(page);
     }
-    emit<"</p>\n</header>\n">(page);
+    emit<"</header>\n">(page);
+}
 
-    emit<"<section id=\"scope\">\n<h2>Scope</h2>\n<ul class=\"scope\">\n">(page);
+// The 43 scope flags, at the end: a summary line that opens to the list.
+void write_scope(page_out& page, const context& cx) {
+    const model_image& m = cx.in.model;
+    int set = 0;
     for (const scope_flag& flag : scope_flags) {
-        const bool set = scope_flag_set(m, flag);
+        set += scope_flag_set(m, flag) ? 1 : 0;
+    }
+    emit<"<section id=\"scope\">\n<h2>Scope</h2>\n<details>\n<summary>%d of %d set">(
+        page, set, static_cast<int>(std::size(scope_flags)));
+    bool first = true;
+    for (const scope_flag& flag : scope_flags) {
+        if (!scope_flag_set(m, flag)) {
+            emit<"%s%s">(page, first ? "; not set: " : ", ", flag.name);
+            first = false;
+        }
+    }
+    emit<"</summary>\n<ul class=\"scope\">\n">(page);
+    for (const scope_flag& flag : scope_flags) {
+        const bool on = scope_flag_set(m, flag);
         const model_pointer_text where =
             model_pointer(&L::entry_of<L::scope_bits>(), -1, -1, flag.byte, flag.bit);
         emit<"<li class=\"%s\"%s data-pointer=\"%s\">%s %s</li>\n">(
-            page, set ? "on" : "off", flag_differs(cx, flag.name) ? " data-diff=\"flag\"" : "",
-            std::string(where.view()).c_str(), set ? "***" : "\xC2\xB7", flag.name);
+            page, on ? "on" : "off", flag_differs(cx, flag.name) ? " data-diff=\"flag\"" : "",
+            std::string(where.view()).c_str(), on ? "***" : "\xC2\xB7", flag.name);
     }
-    emit<"</ul>\n</section>\n">(page);
+    emit<"</ul>\n</details>\n</section>\n">(page);
 }
 
 // ---- Problems and differences ------------------------------------------------
+
+// The problems of the stops, grouped by field, element and value: the
+// reason is the same for all of a group and is said once, and each stop of
+// the group links to its cell in the grid (whose hooks name it).
+struct problem_group {
+    const catalogue_entry* entry;
+    std::size_t element;
+    std::int64_t value;
+    std::vector<std::pair<int, int>> stops;
+};
+
+void emit_problem_head(page_out& page, const model_problem& p) {
+    emit<"%s">(page, p.entry->name);
+    if (p.entry->element_count() > 1) {
+        emit<"[%d]">(page, static_cast<int>(p.element));
+    }
+    emit<" = ">(page);
+    emit_number(page, p.value);
+    emit<": ">(page);
+    emit_text(page, problem_reason(p));
+}
 
 void write_problems(page_out& page, const context& cx) {
     emit<"<section id=\"problems\">\n<h2>Problems (%d)</h2>\n">(
@@ -253,23 +534,39 @@ void write_problems(page_out& page, const context& cx) {
              "section.</p>\n</section>\n">(page);
         return;
     }
+    std::vector<problem_group> groups;
+    std::vector<const model_problem*> firsts;
     // An item ends where the next begins (HTML needs no </li>): a damaged
     // model has many.
     emit<"<ol>\n">(page);
     for (const model_problem& p : cx.problems) {
+        if (p.section < 0) {
+            emit<"<li data-pointer=\"%s\">">(
+                page, std::string(global_pointer(*p.entry, p.element).view()).c_str());
+            emit_problem_head(page, p);
+            emit<"\n">(page);
+            continue;
+        }
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const problem_group& g) {
+            return g.entry == p.entry && g.element == p.element && g.value == p.value;
+        });
+        if (it == groups.end()) {
+            groups.push_back({p.entry, p.element, p.value, {}});
+            firsts.push_back(&p);
+            it = groups.end() - 1;
+        }
+        it->stops.emplace_back(p.section, p.stop);
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
         emit<"<li>">(page);
-        if (p.section >= 0) {
-            emit_text(page, cx.in.section_names[at(p.section)]);
-            emit<" %02d ">(page, p.stop + 1);
+        emit_problem_head(page, *firsts[g]);
+        emit<"; in %d %s:">(page, static_cast<int>(groups[g].stops.size()),
+                            groups[g].stops.size() == 1 ? "stop" : "stops");
+        for (const auto& [k, s] : groups[g].stops) {
+            emit<" <a href=\"#s%d-%d\">">(page, k, s + 1);
+            emit<"%s">(page, cx.names[at(k)].c_str());
+            emit<" %02d</a>">(page, s + 1);
         }
-        emit<"%s">(page, p.entry->name);
-        if (p.entry->element_count() > 1) {
-            emit<"[%d]">(page, static_cast<int>(p.element));
-        }
-        emit<" = ">(page);
-        emit_number(page, p.value);
-        emit<": ">(page);
-        emit_text(page, problem_reason(p));
         emit<"\n">(page);
     }
     emit<"</ol>\n</section>\n">(page);
@@ -280,10 +577,14 @@ void write_differences(page_out& page, const context& cx) {
     if (c == nullptr) {
         return;
     }
-    emit<"<section id=\"differences\">\n<h2>Differences from model B (%d)</h2>\n">(
+    emit<"<section id=\"differences\">\n<h2>Differences (%d)</h2>\n<p>Changes from <b>">(
         page, static_cast<int>(c->differences.size()));
-    emit<"<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
-         "<ol class=\"vals\">\n">(page);
+    emit_file_name(page, cx.in.other_path);
+    emit<"</b> (old) to this model (new), as <code>organdump-diff ">(page);
+    emit_file_name(page, cx.in.other_path);
+    emit<" ">(page);
+    emit_file_name(page, cx.in.model_path);
+    emit<"</code> lists them: old -&gt; new.</p>\n<ol class=\"vals\">\n">(page);
     // Each line without its line end; an item ends where the next begins.
     std::string line;
     for (const compare::difference& d : c->differences) {
@@ -302,86 +603,72 @@ void write_differences(page_out& page, const context& cx) {
 
 // ---- Stop grid -------------------------------------------------------------
 
-bool section_in_use(const context& cx, int k) {
-    if (k < cx.in.map_sections) {
-        return true;
-    }
-    for (int s = 0; s < stops; ++s) {
-        if (classify(read_voice_record(cx.in.model, k, s)) != voice_class::empty) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // One line of the field panel: the element values of voice entry e in
-// stop (k, s), or the stop's value on each output of per-stop entry e.
+// stop (k, s), or the stop's value on each output of per-stop entry e,
+// each shown meaning first.
 void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e, int k, int s) {
     const bool per_stop = e.region == entry_region::per_stop;
     const std::size_t n = !per_stop ? e.element_count() : e.cols == 1 ? 1 : e.rows;
     emit<"%s">(page, e.name);
+    const bool plain = means_its_number(e);
     for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t v = per_stop ? per_stop_value(cx.in.model, e, static_cast<int>(i), k, s)
                                         : voice_element_value(cx.in.model, e, k, s, i);
-        emit<" ">(page);
         // The pointer is made only for a value that differs: most show none.
         const bool d = differs(cx, e, k, s, i);
+        const char* self = &e == &L::entry_of<L::voice::ens_link>() ? ens_link_word(v, s) : nullptr;
+        if (self != nullptr && !d) {
+            emit<" %s (">(page, self); // the report's SELF
+            emit_number(page, v);
+            emit<")">(page);
+            continue;
+        }
+        if (plain && !d) {
+            emit_spaced_number(page, v); // most values of a stop: no meaning, no problem
+            continue;
+        }
+        emit<" ">(page);
         emit_value(page, cx, e, v, d, d ? model_pointer(&e, k, s, i) : model_pointer_text{});
     }
     emit<"\n">(page);
 }
 
-// The coded values of the stop as the report shows them: the note ranges
-// of a PM voice, the program numbers (and split note) of an orchestra one.
-void emit_decoded_line(page_out& page, const decoded_stop& d) {
-    if (view_of(d.record) == voice_view::pm) {
-        // NOTE_RANGE G_3--C_8 SWL_RANGE ...
-        const int notes[] = {d.note_range_from, d.note_range_to, d.swl_range_from, d.swl_range_to};
-        for (int i = 0; i < 4; ++i) {
-            const note_parts n = note_text(notes[i]);
-            emit<"%s">(page, i == 0 ? "NOTE_RANGE " : i == 2 ? " SWL_RANGE " : "--");
-            emit_text(page, n.name.text);
-            emit_number(page, n.octave);
-        }
-        emit<"\n">(page);
-        return;
-    }
-    emit<"PG = %02X %02X">(page, d.program[0], d.program[1]);
-    if (d.kind == voice_class::split) {
-        const note_parts n = note_text(note_number_of<L::voice::split_note>(d.record.split_note));
-        emit<" SPLIT ">(page);
-        emit_text(page, n.name.text);
-        emit_number(page, n.octave);
-    }
-    emit<"\n">(page);
-}
-
-// The panning of the stop on each external output as the report reads it:
-// the POLY form, OFF, or a named panning from one output to another.
-void emit_ext_panning_line(page_out& page, const decoded_stop& d) {
+// The panning of the stop on each external output as the report reads it
+// from its three fields (ext_pan, ext_pan_from, ext_pan_to): the POLY
+// form, OFF, or a named panning from one output to another, then the three
+// stored numbers; marked, by the first field's pointer, where one of them
+// differs.
+void emit_ext_panning_line(page_out& page, const context& cx, const decoded_stop& d, int k, int s) {
+    const catalogue_entry* fields[] = {&L::entry_of<L::ext_pan>(), &L::entry_of<L::ext_pan_from>(),
+                                       &L::entry_of<L::ext_pan_to>()};
     for (int o = 0; o < 2; ++o) {
-        const int t = d.panning.ext_pan[at(o)];
+        const int pan = d.panning.ext_pan[at(o)];
         const int from = d.panning.ext_pan_from[at(o)];
         const int to = d.panning.ext_pan_to[at(o)];
-        const ext_panning pan = ext_panning_of(t, from, to);
-        emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : " ", o + 1);
-        switch (pan.kind) {
-        case ext_pan_kind::poly:
-            emit<"POLY %d on SPK %02d">(page, pan.speakers, pan.first_speaker);
-            break;
-        case ext_pan_kind::off:
-            emit<"OFF">(page);
-            break;
-        case ext_pan_kind::named:
-            emit_text(page, label(ext_pan_names, t).text);
-            emit<" from %02d to %02d">(page, from, to);
-            break;
+        const catalogue_entry* changed = nullptr;
+        for (const catalogue_entry* e : fields) {
+            if (changed == nullptr && differs(cx, *e, k, s, at(o))) {
+                changed = e;
+            }
+        }
+        problem_kind kind{};
+        const bool problem = element_problem(*fields[0], pan, kind);
+        emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : "\n", o + 1);
+        if (changed != nullptr) {
+            emit<"<mark%s>">(page, marked(model_pointer(changed, k, s, at(o))).c_str());
+        } else if (problem) {
+            emit<"<mark>">(page);
+        }
+        emit_text(page, ext_panning_text(pan, from, to).c_str());
+        emit<" (%d %d %d)">(page, pan, from, to);
+        if (changed != nullptr || problem) {
+            emit<"</mark>">(page);
         }
     }
     emit<"\n">(page);
 }
 
-void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
+void write_cell(page_out& page, const context& cx, int k, int s) {
     const decoded_stop d = decode_stop(cx.in.model, k, s);
     const stop_entry* entry =
         cx.in.stops != nullptr && k < cx.in.map_sections ? &(*cx.in.stops)[at(k)][at(s)] : nullptr;
@@ -392,12 +679,12 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
 
     // Its tabindex comes from the page script, which makes every cell
     // focusable; a problem's mark is a plain <mark>, a difference's has
-    // data-diff.
-    emit<"<td class=\"c %s%s%s\" data-section=\"%d\" data-stop=\"%d\" "
+    // data-diff. A cell of a section in no use folds with its column.
+    emit<"<td id=\"s%d-%d\" class=\"c %s%s%s\" data-section=\"%d\" data-stop=\"%d\" "
          "data-class=\"%s\"%s data-pointer=\"/sections/%d/stops/%d\">">(
-        page, voice_class_key(d.kind), in_use || d.kind != voice_class::empty ? "" : " unused",
-        problem ? " prob" : "", k, s + 1, voice_class_key(d.kind),
-        differs ? " data-diff=\"stop\"" : "", k, s);
+        page, k, s + 1, voice_class_key(d.kind),
+        cx.in_use[at(k)] || d.kind != voice_class::empty ? "" : " unused", problem ? " prob" : "",
+        k, s + 1, voice_class_key(d.kind), differs ? " data-diff=\"stop\"" : "", k, s);
     emit<"<span class=\"k\">%s</span><span class=\"n\">">(page, voice_class_text(d.kind));
     if (named) {
         emit_text(page, entry->short_name);
@@ -412,7 +699,7 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
     // The panel text: a title line, then one line per field of the stop's
     // reading, then its panning.
     emit<"<span class=\"f\"><b>">(page);
-    emit_text(page, cx.in.section_names[at(k)]);
+    emit<"%s">(page, cx.names[at(k)].c_str());
     emit<" %02d \xE2\x80\x94 %s voice">(page, s + 1, voice_class_text(d.kind));
     if (named) {
         emit<" \xE2\x80\x94 \xE2\x80\x9C">(page);
@@ -438,48 +725,68 @@ void write_cell(page_out& page, const context& cx, int k, int s, bool in_use) {
             emit_stop_line(page, cx, e, k, s);
         }
     }
-    emit_decoded_line(page, d);
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region == entry_region::per_stop) {
-            emit_stop_line(page, cx, e, k, s);
-        }
-    }
-    emit_ext_panning_line(page, d);
+    emit_stop_line(page, cx, L::entry_of<L::int_pan>(), k, s);
+    emit_ext_panning_line(page, cx, d, k, s);
     if (differs) {
-        emit<"<mark data-diff=\"value\">differs from model B</mark>\n">(page);
+        emit<"<mark data-diff=\"value\">differs from the old model</mark>\n">(page);
     }
     emit<"</span></td>">(page);
 }
 
 void write_grid(page_out& page, const context& cx) {
-    emit<"<section id=\"stops\">\n<h2>Stops</h2>\n<p class=\"legend\">">(page);
+    emit<"<section id=\"stops\" class=\"fold\">\n<h2>Stops</h2>\n<p class=\"legend\">">(page);
     for (voice_class c : {voice_class::empty, voice_class::pm, voice_class::single,
                           voice_class::layer, voice_class::split}) {
         emit<"<span class=\"%s\">%s</span>">(page, voice_class_key(c), voice_class_text(c));
     }
     emit<" <span class=\"bor\">(borrowed)</span> a stop that borrows its voice; ! a "
-         "problem; \xE2\x89\xA0 differs from model B. Hover, focus or click a stop for its "
-         "fields; arrow keys move, Enter keeps.</p>\n">(page);
-    std::array<bool, 8> in_use{};
+         "problem; \xE2\x89\xA0 changed from the old model. Hover, focus or click a stop for "
+         "its fields; arrow keys move, Enter keeps.</p>\n">(page);
+    // The folds: the rows after the last stop that holds a voice anywhere,
+    // and the sections that hold none and that the map does not name.
+    const bool rows_fold = cx.rest_from < stops;
+    int unused = 0;
     for (int k = 0; k < sections; ++k) {
-        in_use[at(k)] = section_in_use(cx, k);
+        unused += cx.in_use[at(k)] ? 0 : 1;
     }
-    emit<"<div class=\"wrap\">\n<table class=\"grid\" id=\"grid\">\n<thead><tr><th></th>">(page);
+    if (rows_fold || unused != 0) {
+        emit<"<p class=\"folds\">">(page);
+        if (rows_fold) {
+            emit<"<label><input type=\"checkbox\" class=\"unfold-rows\"> show stops %02d to %02d, "
+                 "empty in every section</label> ">(page, cx.rest_from + 1, stops);
+        }
+        if (unused != 0) {
+            emit<"<label><input type=\"checkbox\" class=\"unfold-sections\"> show ">(page);
+            bool first = true;
+            for (int k = 0; k < sections; ++k) {
+                if (!cx.in_use[at(k)]) {
+                    emit<"%s">(page, first ? "" : ", ");
+                    emit<"%s">(page, cx.names[at(k)].c_str());
+                    first = false;
+                }
+            }
+            emit<", which hold no voice</label>">(page);
+        }
+        emit<"</p>\n">(page);
+    }
+    emit<"<div class=\"wrap\">\n<div class=\"gridbox\">\n<table class=\"grid\" id=\"grid\">\n"
+         "<thead><tr><th></th>">(page);
     for (int k = 0; k < sections; ++k) {
-        emit<"<th scope=\"col\"%s>">(page, in_use[at(k)] ? "" : " class=\"unused\"");
-        emit_text(page, cx.in.section_names[at(k)]);
+        emit<"<th scope=\"col\"%s>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
+        emit<"%s">(page, cx.names[at(k)].c_str());
         emit<"</th>">(page);
     }
     emit<"</tr></thead>\n<tbody>\n">(page);
     for (int s = 0; s < stops; ++s) {
-        emit<"<tr><th scope=\"row\">%02d</th>">(page, s + 1);
+        emit<"<tr%s><th scope=\"row\">%02d</th>">(page, s >= cx.rest_from ? " class=\"rest\"" : "",
+                                                  s + 1);
         for (int k = 0; k < sections; ++k) {
-            write_cell(page, cx, k, s, in_use[at(k)]);
+            write_cell(page, cx, k, s);
         }
         emit<"</tr>\n">(page);
     }
-    emit<"</tbody>\n</table>\n<aside id=\"detail\" aria-live=\"polite\">Hover, focus or click "
-         "a stop to see its fields.</aside>\n</div>\n</section>\n">(page);
+    emit<"</tbody>\n</table>\n</div>\n<aside id=\"detail\" aria-live=\"polite\">Hover, focus or "
+         "click a stop to see its fields.</aside>\n</div>\n</section>\n">(page);
 }
 
 // ---- Temperaments ------------------------------------------------------------
@@ -498,31 +805,28 @@ template <const auto&... F> int largest_magnitude(const model_image& m, int leas
 
 void write_temperaments(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
-    const int pitch = get(m, L::pitch);
-    const double frequency = pitch_frequency(pitch);
     const int idx = get(m, L::temperament_idx);
     const int basekey = get(m, L::temperament_basekey);
-    const catalogue_entry& idx_entry = L::entry_of<L::temperament_idx>();
-    const catalogue_entry& key_entry = L::entry_of<L::temperament_basekey>();
     emit<"<section id=\"temperaments\">\n<h2>Pitch and temperaments</h2>\n">(page);
-    emit<"<p id=\"pitch\"%s>Pitch: %d (%.02f cents) \xE2\x80\x94 A = %.02f Hz</p>\n">(
-        page, diff_attr<L::pitch>(cx, 0).c_str(), pitch, frequency, frequency);
-    emit<"<p id=\"temperament\">Temperament type ">(page);
-    emit_value(page, cx, idx_entry, idx, differs(cx, idx_entry, -1, -1, 0),
-               model_pointer(&idx_entry));
+    emit<"<p id=\"pitch\"%s>Pitch: A = ">(page, diff_attr<L::pitch>(cx, 0).c_str());
+    emit_shown(page, cx, L::entry_of<L::pitch>(), get(m, L::pitch));
+    emit<"</p>\n<p id=\"temperament\">Temperament type ">(page);
+    emit_global<L::temperament_idx>(page, cx);
     emit<", basekey ">(page);
-    emit_value(page, cx, key_entry, basekey, differs(cx, key_entry, -1, -1, 0),
-               model_pointer(&key_entry));
+    emit_global<L::temperament_basekey>(page, cx);
     emit<"</p>\n">(page);
 
     // One row of 12 bars per custom temperament, drawn to a common scale of
     // at least 10 cents either way.
     const int largest = largest_magnitude<L::temperament_custom>(m, 100);
     const int left = 110, column = 44, row = 70, half = 28;
-    emit<"<svg id=\"temperament-chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
-         "height=\"%d\" viewBox=\"0 0 %d %d\" role=\"img\" aria-label=\"Deviation of each pitch "
-         "class in cents, custom temperaments 1 to 4\">\n">(page, left + 12 * column, 4 * row + 20,
-                                                            left + 12 * column, 4 * row + 20);
+    emit<"<div class=\"chartbox\">\n<svg id=\"temperament-chart\" "
+         "xmlns=\"http://www.w3.org/2000/svg\" "
+         "width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" role=\"img\" aria-label=\"Deviation of "
+         "each pitch class in cents, custom temperaments 1 to 4\">\n">(
+        page, left + 12 * column, 4 * row + 20, left + 12 * column, 4 * row + 20);
+    emit<"<rect class=\"chartbg\" x=\"0\" y=\"0\" width=\"%d\" height=\"%d\"/>\n">(
+        page, left + 12 * column, 4 * row + 20);
     if (basekey >= 0 && basekey < 12) {
         emit<"<rect class=\"basekey\" x=\"%d\" y=\"0\" width=\"%d\" height=\"%d\"><title>base key "
              "%s</title></rect>\n">(page, left + basekey * column, column, 4 * row,
@@ -549,11 +853,11 @@ void write_temperaments(page_out& page, const context& cx) {
                  "data-pointer=\"/globals/temperament_custom/%d/%d\" "
                  "data-value=\"%s\"%s x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>Custom "
                  "#%d "
-                 "%s %s cents%s</title></rect>">(page, v < 0 ? "neg" : "pos", t + 1, i, t, i, text,
-                                                 changed ? " data-diff=\"value\"" : "", x,
-                                                 v < 0 ? mid : mid - h, column - 16, std::max(h, 1),
-                                                 t + 1, note_names.entries[i].text, text,
-                                                 changed ? ", differs from model B" : "");
+                 "%s %s cents (%d)%s</title></rect>">(
+                page, v < 0 ? "neg" : "pos", t + 1, i, t, i, text,
+                changed ? " data-diff=\"value\"" : "", x, v < 0 ? mid : mid - h, column - 16,
+                std::max(h, 1), t + 1, note_names.entries[i].text, text, static_cast<int>(v),
+                changed ? ", changed from the old model" : "");
             emit<"<text class=\"val\" x=\"%d\" y=\"%d\">%s</text>\n">(
                 page, x - 6, v < 0 ? mid - 3 : mid + 10, text);
         }
@@ -564,142 +868,393 @@ void write_temperaments(page_out& page, const context& cx) {
             page, left + i * column + 12, 4 * row + 14, note_names.entries[i].text,
             i == basekey ? "*" : "");
     }
-    emit<"</svg>\n<p>Bars: deviation in cents of each pitch class from equal temperament; "
-         "the selected custom temperament is outlined and marked, the base key shaded and "
-         "starred.</p>\n</section>\n">(page);
+    emit<"</svg>\n</div>\n<p>Bars: deviation in cents of each pitch class from equal "
+         "temperament; the selected custom temperament is outlined and marked, the base key "
+         "shaded and starred.</p>\n</section>\n">(page);
 }
 
-// ---- Tremulants, wind, volumes ---------------------------------------------
+// ---- Tremulants, wind, keyboards, MIDI -------------------------------------
 
-void write_tremulants_and_wind(page_out& page, const context& cx) {
-    const model_image& m = cx.in.model;
-    emit<"<div class=\"cols\">\n<section id=\"tremulants\">\n<h2>Tremulants</h2>\n"
-         "<table class=\"t\">\n<tr><th>section</th>">(page);
-    for (int t = 0; t < 4; ++t) {
-        emit<"<th>%d) depth speed ampli shape</th>">(page, t);
-    }
-    emit<"</tr>\n">(page);
+// One row per tremulant of each manual in use (the pedal has none), one
+// column per value.
+void write_tremulants(page_out& page, const context& cx) {
+    emit<"<section id=\"tremulants\">\n<h2>Tremulants</h2>\n<table class=\"t\">\n"
+         "<tr><th>section</th><th>tremulant</th><th>depth</th><th>speed</th><th>ampli</th>"
+         "<th>shape</th></tr>\n">(page);
     for (int k = 1; k < sections; ++k) {
+        for (std::size_t t = 0; t < L::trem_depth.cols; ++t) {
+            const std::size_t i = at(k) * L::trem_depth.cols + t;
+            if (t == 0) {
+                emit<"<tr%s><th rowspan=\"%d\">">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"",
+                                                  static_cast<int>(L::trem_depth.cols));
+                emit<"%s">(page, cx.names[at(k)].c_str());
+                emit<"</th>">(page);
+            } else {
+                emit<"<tr%s>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
+            }
+            emit<"<th>%d)</th>">(page, static_cast<int>(t));
+            emit_cell<L::trem_depth>(page, cx, i);
+            emit_cell<L::trem_speed>(page, cx, i);
+            emit_cell<L::trem_ampli>(page, cx, i);
+            emit_cell<L::trem_shape>(page, cx, i);
+            emit<"</tr>\n">(page);
+        }
+    }
+    emit_folded_sections_line(page, cx, 1, 6);
+    emit<"</table>\n</section>\n">(page);
+}
+
+void write_wind(page_out& page, const context& cx) {
+    emit<"<section id=\"wind\">\n<h2>Wind</h2>\n<table class=\"t\">\n">(page);
+    emit_row<L::ensemble>(page, cx, "ENSEMBLE");
+    emit_row<L::windmodel>(page, cx, "WINDMODEL");
+    emit_row<L::airpressure>(page, cx, "AIRPRESSURE");
+    emit<"</table>\n</section>\n">(page);
+}
+
+// The settings of the keyboard sections, one row each.
+void write_sections(page_out& page, const context& cx) {
+    emit<"<section id=\"sections\">\n<h2>Keyboard sections</h2>\n<table class=\"t\">\n"
+         "<tr><th>section</th><th>WINDMODEL</th><th>DIVISIONAL VOL</th><th>ENC MAP</th>"
+         "<th>SWS MAP</th><th>SWELLBOX STEPS</th><th>SWELLBOX RANGE TABLE</th>"
+         "<th>SWELLBOX FILTER TABLE IDX</th></tr>\n">(page);
+    for (int k = 0; k < sections; ++k) {
+        emit_section_head(page, cx, k);
+        emit_cell<L::keyb_windmodel>(page, cx, at(k));
+        emit_cell<L::divisional_vol>(page, cx, at(k));
+        emit_cell<L::enc_map>(page, cx, at(k));
+        emit_cell<L::sws_map>(page, cx, at(k));
+        emit_cell<L::swellbox_steps_idx>(page, cx, at(k));
+        emit_cell<L::swellbox_range_table_idx>(page, cx, at(k));
+        emit_cell<L::swellbox_filter_table_idx>(page, cx, at(k));
+        emit<"</tr>\n">(page);
+    }
+    emit_folded_sections_line(page, cx, 0, 8);
+    emit<"</table>\n</section>\n">(page);
+}
+
+// The physical keyboards (named as the report names them, after the
+// sections), and the settings of the console's keyboards as a whole.
+void write_keyboards(page_out& page, const context& cx) {
+    const model_image& m = cx.in.model;
+    emit<"<section id=\"keyboards\">\n<h2>Keyboards</h2>\n<table class=\"t\">\n">(page);
+    emit_row<L::keyb_inv_on>(page, cx, "KEYB INVERSION");
+    emit_row<L::pist_comb>(page, cx, "PISTON COMBINE");
+    emit_row<L::tracker_touch>(page, cx, "TRACKER TOUCH");
+    const bool bass_differs = differs(cx, L::entry_of<L::ap_mode>(), -1, -1, 0);
+    emit<"<tr><th>AP_MODE</th><td%s>">(
+        page, bass_differs ? marked(global_pointer(L::entry_of<L::ap_mode>(), 0)).c_str() : "");
+    emit_text(page, bass_text(get(m, L::ap_mode), cx.in.section_names).c_str());
+    emit<" (%d)</td></tr>\n<tr><th>ORGAN SOLO</th><td>">(page, get(m, L::ap_mode));
+    emit_global<L::organ_solo_from>(page, cx);
+    emit<" -&gt; ">(page);
+    emit_global<L::organ_solo_to>(page, cx);
+    emit<" from note ">(page);
+    emit_global<L::organ_solo_note>(page, cx);
+    emit<", ">(page);
+    emit_global<L::organ_solo_mode>(page, cx);
+    emit<"</td></tr>\n</table>\n<table class=\"t\" id=\"physical-keyboards\">\n"
+         "<tr><th>keyboard</th><th>DYN CURVE</th><th>DYN VALUE</th><th>SHORT OCTAVE</th>"
+         "<th>SOSTENUTO</th><th>INVERSION WITH</th><th>PISTON COMBINE</th></tr>\n">(page);
+    for (int k = 0; k < static_cast<int>(L::phys_keyboard_count); ++k) {
         emit<"<tr><th>">(page);
-        emit_text(page, cx.in.section_names[at(k)]);
+        emit<"%s">(page, cx.names[at(k)].c_str());
         emit<"</th>">(page);
-        for (std::size_t t = 0; t < 4; ++t) {
-            emit<"<td%s>%d %d %d %s</td>">(
-                page,
-                diff_attr<L::trem_depth, L::trem_speed, L::trem_ampli, L::trem_shape>(cx,
-                                                                                      at(k) * 4 + t)
-                    .c_str(),
-                get(m, L::trem_depth, at(k), t), get(m, L::trem_speed, at(k), t),
-                get(m, L::trem_ampli, at(k), t),
-                choice_of<L::trem_shape>(get(m, L::trem_shape, at(k), t)));
+        emit_cell<L::dyn_curve>(page, cx, at(k));
+        emit_cell<L::dyn_val>(page, cx, at(k));
+        emit_cell<L::short_octave>(page, cx, at(k));
+        emit_cell<L::sostenuto>(page, cx, at(k));
+        // Inversion and piston combine items start at physical keyboard 1.
+        if (k == 0) {
+            emit<"<td>\xE2\x80\x94</td><td>\xE2\x80\x94</td>">(page);
+        } else {
+            emit_cell<L::keyb_inv_target>(page, cx, at(k));
+            emit_cell<L::pist_comb_keyb>(page, cx, at(k));
         }
         emit<"</tr>\n">(page);
     }
     emit<"</table>\n</section>\n">(page);
-
-    const catalogue_entry& wind = L::entry_of<L::windmodel>();
-    emit<"<section id=\"wind\">\n<h2>Wind</h2>\n<p>Ensemble: %d<br>WINDMODEL ">(
-        page, get(m, L::ensemble));
-    emit_value(page, cx, wind, get(m, L::windmodel), differs(cx, wind, -1, -1, 0),
-               model_pointer(&wind));
-    emit<" AIRPRESSURE <span%s>%d</span></p>\n<table class=\"t\">\n">(
-        page, diff_attr<L::airpressure>(cx, 0).c_str(), get(m, L::airpressure));
-    for (int k = 0; k < sections; ++k) {
-        emit<"<tr><th>">(page);
-        emit_text(page, cx.in.section_names[at(k)]);
-        emit<"</th><td%s>WINDMODEL %d</td><td%s>DIVISIONAL VOL %d</td></tr>\n">(
-            page, diff_attr<L::keyb_windmodel>(cx, at(k)).c_str(), get(m, L::keyb_windmodel, at(k)),
-            diff_attr<L::divisional_vol>(cx, at(k)).c_str(), get(m, L::divisional_vol, at(k)));
-    }
-    emit<"</table>\n</section>\n">(page);
-
-    emit<"<section id=\"volumes\">\n<h2>Volumes</h2>\n<table class=\"t\">\n">(page);
-    const struct {
-        const char* text;
-        const catalogue_entry& entry;
-    } volumes[] = {
-        {"MASTER VOLUME", L::entry_of<L::master_volume>()},
-        {"PRESENCE VOLUME", L::entry_of<L::presence_volume>()},
-        {"SURROUND VOLUME", L::entry_of<L::surround_volume>()},
-        {"SURROUND BALANCE", L::entry_of<L::surround_balance>()},
-        {"EXTERNAL GENERAL VOLUME", L::entry_of<L::ext_general_volume>()},
-        {"EXTERNAL REVERB VOLUME", L::entry_of<L::ext_reverb_volume>()},
-        {"HEADPH VOLUME", L::entry_of<L::headph_volume>()},
-        {"ORCHESTRA VOLUME", L::entry_of<L::orchestra_vol>()},
-        {"INTERNAL SUBWOOFER COMPENSATION", L::entry_of<L::int_subwoofer_vol_comp>()},
-    };
-    for (const auto& v : volumes) {
-        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, v.text,
-                                                    diff_attr(cx, {&v.entry}, 0).c_str(),
-                                                    static_cast<int>(element_value(m, v.entry, 0)));
-    }
-    emit<"</table>\n</section>\n</div>\n">(page);
 }
 
-// ---- Outputs ---------------------------------------------------------------
+void write_midi(page_out& page, const context& cx) {
+    emit<"<section id=\"midi\">\n<h2>MIDI</h2>\n<table class=\"t\">\n<tr><th>section</th>"
+         "<th>TX_A</th><th>TX_B</th><th>RX</th><th>A_INIT</th><th>B_INIT</th></tr>\n">(page);
+    for (int k = 0; k < sections; ++k) {
+        emit_section_head(page, cx, k);
+        emit_cell<L::midi_tx_a>(page, cx, at(k));
+        emit_cell<L::midi_tx_b>(page, cx, at(k));
+        emit_cell<L::midi_rx>(page, cx, at(k));
+        emit_cell<L::midi_a_init>(page, cx, at(k));
+        emit_cell<L::midi_b_init>(page, cx, at(k));
+        emit<"</tr>\n">(page);
+    }
+    emit_folded_sections_line(page, cx, 0, 6);
+    emit<"</table>\n<table class=\"t\" id=\"midi-filters\">\n<tr><th>MIDI FILTERS</th><th>CC</th>"
+         "<th>PG</th><th>SX</th><th>RT</th></tr>\n<tr><th>tx</th>">(page);
+    for (std::size_t i = 0; i < L::midi_tx_filter.rows; ++i) {
+        emit_cell<L::midi_tx_filter>(page, cx, i);
+    }
+    emit<"</tr>\n<tr><th>rx</th>">(page);
+    for (std::size_t i = 0; i < L::midi_rx_filter.rows; ++i) {
+        emit_cell<L::midi_rx_filter>(page, cx, i);
+    }
+    emit<"</tr>\n</table>\n<table class=\"t\">\n">(page);
+    emit_row<L::midi_out_coupler_mode>(page, cx, "MIDI OUT COUPLER MODE");
+    emit_row<L::midi_pedalboard_rx_chan>(page, cx, "MIDI PEDALBOARD RX CHAN");
+    emit_row<L::midishoe_crescendo>(page, cx, "MIDISHOE CRESCENDO");
+    emit_row<L::midishoe_expression>(page, cx, "MIDISHOE EXPRESSION");
+    emit<"</table>\n</section>\n">(page);
+}
+
+// ---- Volumes, reverb, outputs ----------------------------------------------
+
+void write_volumes(page_out& page, const context& cx) {
+    const model_image& m = cx.in.model;
+    emit<"<section id=\"volumes\">\n<h2>Volumes</h2>\n<table class=\"t\">\n">(page);
+    emit_row<L::master_volume>(page, cx, "MASTER VOLUME");
+    emit_row<L::presence_volume>(page, cx, "PRESENCE VOLUME");
+    emit_row<L::surround_volume>(page, cx, "SURROUND VOLUME");
+    emit_row<L::surround_balance>(page, cx, "SURROUND BALANCE");
+    emit_row<L::ext_general_volume>(page, cx, "EXTERNAL GENERAL VOLUME");
+    emit_row<L::ext_reverb_volume>(page, cx, "EXTERNAL REVERB VOLUME");
+    emit_row<L::headph_volume>(page, cx, "HEADPH VOLUME");
+    emit_row<L::orchestra_vol>(page, cx, "ORCHESTRA VOLUME");
+    emit_row<L::int_subwoofer_vol_comp>(page, cx, "INTERNAL SUBWOOFER COMPENSATION");
+    emit_row<L::master_vol_pot_link>(page, cx, "MASTER VOL POT LINK");
+    emit_row<L::reverb_vol_pot_link>(page, cx, "REVERB VOL POT LINK");
+    emit_row<L::ampl_switch_mode>(page, cx, "AMPLIFICATION SWITCHES MODE");
+    emit<"<tr><th>AMPLIFICATION INIT</th><td>INT ">(page);
+    emit_global<L::ampl_init_int>(page, cx);
+    emit<" \xC2\xB7 EXT1 ">(page);
+    emit_global<L::ampl_init_ext1>(page, cx);
+    emit<" \xC2\xB7 EXT2 ">(page);
+    emit_global<L::ampl_init_ext2>(page, cx);
+    emit<"</td></tr>\n</table>\n</section>\n">(page);
+
+    // The current reverb: element reverb_number of each reverb array, read
+    // as the report reads it (the arrays' start plus the signed number).
+    const int reverb = get(m, L::reverb_number);
+    emit<"<section id=\"reverb\">\n<h2>Reverb</h2>\n<table class=\"t\">\n">(page);
+    emit_row<L::reverb_number>(page, cx, "REVERB #");
+    emit_row<L::reverb_mode>(page, cx, "MODE");
+    const struct {
+        const char* name;
+        const catalogue_entry& entry;
+        int value;
+    } parts[] = {
+        {"AMOUNT", L::entry_of<L::reverb_amount>(), byte_from_start<L::reverb_amount>(m, reverb)},
+        {"E.R.", L::entry_of<L::reverb_er>(), byte_from_start<L::reverb_er>(m, reverb)},
+        {"D.G.", L::entry_of<L::reverb_dg>(), byte_from_start<L::reverb_dg>(m, reverb)},
+    };
+    for (const auto& p : parts) {
+        const bool inside = reverb >= 0 && static_cast<std::size_t>(reverb) < p.entry.rows;
+        const bool d = inside && differs(cx, p.entry, -1, -1, at(reverb));
+        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(
+            page, p.name, d ? marked(global_pointer(p.entry, at(reverb))).c_str() : "", p.value);
+    }
+    emit<"</table>\n</section>\n">(page);
+}
 
 // The heat class of an equaliser band: 9 steps from -4 to +4 of the largest
 // magnitude of all bands; the number is always shown too.
-const char* heat_class(int v, int largest) {
+int heat_step(int v, int largest) {
+    const int step = largest == 0 ? 0 : static_cast<int>(std::lround(4.0 * v / largest));
+    return std::clamp(step, -4, 4);
+}
+const char* heat_class(int step) {
     static constexpr const char* names[] = {"qn4", "qn3", "qn2", "qn1", "q0",
                                             "qp1", "qp2", "qp3", "qp4"};
-    const int step = largest == 0 ? 0 : static_cast<int>(std::lround(4.0 * v / largest));
-    return names[std::clamp(step, -4, 4) + 4];
+    return names[step + 4];
+}
+
+template <const auto& F>
+void emit_heat_cell(page_out& page, const context& cx, std::size_t i, int largest) {
+    const int v =
+        static_cast<int>(element_value(cx.in.model, L::entry_of<F>(), i / F.cols, i % F.cols));
+    emit<"<td class=\"%s\"%s>%d</td>">(page, heat_class(heat_step(v, largest)),
+                                       diff_attr<F>(cx, i).c_str(), v);
+}
+
+// Whether external output n (1 to 28) holds anything but the defaults of
+// an output left alone: MAIN, no general insert, no reverb insert, a flat
+// equaliser.
+bool output_set(const model_image& m, std::size_t n) {
+    bool set = get(m, L::ext_out_anti, n - 1) != 0 ||
+               get(m, L::ext_out_general_insert, n - 1) != 0 ||
+               get(m, L::ext_out_l_rev_ins, n) != 0 || get(m, L::ext_out_r_rev_ins, n) != 0;
+    for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
+        set = set || get(m, L::ext_equalizer, n - 1, i) != 0;
+    }
+    return set;
+}
+
+// Runs of equal values in plain words: "1 to 8: 100, 9 to 29: 0".
+template <const auto& F> void emit_runs(page_out& page, const context& cx) {
+    const catalogue_entry& e = L::entry_of<F>();
+    std::size_t from = 0;
+    for (std::size_t n = 1; n <= F.rows; ++n) {
+        if (n < F.rows && get(cx.in.model, F, n) == get(cx.in.model, F, from)) {
+            continue;
+        }
+        bool d = false;
+        for (std::size_t i = from; i < n; ++i) {
+            d = d || differs(cx, e, -1, -1, i);
+        }
+        emit<"%s<span%s>">(page, from == 0 ? "" : ", ", d ? " data-diff=\"value\"" : "");
+        if (n - from == 1) {
+            emit<"%d: ">(page, static_cast<int>(from + 1));
+        } else {
+            emit<"%d to %d: ">(page, static_cast<int>(from + 1), static_cast<int>(n));
+        }
+        emit_number(page, get(cx.in.model, F, from));
+        emit<"</span>">(page);
+        from = n;
+    }
 }
 
 void write_outputs(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
     const int largest = largest_magnitude<L::ext_equalizer, L::int_equalizer>(m, 0);
-    const catalogue_entry& genins = L::entry_of<L::ext_out_general_insert>();
     emit<"<section id=\"outputs\">\n<h2>Outputs</h2>\n">(page);
-    emit<"<p>INTERNAL EQ:</p>\n<table class=\"heat\"><tr>">(page);
-    for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
-        const int v = get(m, L::int_equalizer, i);
-        emit<"<td class=\"%s\"%s>%d</td>">(page, heat_class(v, largest),
-                                           diff_attr<L::int_equalizer>(cx, i).c_str(), v);
+    // The scale of the heat: the nine steps and the values they stand for.
+    emit<"<p class=\"scale\">EQ heat scale, of the largest band value %d: ">(page, largest);
+    for (int step = -4; step <= 4; ++step) {
+        emit<"<span class=\"%s\">%s%d</span>">(page, heat_class(step), step > 0 ? "+" : "",
+                                               largest * step / 4);
     }
-    emit<"</tr></table>\n">(page);
-    emit<"<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
-         "<th>GENINS</th><th>L_REV_INS</th><th>R_REV_INS</th><th colspan=\"5\">EQ</th></tr>\n">(
-        page);
-    emit<"<tr><th>LSUB</th><td>----</td><td>------</td><td%s>%d</td><td%s>%d</td>"
-         "<td colspan=\"5\"></td></tr>\n">(
-        page, diff_attr<L::ext_out_l_rev_ins>(cx, 0).c_str(), get(m, L::ext_out_l_rev_ins, 0),
-        diff_attr<L::ext_out_r_rev_ins>(cx, 0).c_str(), get(m, L::ext_out_r_rev_ins, 0));
+    emit<"</p>\n<div class=\"scroll\">\n<table class=\"t heat\" id=\"int-eq\"><tr><th>INTERNAL "
+         "EQ</th>">(page);
+    for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
+        emit<"<th>band %d</th>">(page, static_cast<int>(i + 1));
+    }
+    emit<"</tr>\n<tr><th>band value</th>">(page);
+    for (std::size_t i = 0; i < L::int_equalizer.rows; ++i) {
+        emit_heat_cell<L::int_equalizer>(page, cx, i, largest);
+    }
+    emit<"</tr></table>\n</div>\n">(page);
+
+    // Outputs after the last one that is set fold away with the others
+    // left alone.
+    std::size_t last_set = 0;
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
-        const int anti = get(m, L::ext_out_anti, n - 1);
-        emit<"<tr><th>%d</th><td%s>%s</td><td>">(page, static_cast<int>(n),
-                                                 diff_attr<L::ext_out_anti>(cx, n - 1).c_str(),
-                                                 choice_of<L::ext_out_anti>(anti));
+        last_set = output_set(m, n) ? n : last_set;
+    }
+    const catalogue_entry& genins = L::entry_of<L::ext_out_general_insert>();
+    emit<"<div class=\"fold scroll\">\n">(page);
+    if (last_set < L::ext_out_anti.rows) {
+        emit<"<p><label><input type=\"checkbox\" class=\"unfold-rows\"> show outputs %d to %d: "
+             "MAIN, no general insert, reverb inserts 0, flat EQ</label></p>\n">(
+            page, static_cast<int>(last_set + 1), static_cast<int>(L::ext_out_anti.rows));
+    }
+    emit<"<table class=\"t heat\" id=\"ext-outputs\">\n<tr><th>EXTOUT</th><th>TYPE</th>"
+         "<th>GENINS</th><th>L_REV_INS</th><th>R_REV_INS</th>">(page);
+    for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
+        emit<"<th>EQ band %d</th>">(page, static_cast<int>(i + 1));
+    }
+    emit<"</tr>\n<tr><th>LSUB</th><td>----</td><td>------</td>">(page);
+    emit_cell<L::ext_out_l_rev_ins>(page, cx, 0);
+    emit_cell<L::ext_out_r_rev_ins>(page, cx, 0);
+    emit<"<td colspan=\"5\"></td></tr>\n">(page);
+    for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
+        emit<"<tr%s><th>%d</th>">(page, n > last_set ? " class=\"rest\"" : "", static_cast<int>(n));
+        emit_cell<L::ext_out_anti>(page, cx, n - 1);
+        emit<"<td>">(page);
         emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
                    differs(cx, genins, -1, -1, n - 1), global_pointer(genins, n - 1));
-        emit<"</td><td%s>%d</td><td%s>%d</td>">(
-            page, diff_attr<L::ext_out_l_rev_ins>(cx, n).c_str(), get(m, L::ext_out_l_rev_ins, n),
-            diff_attr<L::ext_out_r_rev_ins>(cx, n).c_str(), get(m, L::ext_out_r_rev_ins, n));
+        emit<"</td>">(page);
+        emit_cell<L::ext_out_l_rev_ins>(page, cx, n);
+        emit_cell<L::ext_out_r_rev_ins>(page, cx, n);
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
-            const int v = get(m, L::ext_equalizer, n - 1, i);
-            emit<"<td class=\"%s\"%s>%d</td>">(
-                page, heat_class(v, largest),
-                diff_attr<L::ext_equalizer>(cx, (n - 1) * L::ext_equalizer.cols + i).c_str(), v);
+            emit_heat_cell<L::ext_equalizer>(page, cx, (n - 1) * L::ext_equalizer.cols + i,
+                                             largest);
         }
         emit<"</tr>\n">(page);
     }
-    emit<"</table>\n<p>EXT OUT VOLUMES (including quorel1):">(page);
-    for (std::size_t n = 0; n < L::ext_outs_vol.rows; ++n) {
-        emit<" %d">(page, get(m, L::ext_outs_vol, n));
-    }
-    emit<" DANTE\xE2\x86\x92">(page);
-    for (std::size_t j = 0; j < L::dante_outs_vol.rows; ++j) {
-        emit<" %d">(page, get(m, L::dante_outs_vol, j));
-    }
-    emit<"<br>DANTE LAST 4 OUTS type:">(page);
+    emit<"</table>\n</div>\n<p id=\"ext-volumes\">Volume of the external outputs (29 values, "
+         "quorel1 included): ">(page);
+    emit_runs<L::ext_outs_vol>(page, cx);
+    emit<". Volume of the DANTE outputs: ">(page);
+    emit_runs<L::dante_outs_vol>(page, cx);
+    emit<".<br>DANTE LAST 4 OUTS type:">(page);
     for (std::size_t j = 0; j < L::dante_last4_anti.rows; ++j) {
-        emit<" %s">(page, choice_of<L::dante_last4_anti>(get(m, L::dante_last4_anti, j)));
+        emit<" ">(page);
+        emit_global<L::dante_last4_anti>(page, cx, j);
     }
-    emit<"</p>\n</section>\n">(page);
+    emit<"</p>\n<table class=\"t\">\n">(page);
+    emit_row<L::dante_eq_type>(page, cx, "DANTE EQ TYPE");
+    emit_row<L::dante_tdm_do4_index>(page, cx, "DANTE_TDM_DO4 index");
+    emit_row<L::additional_ext_outs_racks>(page, cx, "ADDITIONAL EXT OUTS RACKS");
+    emit<"</table>\n">(page);
+
+    // Rows 0 to the signed count, read as the report reads them.
+    const int count = get(m, L::ext_subwoofer_count);
+    emit<"<table class=\"t\" id=\"subwoofers\">\n<tr><th>EXTRA SUBWOOFERS</th><th>FREQ</th>"
+         "<th>SLOPE</th><th>FROM</th><th>TO</th></tr>\n">(page);
+    for (int i = 0; i <= count; ++i) {
+        emit<"<tr><th>%d</th><td>%d</td><td>%d</td><td>%d</td><td>%d</td></tr>\n">(
+            page, i + 1, byte_from_start<L::ext_subwoofer_freq>(m, i),
+            byte_from_start<L::ext_subwoofer_slope>(m, i),
+            byte_from_start<L::ext_subwoofer_from>(m, i),
+            byte_from_start<L::ext_subwoofer_to>(m, i));
+    }
+    emit<"</table>\n</section>\n">(page);
 }
 
-// ---- Every other setting ------------------------------------------------------
+// ---- Routers and console options ---------------------------------------------
+
+void write_console(page_out& page, const context& cx) {
+    const model_image& m = cx.in.model;
+    emit<"<section id=\"console\">\n<h2>Routers and console options</h2>\n<table class=\"t\">\n">(
+        page);
+    // A router that is off does not show its second value.
+    for (int i = 0; i < 4; ++i) {
+        const bool orchestra = i < 2;
+        const std::size_t r = at(i % 2);
+        const int first =
+            orchestra ? get(m, L::orch_router_first, r) : get(m, L::extin_router_first, r);
+        emit<"<tr><th>%s ROUTER #%d</th><td>">(page, orchestra ? "ORCHESTRA" : "EXT IN", i % 2 + 1);
+        if (orchestra) {
+            emit_global<L::orch_router_first>(page, cx, r);
+        } else {
+            emit_global<L::extin_router_first>(page, cx, r);
+        }
+        if (!router_off(first)) {
+            emit<" - ">(page);
+            if (orchestra) {
+                emit_global<L::orch_router_second>(page, cx, r);
+            } else {
+                emit_global<L::extin_router_second>(page, cx, r);
+            }
+        }
+        emit<"</td></tr>\n">(page);
+    }
+    emit_row<L::main_page_autoreturn>(page, cx, "MAIN PAGE AUTORETURN");
+    emit_row<L::orchestra_coupler_mode>(page, cx, "ORCHESTRA COUPLER MODE");
+    emit_row<L::crescendo_enable>(page, cx, "CRESCENDO ENABLE");
+    emit_row<L::crescendo2_subidx>(page, cx, "2nd CRESCENDO SUBIDX");
+    emit_row<L::main_page_plus_minus>(page, cx, "MAIN PAGE +/-");
+    // Reversible j is type j + 1 of rev_type_names ("NORMAL" is no reversible).
+    for (std::size_t j = 0; j < L::reversible_mode.rows; ++j) {
+        emit<"<tr><th>%s REVERSIBLE MODE</th>">(
+            page, label(rev_type_names, static_cast<int>(j + 1)).text.data);
+        emit_cell<L::reversible_mode>(page, cx, j);
+        emit<"</tr>\n">(page);
+    }
+    emit_row<L::thumb_pistons_delay>(page, cx, "THUMB PISTONS DELAY");
+    emit_row<L::phone_sense_ext_outs>(page, cx, "PHONE SENSE for EXT OUTS");
+    emit_row<L::em_impulse>(page, cx, "E.M. IMPULSE");
+    emit_row<L::divisional_mem_inversion>(page, cx, "DIVISIONAL MEM INVERSION WITH KEYB");
+    emit_row<L::crescendo_switch_init>(page, cx, "CRESCENDO SWITCH INIT");
+    emit_row<L::auto_inter_cp_all_off>(page, cx, "AUTO INTER CP ALL OFF");
+    emit_row<L::unison_off_all_8_off>(page, cx, "UNISON OFF -&gt; ALL 8 OFF");
+    emit_row<L::pipes_conf>(page, cx, "PIPES CONF");
+    emit_row<L::thumb_leds>(page, cx, "THUMB LEDS");
+    emit_row<L::foot_leds>(page, cx, "FOOT LEDS");
+    emit_row<L::keyboard_type>(page, cx, "KEYBOARD TYPE");
+    emit<"</table>\n</section>\n">(page);
+}
+
+// ---- Every setting -------------------------------------------------------------
 
 void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e) {
     emit<"<tr><th>%s</th><td class=\"vals\">">(page, e.name);
@@ -726,7 +1281,7 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
                 const std::size_t flat = i * e.cols + j;
                 const bool d = differs(cx, e, -1, -1, flat);
                 emit_value(page, cx, e, v, d,
-                           d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{});
+                           d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{}, true);
             }
         }
     }
@@ -734,9 +1289,9 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
 }
 
 void write_all_settings(page_out& page, const context& cx) {
-    emit<"<section id=\"settings\">\n<h2>Every setting</h2>\n<p>Each field of the header "
-         "and the global settings as stored, with its label; the per-stop panning is shown "
-         "with each stop.</p>\n<table class=\"t\">\n">(page);
+    emit<"<section id=\"settings\">\n<h2>Every setting</h2>\n<details>\n<summary>Each field of "
+         "the header and the global settings as stored, with its meaning in brackets; the "
+         "per-stop panning is shown with each stop.</summary>\n<table class=\"t\">\n">(page);
     for (const catalogue_entry& e : L::header_entries) {
         if (e.kind != entry_kind::unused) {
             write_entry_row(page, cx, e);
@@ -747,7 +1302,7 @@ void write_all_settings(page_out& page, const context& cx) {
             write_entry_row(page, cx, e);
         }
     }
-    emit<"</table>\n</section>\n">(page);
+    emit<"</table>\n</details>\n</section>\n">(page);
 }
 
 } // namespace
@@ -760,10 +1315,19 @@ void write_page(page_out& page, const page_input& in) {
     write_problems(page, cx);
     write_differences(page, cx);
     write_grid(page, cx);
+    emit<"<div class=\"cols\">\n">(page);
     write_temperaments(page, cx);
-    write_tremulants_and_wind(page, cx);
+    write_tremulants(page, cx);
+    write_wind(page, cx);
+    write_keyboards(page, cx);
+    write_sections(page, cx);
+    write_midi(page, cx);
+    write_volumes(page, cx);
     write_outputs(page, cx);
+    write_console(page, cx);
+    emit<"</div>\n">(page);
     write_all_settings(page, cx);
+    write_scope(page, cx);
     emit<"<script>%s</script>\n</body>\n</html>\n">(page, page_script);
 }
 

@@ -1,6 +1,6 @@
 // The page of organdump-html: one self-contained HTML5 document that shows
-// a model at a glance (header, stop grid, temperaments, tremulants, wind,
-// volumes, outputs, problems and, beside a second model, the differences).
+// a model as a technician reads it (the model, its problems, beside an old
+// model the changes from it, the stop grid, and the settings).
 #pragma once
 
 #include "compare/compare.hpp"
@@ -20,11 +20,13 @@ struct page_input {
     const section_name_table& section_names; // the map's names, or keyboard_names
     const stop_table* stops;                 // the map's stops, or nullptr without a map
     int map_sections;                        // sections the map named
-    std::string_view other_path;             // model B of --compare, as given on the command line
-    // The differences of this model from model B: compare_models(B, this
-    // model), the comparison organdump-diff makes of B and this model, in
-    // that order. Every mark of a difference on the page comes from it.
+    std::string_view other_path;             // the old model of --compare, as given
+    // The changes from the old model to this one: compare_models(old, this
+    // model), the comparison `organdump-diff OLD THIS` makes, old first.
+    // Every mark of a difference on the page comes from it.
     const compare::comparison* comparison;
+    std::string_view model_path = {}; // this model's file as given on the command line
+    std::string_view written = {};    // when the page was written: "2026-12-21 11:30 UTC"
 };
 
 void write_page(page_out& page, const page_input& in);

@@ -30,6 +30,9 @@ template <out::format_literal F, typename... A> void emit(page_out& page, const 
 // formatted print.
 void emit_number(page_out& page, long long v);
 
+// Appends a blank and the number, in one append.
+void emit_spaced_number(page_out& page, long long v);
+
 // Appends bytes of the model or the map as HTML text, safe inside an
 // element and inside a double- or single-quoted attribute value: the text
 // policy's html form (output/text_policy.hpp). & < > " ' as &amp; &lt;

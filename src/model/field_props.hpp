@@ -30,7 +30,7 @@ struct field_props {
     const char* unit = "";            // quantity, tenths, pitch: the unit shown after the value
     const char* zero_text = nullptr;  // choice
     const char* other_text = nullptr; // choice
-    bool hex = false;                 // program: the number shown in hexadecimal
+    bool hex = false;                 // program, number: the number shown in hexadecimal
 };
 
 // The property forms the catalogue's rows use.
@@ -43,6 +43,8 @@ inline constexpr field_props program{meaning::program, 1, 0, "", nullptr, nullpt
 inline constexpr field_props pitch{meaning::pitch, 1, 0, "Hz"};
 inline constexpr field_props cent_tenths{meaning::tenths, 1, 0, "cents"};
 inline constexpr field_props router{meaning::router};
+// A plain number that is read in hexadecimal (shown_meaning, settings.hpp).
+inline constexpr field_props hex_number{meaning::number, 1, 0, "", nullptr, nullptr, true};
 
 // A note number stored as the note number minus `added`.
 constexpr field_props note(int added) {

@@ -1,7 +1,6 @@
 #include "model/settings.hpp"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -26,25 +25,45 @@ meaning_text fixed_text(const char* text) {
     return t;
 }
 
-// The made texts, written in place (a comparison makes one for thousands
-// of lines): "%s", "%lld" and "%02X" of a byte.
-char* put_word(char* p, const char* text) {
-    while (*text != '\0') {
-        *p++ = *text++;
+// Made texts written piece by piece, as "%s", "%0*d" and "%0*X" would write
+// them (a comparison makes one for thousands of lines, the page hundreds; a
+// formatted print costs more than the rest of a value's line). Each piece stops short of the text's
+// end.
+struct made_writer {
+    meaning_text& t;
+    std::size_t at = 0;
+
+    void text(const char* s) {
+        while (*s != '\0' && at + 1 < sizeof t.made) {
+            t.made[at++] = *s++;
+        }
     }
-    return p;
-}
-
-char* put_integer(char* p, long long v) {
-    return std::to_chars(p, p + 21, v).ptr;
-}
-
-char* put_hex_byte(char* p, int v) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    *p++ = digits[(v >> 4) & 0xf];
-    *p++ = digits[v & 0xf];
-    return p;
-}
+    // v in decimal, at least `width` characters with its sign, as "%0*d"
+    // writes it.
+    void number(long long v, int width = 1) {
+        char d[24];
+        int n = 0;
+        const int digits = v < 0 ? width - 1 : width;
+        unsigned long long m =
+            v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            d[n++] = static_cast<char>('0' + m % 10);
+            m /= 10;
+        } while (m != 0 || n < digits);
+        if (v < 0 && at + 1 < sizeof t.made) {
+            t.made[at++] = '-';
+        }
+        while (n > 0 && at + 1 < sizeof t.made) {
+            t.made[at++] = d[--n];
+        }
+    }
+    // The low `digits` hexadecimal digits of v, in capitals.
+    void hex(unsigned long long v, int digits) {
+        for (int i = digits - 1; i >= 0 && at + 1 < sizeof t.made; --i) {
+            t.made[at++] = "0123456789ABCDEF"[(v >> (4 * i)) & 15];
+        }
+    }
+};
 
 } // namespace
 
@@ -80,22 +99,29 @@ meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
         // "%s%d": the name and the octave
         const note_value n = note_of(note_number(p, v));
         if (n.name != nullptr) {
-            *put_integer(put_word(t.made, n.name), n.octave) = '\0';
+            made_writer w{t};
+            w.text(n.name);
+            w.number(n.octave);
         }
         break;
     }
     case meaning::program: {
         // "PG %02X", or "PG %d"
-        char* end = put_word(t.made, "PG ");
-        end = p.hex ? put_hex_byte(end, program_of(v)) : put_integer(end, program_of(v));
-        *end = '\0';
+        made_writer w{t};
+        w.text("PG ");
+        if (p.hex) {
+            w.hex(static_cast<unsigned long long>(program_of(v)), 2);
+        } else {
+            w.number(program_of(v));
+        }
         break;
     }
     case meaning::quantity: {
         // "%lld %s": the quantity and its unit (the unit is a short word)
-        char* end = put_integer(t.made, static_cast<long long>(quantity_value(p, v)));
-        *end++ = ' ';
-        *put_word(end, p.unit) = '\0';
+        made_writer w{t};
+        w.number(static_cast<long long>(quantity_value(p, v)));
+        w.text(" ");
+        w.text(p.unit);
         break;
     }
     case meaning::tenths:
@@ -112,6 +138,77 @@ meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
         if (router_off(v)) {
             t.fixed = "OFF";
         }
+        break;
+    }
+    return t;
+}
+
+meaning_text shown_meaning(const layout::catalogue_entry& e, std::int64_t v,
+                           const section_name_table& sections) {
+    const field_props& p = e.props;
+    if (e.kind == layout::entry_kind::value && p.kind == meaning::number && p.hex &&
+        e.labels == nullptr) {
+        meaning_text t;
+        made_writer w{t};
+        w.text("0x");
+        w.hex(static_cast<unsigned long long>(v), static_cast<int>(2 * e.element_size));
+        return t;
+    }
+    meaning_text t = meaning_of(e, v, sections);
+    // A label without the blanks that some begin with for the report's
+    // columns ("  NONE").
+    while (t.fixed != nullptr && *t.fixed == ' ') {
+        ++t.fixed;
+    }
+    return t;
+}
+
+meaning_text bass_text(int v, const section_name_table& sections) {
+    const bass_source bass = bass_of(v);
+    meaning_text t;
+    switch (bass.kind) {
+    case bass_kind::pap:
+        return fixed_text("P.A.P.");
+    case bass_kind::keyboards:
+        return fixed_text("BASS from KEYBOARDS");
+    case bass_kind::section:
+        if (is_section(bass.section) &&
+            sections[static_cast<std::size_t>(bass.section)] != nullptr) {
+            std::snprintf(t.made, sizeof t.made, "BASS from %s",
+                          sections[static_cast<std::size_t>(bass.section)]);
+        } else {
+            std::snprintf(t.made, sizeof t.made, "BASS from [?%d]", bass.section);
+        }
+        break;
+    }
+    return t;
+}
+
+meaning_text ext_panning_text(int pan, int from, int to) {
+    const ext_panning p = ext_panning_of(pan, from, to);
+    meaning_text t;
+    made_writer w{t};
+    switch (p.kind) {
+    case ext_pan_kind::poly:
+        w.text("POLY ");
+        w.number(p.speakers);
+        w.text(" on SPK ");
+        w.number(p.first_speaker, 2);
+        break;
+    case ext_pan_kind::off:
+        return fixed_text("OFF");
+    case ext_pan_kind::named:
+        if (const char* name = find_label(ext_pan_names, pan)) {
+            w.text(name);
+        } else {
+            w.text("[?");
+            w.number(pan);
+            w.text("]");
+        }
+        w.text(" from ");
+        w.number(from, 2);
+        w.text(" to ");
+        w.number(to, 2);
         break;
     }
     return t;

@@ -120,6 +120,12 @@ constexpr int program_of(std::int64_t v) {
     return static_cast<int>(v & 0x7f);
 }
 
+// A PM voice's ensemble link names a stop of its own keyboard section by
+// its index; a link to the stop itself is the report's SELF.
+constexpr const char* ens_link_word(std::int64_t ens_link, int stop) {
+    return ens_link == stop ? "SELF" : nullptr;
+}
+
 // A router whose first value is -1 is off (its second value is not read).
 constexpr bool router_off(std::int64_t first) {
     return first == -1;
@@ -181,7 +187,7 @@ constexpr ext_panning ext_panning_of(int pan, int from, int to) {
 // section name, a fixed word) or one made for the value.
 struct meaning_text {
     const char* fixed = nullptr;
-    char made[32] = {};
+    char made[64] = {};
 
     constexpr const char* c_str() const { return fixed != nullptr ? fixed : made; }
     constexpr bool empty() const { return c_str()[0] == '\0'; }
@@ -204,6 +210,38 @@ struct meaning_text {
 // and an empty text for a plain number or a value that means nothing.
 meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
                         const section_name_table& sections);
+
+// ---- The meaning as the page shows it beside the stored number ------------
+
+// What value v of entry e means as the report shows it: meaning_of, and for
+// a number that the report's readers know in hexadecimal (a PM voice's
+// signature) its digits, "0x0100ABCD"; a label without the blanks that
+// some begin with; empty for a plain number and for a value that means
+// nothing (outside its table, naming no section).
+meaning_text shown_meaning(const layout::catalogue_entry& e, std::int64_t v,
+                           const section_name_table& sections);
+
+// Whether a value of entry e means its number and nothing more: no label
+// table, no meaning in its row, not read in hexadecimal.
+constexpr bool means_its_number(const layout::catalogue_entry& e) {
+    return e.labels == nullptr && e.props.kind == meaning::number && !e.props.hex;
+}
+
+// Whether the stored number is worth showing beside its meaning: not for a
+// choice stored as 0 or 1 (its word says all), for every other meaning yes.
+constexpr bool number_beside_meaning(const field_props& p, std::int64_t v) {
+    return !(p.kind == meaning::choice && (v == 0 || v == 1));
+}
+
+// The bass source as the report writes it: "P.A.P.", "BASS from
+// KEYBOARDS", "BASS from GREAT", or "BASS from [?8]" for a section that has
+// no name.
+meaning_text bass_text(int v, const section_name_table& sections);
+
+// The external panning of a stop on one output as the report writes it:
+// "POLY 5 on SPK 02", "OFF", or "LEFT_WING from 01 to 08" ("[?12] from ..."
+// for a panning outside ext_pan_names).
+meaning_text ext_panning_text(int pan, int from, int to);
 
 } // namespace organdump
 

@@ -67,6 +67,29 @@ def changed_stops(a, b):
             per_stop_bytes(a, k, s) != per_stop_bytes(b, k, s)}
 
 
+# WCAG relative luminance and contrast ratio of computed colours.
+CONTRAST = """
+function rgb(c){var m=c.match(/[\\d.]+/g).map(Number);return m.length>3&&m[3]===0?null:m;}
+function lum(c){var v=c.slice(0,3).map(function(x){x/=255;
+  return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);});
+  return 0.2126*v[0]+0.7152*v[1]+0.0722*v[2];}
+function ratio(f,b){var l1=lum(f),l2=lum(b);
+  return (Math.max(l1,l2)+0.05)/(Math.min(l1,l2)+0.05);}
+"""
+
+# Each element that holds text directly, against the first opaque
+# background behind it: those below 4.5.
+TEXT_CONTRAST = """
+var worst=[];
+document.querySelectorAll('body *').forEach(function(e){
+  if(!Array.from(e.childNodes).some(function(n){return n.nodeType===3&&n.data.trim();}))return;
+  var st=getComputedStyle(e);if(st.display==='none'||e.closest('svg'))return;
+  var b=null;for(var p=e;p&&!b;p=p.parentElement){b=rgb(getComputedStyle(p).backgroundColor);}
+  b=b||[255,255,255];var r=ratio(rgb(st.color),b);
+  if(r<4.5)worst.push(e.tagName+'.'+e.className+' '+r.toFixed(2));});
+return worst;"""
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -91,9 +114,11 @@ def chromium_options():
 
 
 class Browser:
-    def __init__(self):
+    def __init__(self, flags=()):
         self.profile = tempfile.mkdtemp(prefix="organdump-chromium-")
         options = chromium_options()
+        for flag in flags:
+            options.add_argument(flag)
         options.add_argument("--user-data-dir=" + self.profile)
         driver = os.environ.get("ORGANDUMP_CHROMEDRIVER") or shutil.which("chromedriver")
         if driver is None:
@@ -129,10 +154,10 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def write_page(name, args):
+def write_page(name, args, cwd=None):
     path = os.path.join(OUT, name)
     with open(path, "wb") as out:
-        run = subprocess.run([TOOL] + args, stdout=out, stderr=subprocess.PIPE)
+        run = subprocess.run([TOOL] + args, stdout=out, stderr=subprocess.PIPE, cwd=cwd)
     if run.returncode != 0:
         raise RuntimeError("%s %s: status %d: %s" % (TOOL, args, run.returncode, run.stderr))
     return path
@@ -144,8 +169,9 @@ class PageTest(unittest.TestCase):
         cls.browser = Browser()
         cls.demo_model = os.path.join(DEMO, "demo_organ.bin")
         cls.pages = {
-            "demo": (write_page("demo.html", [cls.demo_model, os.path.join(DEMO, "timbres"),
-                                              os.path.join(DEMO, "demo_timbre_map.txt")]),
+            # Named as a technician would name it, from its folder.
+            "demo": (write_page("demo.html", ["demo_organ.bin", "timbres",
+                                              "demo_timbre_map.txt"], cwd=DEMO),
                      cls.demo_model),
             "every_class": (write_page("every_class.html",
                                        [os.path.join(FIXTURES, "every_class.bin")]),
@@ -304,9 +330,10 @@ class PageTest(unittest.TestCase):
             "temperament_idx = 40: not in the table, which holds 0 (EQUAL) to "
             "22 (CUSTOM 4)",
             "organ_solo_to = -3: keyboard number -3 names no section (0 to 7)",
-            "<img/src=x> 02 swl_keyb = 9: keyboard number 9 names no section (0 to 7)",
-            "<img/src=x> 03 cp_pol = 7: not in the table, which holds 0 (ALL) to "
-            "2 (NONE)",
+            "swl_keyb = 9: keyboard number 9 names no section (0 to 7); in 1 stop: "
+            "<img/src=x> 02",
+            "cp_pol = 7: not in the table, which holds 0 (ALL) to 2 (NONE); in 1 stop: "
+            "<img/src=x> 03",
         ])
         marked = driver.find_elements(By.CSS_SELECTOR, "td.c.prob")
         self.assertEqual([c.get_attribute("data-stop") for c in marked], ["2", "3"])
@@ -346,24 +373,93 @@ class PageTest(unittest.TestCase):
     def test_text_contrast_is_at_least_4_5(self):
         # Each element that holds text directly, against the first opaque
         # background behind it (WCAG relative luminance).
-        script = """
-        function rgb(c){var m=c.match(/[\\d.]+/g).map(Number);return m.length>3&&m[3]===0?null:m;}
-        function lum(c){var v=c.slice(0,3).map(function(x){x/=255;
-          return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);});
-          return 0.2126*v[0]+0.7152*v[1]+0.0722*v[2];}
-        var worst=[];
-        document.querySelectorAll('body *').forEach(function(e){
-          if(!Array.from(e.childNodes).some(function(n){return n.nodeType===3&&n.data.trim();}))return;
-          var st=getComputedStyle(e);if(st.display==='none'||e.closest('svg'))return;
-          var b=null;for(var p=e;p&&!b;p=p.parentElement){b=rgb(getComputedStyle(p).backgroundColor);}
-          b=b||[255,255,255];var f=rgb(st.color);
-          var l1=lum(f),l2=lum(b),r=(Math.max(l1,l2)+0.05)/(Math.min(l1,l2)+0.05);
-          if(r<4.5)worst.push(e.tagName+'.'+e.className+' '+r.toFixed(2));});
-        return worst;"""
         for name in ("demo", "every_class", "compare"):
             with self.subTest(page=name):
                 driver = self.browser.open(self.pages[name][0])
-                self.assertEqual(driver.execute_script(script), [])
+                self.assertEqual(driver.execute_script(CONTRAST + TEXT_CONTRAST), [])
+
+    def test_no_page_is_wider_than_a_420_px_window(self):
+        # The grid, the chart and the wide tables scroll inside their own
+        # boxes; the document itself never scrolls sideways.
+        driver = self.browser.driver
+        try:
+            for name, (page, _) in self.pages.items():
+                with self.subTest(page=name):
+                    driver.set_window_size(420, 900)
+                    self.browser.open(page)
+                    self.assertEqual(driver.execute_script("return window.innerWidth"), 420)
+                    self.assertLessEqual(
+                        driver.execute_script("return document.documentElement.scrollWidth"), 420)
+                    for box in ("gridbox", "chartbox"):
+                        self.assertLessEqual(driver.execute_script(
+                            "return document.querySelector('.%s').getBoundingClientRect().right"
+                            % box), 420)
+        finally:
+            driver.set_window_size(1400, 1100)
+
+    def test_print_shows_each_stop_fields_and_the_file_and_date_on_every_page(self):
+        page, model_path = self.pages["every_class"]
+        model = read(model_path)
+        driver = self.browser.open(page)
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            fields = driver.execute_script(
+                "return Array.from(document.querySelectorAll('td[data-section]'),c=>{"
+                "var f=c.querySelector('.f'),s=getComputedStyle(f);"
+                "return [+c.dataset.section,+c.dataset.stop,c.dataset.class,"
+                "s.display!=='none'&&f.getBoundingClientRect().height>0,f.innerText];})")
+            shown = 0
+            for k, s, kind, visible, text in fields:
+                if kind == "empty":
+                    continue
+                with self.subTest(stop=(k, s)):
+                    self.assertTrue(visible)
+                    self.assertIn("id_num %d\n" % struct.unpack_from(
+                        "<b", model, record_offset(k, s - 1) + 4)[0], text)
+                    shown += 1
+            self.assertEqual(shown, sum(1 for k in range(8) for s in range(32)
+                                        if stop_class(model, k, s) != "empty"))
+            # The foot of every printed sheet names the file, the model and
+            # when the page was written: the print margins that the browser
+            # read from the page's style.
+            margins = driver.execute_script(
+                "var out=[];Array.from(document.styleSheets[0].cssRules).forEach(function(r){"
+                "if(r.media&&r.media.mediaText==='print'){Array.from(r.cssRules).forEach("
+                "function(p){if(p.type===CSSRule.PAGE_RULE){out.push(p.cssText);}});}});"
+                "return out;")
+            self.assertTrue(any("bottom-left" in m and "every_class.bin" in m and "Every class" in m
+                                for m in margins), margins)
+            self.assertTrue(any(re.search(r'bottom-right \{ content: "page written '
+                                          r'\d{4}-\d\d-\d\d \d\d:\d\d UTC', m)
+                                for m in margins), margins)
+            self.assertEqual(driver.execute_script(
+                "return getComputedStyle(document.getElementById('detail')).display"), "none")
+        finally:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+    def test_forced_dark_mode_keeps_the_chart_labels_readable(self):
+        # A browser that prefers dark and darkens pages by force: the page
+        # says it has its own dark colours, so they are what is drawn, and
+        # the chart's labels stand out from the chart's background.
+        dark = Browser(("--force-dark-mode", "--enable-features=WebContentsForceDark",
+                        "--blink-settings=forceDarkModeEnabled=true"))
+        try:
+            for name in ("demo", "every_class", "compare"):
+                with self.subTest(page=name):
+                    driver = dark.open(self.pages[name][0])
+                    self.assertTrue(driver.execute_script(
+                        "return matchMedia('(prefers-color-scheme: dark)').matches"))
+                    self.assertIn("dark", driver.execute_script(
+                        "return document.querySelector('meta[name=color-scheme]').content"))
+                    ratios = driver.execute_script(CONTRAST + """
+                    var bg=rgb(getComputedStyle(document.querySelector('.chartbg')).fill);
+                    return Array.from(document.querySelectorAll('#temperament-chart text'),
+                      function(t){return ratio(rgb(getComputedStyle(t).fill),bg);});""")
+                    self.assertEqual(len(ratios), 4 + 48 + 12)
+                    self.assertGreaterEqual(min(ratios), 4.5)
+                    self.assertEqual(driver.execute_script(CONTRAST + TEXT_CONTRAST), [])
+        finally:
+            dark.close()
 
     def test_zz_screenshot_of_the_demo_page(self):
         driver = self.browser.open(self.pages["demo"][0])
@@ -375,6 +471,9 @@ class PageTest(unittest.TestCase):
         self.assertTrue(driver.save_screenshot(path))
         if SCREENSHOT:
             shutil.copyfile(path, SCREENSHOT)
+        # The same page on a phone, to look at beside it.
+        driver.set_window_size(420, 1300)
+        self.assertTrue(driver.save_screenshot(os.path.join(OUT, "organdump-html-demo-420.png")))
         driver.set_window_size(1400, 1100)
 
 

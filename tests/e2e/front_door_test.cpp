@@ -96,17 +96,19 @@ const std::vector<companion>& companions() {
              report_bugs,
          2, 2, 2},
         {"organdump-html", testkit::html_tool_path(),
-         "Usage: organdump-html [--compare <model B>] <raw organ model file> [<timbres bin "
+         "Usage: organdump-html [--compare <old model>] <raw organ model file> [<timbres bin "
          "directory> <timbre map file>]\n",
-         "Writes one self-contained HTML page of an organ model on standard output: its\n"
-         "header and scope, the stop grid, the temperaments, tremulants, wind, volumes\n"
-         "and outputs, and the values that its tables cannot name. One of the model\n"
-         "files may be -, standard input.\n"
+         "Writes one self-contained HTML page of an organ model on standard output: the\n"
+         "model, the values that its tables cannot name, the stop grid, and the settings\n"
+         "(temperaments, tremulants, wind, keyboards, MIDI, volumes, reverb, outputs,\n"
+         "console options) with the meaning of each value beside its stored number.\n"
+         "With --compare OLD it lists the changes from OLD to this model, as\n"
+         "organdump-diff OLD MODEL does. One of the model files may be -, standard input.\n"
          "\n"
-         "      --compare <model B>  mark every stop and value that differs from model B,\n"
-         "                           and list the differences\n"
-         "  -h, --help               show this help and exit\n"
-         "      --version            show the version and exit\n"
+         "      --compare <old model>  list the changes from the old model to this one and\n"
+         "                             mark every stop and value they touch\n"
+         "  -h, --help                 show this help and exit\n"
+         "      --version              show the version and exit\n"
          "\n"
          "With a timbre map the stops are named from it. Exit status: 0 the page was\n"
          "written, 1 a model or the map could not be read, 2 a wrong command line.\n" +
@@ -240,7 +242,7 @@ TEST_F(FrontDoor, DoubleDashMakesANameThatStartsWithADashAnOperand) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
         if (c.name == "organdump-html") {
-            EXPECT_EQ(r.out, by_path.out); // the page does not name its file
+            EXPECT_NE(r.out.find("<span id=\"model-file\">-organ.bin</span>"), std::string::npos);
         } else if (c.name == "organdump-diff") {
             EXPECT_EQ(r.out, "");
         } else {
@@ -310,6 +312,21 @@ TEST_F(FrontDoor, DashReadsTheModelFromStandardInput) {
             const std::string named = "\"" + model + "\"";
             ASSERT_NE(expected.find(named), std::string::npos);
             expected.replace(expected.find(named), named.size(), "\"-\"");
+            EXPECT_EQ(r.out, expected);
+        } else if (c.name == "organdump-html") {
+            // The page names its file at its head and in its print margins
+            // (whose digest the policy holds).
+            std::string expected = by_path.out;
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_NE(expected.find(model), std::string::npos);
+                expected.replace(expected.find(model), model.size(), "standard input");
+            }
+            const auto digest = [](const std::string& page) {
+                const std::size_t at = page.find("style-src 'sha256-");
+                return at == std::string::npos ? std::string() : page.substr(at, 62);
+            };
+            ASSERT_NE(digest(expected), "");
+            expected.replace(expected.find(digest(expected)), 62, digest(r.out));
             EXPECT_EQ(r.out, expected);
         } else {
             EXPECT_EQ(r.out, by_path.out);

@@ -22,7 +22,7 @@ using testkit::stop_line;
 using testkit::temp_dir;
 namespace V = layout::voice;
 
-const std::string usage = "Usage: organdump-html [--compare <model B>] <raw organ model file> "
+const std::string usage = "Usage: organdump-html [--compare <old model>] <raw organ model file> "
                           "[<timbres bin directory> <timbre map file>]\n";
 const std::string try_help = "Try 'organdump-html --help' for more information.\n";
 
@@ -63,7 +63,7 @@ TEST_F(HtmlTool, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind(usage, 0), 0U);
-    EXPECT_NE(help.out.find("  --compare <model B>  mark every stop and value that differs"),
+    EXPECT_NE(help.out.find("  --compare <old model>  list the changes from the old model to"),
               std::string::npos);
     // --help wins wherever it stands, even after a wrong argument.
     EXPECT_EQ(run_html_tool({model, "x", "--help"}).out, help.out);
@@ -142,6 +142,30 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
     EXPECT_TRUE(html::page_well_formed(r.out));
 }
 
+// The page names its model, its file as given, its size, the tool's
+// version and the time SOURCE_DATE_EPOCH gives (the test kit sets it), at
+// its head and at the foot of each printed sheet.
+TEST_F(HtmlTool, ThePageNamesItsFileSizeVersionAndDate) {
+    const auto r = run_html_tool({model});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // The model's path holds no sign that CSS escapes.
+    EXPECT_NE(r.out.find("@media print{@page{@bottom-left{content:\"" + model +
+                         " \\B7  Demo\";font:8px sans-serif}@bottom-right{content:\"page written " +
+                         testkit::page_written_text +
+                         " \\B7  \" counter(page) \" of \" counter(pages);font:8px "
+                         "sans-serif}}}\n</style>"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(std::string("<p id=\"model-facts\">version 0 \xC2\xB7 file <span "
+                                     "id=\"model-file\">") +
+                         model + "</span> \xC2\xB7 56616 bytes \xC2\xB7 page of organdump-html " +
+                         project_version + ", written " + testkit::page_written_text + "</p>\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("<meta name=\"color-scheme\" content=\"light dark\">\n"),
+              std::string::npos);
+    EXPECT_TRUE(html::page_well_formed(r.out));
+}
+
 TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
     auto builder = model_builder{}
                        .set_text(layout::model_name, "<script>x()")
@@ -170,9 +194,13 @@ TEST_F(HtmlTool, HostileNamesAreEscapedEverywhere) {
     EXPECT_NE(page.find("<span class=\"n\">&lt;img src=x&gt; <span class=\"bor\">"),
               std::string::npos);
     EXPECT_NE(page.find("long name &#39;&gt;&lt;svg onload=alert(1)&gt;\n"), std::string::npos);
-    EXPECT_NE(page.find("<tr><th>pipes_conf</th><td class=\"vals\">3 PIPES &amp; DIGITAL "
-                        "ON</td></tr>"),
+    EXPECT_NE(page.find("<tr><th>pipes_conf</th><td class=\"vals\">3 (PIPES &amp; DIGITAL "
+                        "ON)</td></tr>"),
               std::string::npos);
+    EXPECT_NE(page.find("<tr><th>PIPES CONF</th><td>PIPES &amp; DIGITAL ON (3)</td></tr>"),
+              std::string::npos);
+    // In the print margins as a CSS string, every sign but a few escaped.
+    EXPECT_NE(page.find(" \\B7  \\3C script\\3E x()\";font:8px sans-serif}"), std::string::npos);
     for (const char* raw : {"<script>x", "<img", "<svg onload", "<b>S</b>", "\xFF", "\x01"}) {
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
     }
@@ -199,6 +227,7 @@ TEST_F(HtmlTool, Utf8NamesAreTextAndLineTurningCharactersEscapes) {
                          "id=\"model-subname\">\\xE2\\x80\\xAE&lt;b&gt;</span></h1>\n"),
               std::string::npos);
     EXPECT_EQ(r.out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_NE(r.out.find(" \\B7  St. C\\E4 cilia\";"), std::string::npos);
     EXPECT_TRUE(html::page_well_formed(r.out));
 }
 
@@ -223,11 +252,15 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
         ++marked;
     }
     EXPECT_EQ(marked, 1U);
-    EXPECT_NE(r.out.find("compared with model B: <span id=\"model-b\">" + path_b + "</span>"),
+    EXPECT_NE(r.out.find("<p id=\"compare-note\">Changes from <span id=\"model-b\">" + path_b +
+                         "</span> to this model are listed under Differences"),
               std::string::npos);
-    // The comparison's lines, B first, as organdump-diff gives them.
-    EXPECT_NE(r.out.find("<h2>Differences from model B (3)</h2>\n"
-                         "<p>As organdump-diff lists them, model B first: B -&gt; this model.</p>\n"
+    // The comparison's lines, the old model first, as organdump-diff OLD
+    // THIS gives them.
+    EXPECT_NE(r.out.find("<h2>Differences (3)</h2>\n<p>Changes from <b>" + path_b +
+                         "</b> (old) to this model (new), as <code>organdump-diff " + path_b + " " +
+                         path_a +
+                         "</code> lists them: old -&gt; new.</p>\n"
                          "<ol class=\"vals\">\n"
                          "<li data-pointer=\"/sections/1/stops/4/voice\">GREAT 05: voice "
                          "class PM -&gt; empty\n"

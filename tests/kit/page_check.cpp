@@ -12,7 +12,7 @@ bool name_char(char c) {
 }
 
 bool void_element(std::string_view name) {
-    return name == "meta" || name == "br";
+    return name == "meta" || name == "br" || name == "input";
 }
 
 } // namespace

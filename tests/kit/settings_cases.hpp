@@ -9,7 +9,6 @@
 #include "model/catalogue.hpp"
 
 #include <cstdint>
-#include <string>
 
 namespace organdump::testkit {
 
@@ -76,14 +75,6 @@ inline model_image setting_case_model(const setting_case& c) {
         b.set_byte(at + i, static_cast<std::uint8_t>(static_cast<unsigned>(c.value) >> (8 * i)));
     }
     return b.image;
-}
-
-// How the page shows the value: "20 CUSTOM 2" for a label table's entry,
-// "55 (G_3)" for any other meaning.
-inline std::string page_value_text(const setting_case& c) {
-    const std::string meaning = c.entry.labels != nullptr ? std::string(" ") + c.meaning
-                                                          : std::string(" (") + c.meaning + ")";
-    return std::to_string(c.value) + meaning;
 }
 
 } // namespace organdump::testkit

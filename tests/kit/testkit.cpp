@@ -166,6 +166,8 @@ bool read_terminal(int master, std::string& out, int wait_ms) {
 } // namespace
 
 run_result run_program(const std::vector<std::string>& program, const run_options& options) {
+    // The time a page says it was written, the same in every run.
+    setenv("SOURCE_DATE_EPOCH", page_written_epoch, 0);
     temp_dir capture;
     const std::string out_path =
         options.stdout_path.empty() ? capture.file("stdout") : options.stdout_path;

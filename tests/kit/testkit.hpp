@@ -120,6 +120,12 @@ bool tool_runs_directly();
 // valgrind's report included) fails the calling test.
 run_result run_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Every program runs with SOURCE_DATE_EPOCH set to this time, unless the
+// test's environment sets one: the page of organdump-html then says it was
+// written at page_written_text.
+inline constexpr const char* page_written_epoch = "1797845400";
+inline constexpr const char* page_written_text = "2026-12-21 09:30 UTC";
+
 // Path of the organdump-json binary under test.
 const std::string& json_tool_path();
 

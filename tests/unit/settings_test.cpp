@@ -3,6 +3,7 @@
 #include "html/page.hpp"
 #include "kit/report_text.hpp"
 #include "kit/settings_cases.hpp"
+#include "kit/settings_cases_page.hpp"
 #include "model/settings.hpp"
 #include "report/report.hpp"
 
@@ -45,16 +46,17 @@ TEST(Settings, TheReportShowsEachMeaning) {
     }
 }
 
-// A global field's row of every setting, or a voice field's line in the
-// panel of PEDAL 01, shows the value with its meaning.
+// A global field's row of every setting (the stored number first), or a
+// voice field's line in the panel of PEDAL 01 (the meaning first), shows
+// the value with its meaning.
 TEST(Settings, ThePageShowsEachMeaning) {
     for (const setting_case& c : setting_cases) {
         const std::string page = page_of(testkit::setting_case_model(c));
-        const std::string shown = testkit::page_value_text(c);
         const std::string wanted =
             c.entry.region == entry_region::voice
-                ? "\n" + std::string(c.entry.name) + " " + shown + "\n"
-                : "<tr><th>" + std::string(c.entry.name) + "</th><td class=\"vals\">" + shown;
+                ? "\n" + std::string(c.entry.name) + " " + testkit::page_meaning_first(c) + "\n"
+                : "<tr><th>" + std::string(c.entry.name) + "</th><td class=\"vals\">" +
+                      testkit::page_stored_first(c);
         EXPECT_NE(page.find(wanted), std::string::npos) << wanted;
     }
 }
