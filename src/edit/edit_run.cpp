@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +142,12 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         return "cannot open " + cli::model_name(operand) + ": " + std::strerror(errno);
     }
     too_large = false;
+    // A file's bytes are read into room made for them at once.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::size_t>(st.st_size) <= limit) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char block[65536];
     for (;;) {
         const ssize_t n = ::read(fd, block, sizeof block);
