@@ -91,8 +91,9 @@ bool compare_bytes(const byte_list& given, const std::uint8_t* actual, std::size
 }
 
 std::string more_text(std::size_t differing) {
-    return differing > 1 ? " (and " + std::to_string(differing - 1) + " more bytes differ)"
-                         : std::string();
+    return differing == 1   ? std::string()
+           : differing == 2 ? std::string(" (and 1 more byte differs)")
+                            : " (and " + std::to_string(differing - 1) + " more bytes differ)";
 }
 
 } // namespace
