@@ -158,6 +158,10 @@ void assign(const setter& s, std::string_view assignment) {
         set_text(s, t, value, nullptr);
         return;
     case target_kind::after_zero: {
+        if (t.index_count == 1) {
+            set_after_zero_byte(s, t, value);
+            return;
+        }
         json v;
         if (!parse_json_value(value, v)) {
             s.refuse(std::string(path) + ": expected null or a JSON array of bytes");

@@ -14,6 +14,7 @@ namespace {
 
 namespace L = layout;
 using pointer::target;
+using pointer::target_kind;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && s.front() == ' ') {
@@ -230,7 +231,9 @@ void check_label(const setter& s, const target& t, std::int64_t n, const given_l
 void set_text(const setter& s, const target& t, std::string_view text,
               const byte_list* after_zero) {
     const catalogue_entry& e = *t.entry;
-    const std::string path = pointer_text(t);
+    target field_target = t; // the field's own pointer, also for an after_zero target
+    field_target.kind = target_kind::text;
+    const std::string path = pointer_text(field_target);
     std::string bytes;
     if (!unescape(text, bytes)) {
         s.refuse(path + ": " + quoted(text) +
@@ -274,6 +277,39 @@ void set_text(const setter& s, const target& t, std::string_view text,
     for (std::size_t i = 0; i < width; ++i) {
         s.model[e.offset + i] = field[i];
     }
+}
+
+void set_after_zero_byte(const setter& s, const target& t, std::string_view value) {
+    const catalogue_entry& e = *t.entry;
+    const std::string path = pointer_text(t);
+    std::int64_t v = 0;
+    if (!parse_number(value, v)) {
+        s.refuse(path + ": " + quoted(value) +
+                 " is not a number (decimal, or hexadecimal after 0x, with an optional sign)");
+        return;
+    }
+    const L::value_type_facts& facts = L::facts_of(value_type::u8);
+    if (v < facts.least || v > facts.greatest) {
+        s.refuse(path + ": " + std::to_string(v) + " is outside " +
+                 pointer::type_words(value_type::u8) + " (" + std::to_string(facts.least) + " to " +
+                 std::to_string(facts.greatest) + ")");
+        return;
+    }
+    const std::size_t length = model_text(s.model, L::text_field{e.offset, e.rows}).size();
+    const std::size_t behind = length < e.rows ? e.rows - length - 1 : 0;
+    if (t.index[0] >= behind) {
+        const std::string room = behind == 1 ? "1 byte behind its zero (after_zero/0)"
+                                             : std::to_string(behind) +
+                                                   " bytes behind its zero (after_zero/0 to " +
+                                                   std::to_string(behind - 1) + ")";
+        s.refuse(path + ": no such byte: " +
+                 (behind == 0
+                      ? "the text fills all " + std::to_string(e.rows) +
+                            " bytes, with none behind a zero"
+                      : "the text is " + std::to_string(length) + " bytes, which leaves " + room));
+        return;
+    }
+    s.model[e.offset + length + 1 + t.index[0]] = static_cast<std::uint8_t>(v);
 }
 
 void check_text_bytes(const setter& s, const target& t, const byte_list& bytes) {

@@ -101,6 +101,9 @@ void check_label(const setter& s, const pointer::target& t, std::int64_t n,
 // bytes.
 void set_text(const setter& s, const pointer::target& t, std::string_view text,
               const byte_list* after_zero);
+// One byte behind a text's zero (target after_zero, index_count 1), from
+// an assignment's number; the text stays as it is.
+void set_after_zero_byte(const setter& s, const pointer::target& t, std::string_view value);
 // The note of a text field's bytes member that is not the field's bytes.
 void check_text_bytes(const setter& s, const pointer::target& t, const byte_list& bytes);
 // The note of a stop's record_bytes member that is not its record.

@@ -129,6 +129,9 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
           {L::model_name.offset + 1, 0, 1},
           {L::model_name.offset + 2, 0, '\\'}},
          "model_name: \"\" -> \"A\\x01\\\\\"\n" + summary(1, 1, 0, 3)},
+        {{"/globals/model_name/after_zero/3=0x41"},
+         {{L::model_name.offset + 4, 0, 'A'}},
+         "model_name: \"\" -> \"\\x00\\x00\\x00\\x00A\"\n" + summary(1, 1, 0, 1)},
         {{"--force", "/globals/unused_52641_56615/59=1"},
          {{52700, 0, 1}},
          "unused_52641_56615 byte 52700: 00 -> 01\n" + summary(0, 1, 1, 1)},
@@ -218,6 +221,14 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
         {{"/globals/model_name=12345678901234"},
          p + "/globals/model_name: the text is 14 bytes; the field holds 13 (12 and the "
              "terminating zero)\n"},
+        {{"/globals/model_name/after_zero/3=256"},
+         p + "/globals/model_name/after_zero/3: 256 is outside an unsigned byte (0 to 255)\n"},
+        {{"/globals/model_name/after_zero/12=1"},
+         p + "no element /globals/model_name/after_zero/12: model_name has after_zero bytes 0 to "
+             "11 at most\n"},
+        {{"/globals/model_name=ABCDEFGHIJ", "/globals/model_name/after_zero/2=1"},
+         p + "/globals/model_name/after_zero/2: no such byte: the text is 10 bytes, which leaves 2 "
+             "bytes behind its zero (after_zero/0 to 1)\n"},
         {{"/globals/temperament_idx/label=EQUAL"},
          p + "/globals/temperament_idx/label is derived; set /globals/temperament_idx/value "
              "instead\n"},
