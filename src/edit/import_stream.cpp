@@ -101,6 +101,31 @@ std::string dump_of(const importer& im, const char* start) {
     return nlohmann::json::parse(start, im.c.at).dump();
 }
 
+// Sets the elements of a target's entry to zero: rows [first, last) of
+// it, every column. A member's bytes are zero before it is read, and again
+// when it is refused as a whole, as the whole parse leaves the bytes of a
+// member it does not store (the state of a voice record decides findings:
+// its view, the check of record_bytes).
+void zero_rows(model_image& model, const target& t, std::size_t first, std::size_t last) {
+    const catalogue_entry& e = *t.entry;
+    if (e.kind == entry_kind::text) {
+        std::fill_n(model.data() + e.offset, e.rows, std::uint8_t{0});
+        return;
+    }
+    const std::size_t cols = pointer::element_cols(e);
+    if (cols == 1 && e.region == entry_region::voice) {
+        std::fill_n(model.data() + pointer::element_offset(t, first, 0),
+                    (last - first) * e.element_size, std::uint8_t{0});
+        return;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        for (std::size_t j = 0; j < cols; ++j) {
+            std::fill_n(model.data() + pointer::element_offset(t, i, j), e.element_size,
+                        std::uint8_t{0});
+        }
+    }
+}
+
 // Reads over a value and gives its JSON; "" when the text is wrong.
 std::string skip_dump(importer& im) {
     im.c.next();
@@ -357,11 +382,13 @@ void read_whole(importer& im, const target& whole) {
             read_element(im, one);
         }
         if (!im.c.failed && j != cols) {
+            zero_rows(im.s.model, whole, i, i + 1);
             im.out().drop(row_key, row_key + im.row_unit);
             im.refuse_at(row_key, pointer_text(whole) + row_text(i, cols));
         }
     }
     if (!im.c.failed && i != rows) {
+        zero_rows(im.s.model, whole, 0, rows);
         im.out().drop(entry_key, im.entry_end);
         im.refuse_at(entry_key, pointer_text(whole) + shape_text(rows, cols));
     }
@@ -429,6 +456,7 @@ void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_k
     t.entry = &e;
     t.section = k;
     t.stop = st;
+    zero_rows(im.s.model, t, 0, pointer::element_rows(e));
     if (e.kind == entry_kind::text) {
         t.kind = target_kind::text;
         read_text(im, t);
@@ -502,10 +530,18 @@ void read_scope(importer& im) {
     }
 }
 
+// The bits of the scope bytes that carry no flag, cleared.
+void zero_unnamed(model_image& model) {
+    for (std::size_t b = 0; b < L::scope_bits.rows; ++b) {
+        model[L::scope_bits.element_offset(b)] &= pointer::scope_flag_mask(b);
+    }
+}
+
 void read_unnamed(importer& im) {
     const finding_key key = key_of(region_header, header_unnamed);
     im.out().key = key;
     const std::string shape = "/header/scope_unnamed_bits: expected an array of 6 bytes";
+    zero_unnamed(im.s.model);
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
             im.s.refuse(shape);
@@ -538,6 +574,7 @@ void read_unnamed(importer& im) {
         }
     }
     if (!im.c.failed && b != L::scope_bits.rows) {
+        zero_unnamed(im.s.model);
         im.out().drop(key, after_keys(key, 2));
         im.refuse_at(key, shape);
     }
@@ -704,6 +741,12 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
     return true;
 }
 
+void zero_record(model_image& model, int k, int st) {
+    const std::size_t record =
+        L::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(st));
+    std::fill_n(model.data() + record, L::voice_record_size, std::uint8_t{0});
+}
+
 void read_voice(importer& im, int k, int st) {
     if (!open_object(im)) {
         if (!im.c.failed) {
@@ -716,14 +759,13 @@ void read_voice(importer& im, int k, int st) {
     // other members, the record is read again as a PM voice.
     const char* const start = im.c.at;
     const int depth = im.c.depth;
+    zero_record(im.s.model, k, st);
     if (read_voice_members(im, k, st, voice_view::orchestra, false)) {
         return;
     }
     im.c.at = start;
     im.c.depth = depth;
-    const std::size_t record =
-        L::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(st));
-    std::fill_n(im.s.model.data() + record, L::voice_record_size, std::uint8_t{0});
+    zero_record(im.s.model, k, st);
     im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
     read_voice_members(im, k, st, voice_view::pm, true);
 }
@@ -774,6 +816,7 @@ void read_stop(importer& im, int k, int st) {
         }
         return;
     }
+    zero_record(im.s.model, k, st);
     bool seen_voice = false;
     bool seen_panning = false;
     bool have_record_bytes = false;
