@@ -142,15 +142,20 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         return "cannot open " + cli::model_name(operand) + ": " + std::strerror(errno);
     }
     too_large = false;
-    // A file's bytes are read into room made for them at once.
+    // The bytes are read into the string itself, with room made at once
+    // for a file's.
+    constexpr std::size_t block = 65536;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
         static_cast<std::size_t>(st.st_size) <= limit) {
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        bytes.reserve(static_cast<std::size_t>(st.st_size) + block);
     }
-    char block[65536];
+    std::size_t have = bytes.size();
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        if (bytes.size() < have + block) {
+            bytes.resize(have + block);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, block);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -159,17 +164,19 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
             if (!standard) {
                 ::close(fd);
             }
+            bytes.resize(have);
             return "cannot read " + cli::model_name(operand) + ": " + std::strerror(error);
         }
         if (n == 0) {
             break;
         }
-        if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+        if (have + static_cast<std::size_t>(n) > limit) {
             too_large = true;
             break;
         }
-        bytes.append(block, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
+    bytes.resize(have);
     if (!standard) {
         ::close(fd);
     }

@@ -446,9 +446,10 @@ void read_text(importer& im, const target& t) {
 
 // The member of entry e (of stop (k, st) for a voice or per-stop entry),
 // its findings under key; fields: how many of the key's fields name the
-// entry; row_unit: the key's step from one row to the next.
+// entry; row_unit: the key's step from one row to the next; again: the
+// object gave the member before.
 void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_key key, int fields,
-                finding_key row_unit) {
+                finding_key row_unit, bool again) {
     im.out().key = key;
     im.entry_end = after_keys(key, fields);
     im.row_unit = row_unit;
@@ -456,7 +457,11 @@ void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_k
     t.entry = &e;
     t.section = k;
     t.stop = st;
-    zero_rows(im.s.model, t, 0, pointer::element_rows(e));
+    // A member read again, and a text (whose bytes are checked), start
+    // from zero; a voice record is zero when its voice is read.
+    if (again || e.kind == entry_kind::text) {
+        zero_rows(im.s.model, t, 0, pointer::element_rows(e));
+    }
     if (e.kind == entry_kind::text) {
         t.kind = target_kind::text;
         read_text(im, t);
@@ -606,11 +611,12 @@ void read_header(importer& im) {
         const std::size_t i = find_name(header_names, name, guess);
         if (i < n && i != scope_bits) {
             const finding_key key = key_of(region_header, i);
-            if (seen[i]) {
+            const bool again = seen[i];
+            if (again) {
                 im.out().drop(key, after_keys(key, 2));
             }
             seen[i] = true;
-            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1));
+            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
         } else if (name == "scope") {
             if (seen_scope) {
                 im.out().drop(key_of(region_header, header_flags),
@@ -667,11 +673,12 @@ void read_globals(importer& im) {
             continue;
         }
         const finding_key key = key_of(region_globals, i);
-        if (seen[i]) {
+        const bool again = seen[i];
+        if (again) {
             im.out().drop(key, after_keys(key, 2));
         }
         seen[i] = true;
-        read_entry(im, L::global_entries[i], -1, -1, key, 2, key_of(0, 0, 1));
+        read_entry(im, L::global_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
     }
     for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
         if (!seen[i] && L::global_entries[i].region == entry_region::global) {
@@ -713,11 +720,12 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
             continue;
         }
         const finding_key key = stop_key(k, st, part_voice, i);
-        if (seen[i]) {
+        const bool again = seen[i];
+        if (again) {
             im.out().drop(key, after_keys(key, 5));
         }
         seen[i] = true;
-        read_entry(im, L::voice_entries[i], k, st, key, 5, 1);
+        read_entry(im, L::voice_entries[i], k, st, key, 5, 1, again);
     }
     if (im.c.failed) {
         return true;
@@ -792,11 +800,12 @@ void read_panning(importer& im, int k, int st) {
             continue;
         }
         const finding_key key = stop_key(k, st, part_panning, i);
-        if (seen[i]) {
+        const bool again = seen[i];
+        if (again) {
             im.out().drop(key, after_keys(key, 5));
         }
         seen[i] = true;
-        read_entry(im, L::global_entries[i], k, st, key, 5, 1);
+        read_entry(im, L::global_entries[i], k, st, key, 5, 1, again);
     }
     for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
         if (!seen[i] && L::global_entries[i].region == entry_region::per_stop) {
