@@ -739,6 +739,9 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
          "cannot read " + dir.file("doc.json") + ": the document nests deeper than 32 levels"},
         {"{\"organdump_json\": 3", 2,
          "cannot read " + dir.file("doc.json") + ": not a JSON document (at byte 21)"},
+        // A number too large for a double: the byte of its last digit.
+        {"{\"organdump_json\": 3, \"x\": 1e400}", 2,
+         "cannot read " + dir.file("doc.json") + ": not a JSON document (at byte 32)"},
     };
     for (const refused_document& c : cases) {
         r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", c.text)});
