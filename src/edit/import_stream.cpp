@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,6 +81,25 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
     return N;
 }
 
+// The next member of an object whose members are entries of a list: its
+// name in name, its place in the list in i (the list's size for another
+// name); false at the object's end. The name at guess is tried first, as
+// the export writes it.
+template <std::size_t N>
+bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, N>& names,
+                std::size_t& guess, std::string_view& name, std::size_t& i) {
+    if (guess < N && c.member_named(first, names[guess])) {
+        name = names[guess];
+        i = guess++;
+        return true;
+    }
+    if (!c.member(first, name)) {
+        return false;
+    }
+    i = find_name(names, name, guess);
+    return true;
+}
+
 // An import in progress: the cursor in the document, the setter, and the
 // current entry's keys.
 struct importer {
@@ -102,10 +122,10 @@ std::string dump_of(const importer& im, const char* start) {
 }
 
 // Sets the elements of a target's entry to zero: rows [first, last) of
-// it, every column. A member's bytes are zero before it is read, and again
-// when it is refused as a whole, as the whole parse leaves the bytes of a
-// member it does not store (the state of a voice record decides findings:
-// its view, the check of record_bytes).
+// it, every column. The whole parse stores only the last of the members
+// given twice, and nothing of a member refused as a whole; the bytes are
+// left as it leaves them (a voice record's decide findings: its view, the
+// check of record_bytes; a text's, the check of its bytes).
 void zero_rows(model_image& model, const target& t, std::size_t first, std::size_t last) {
     const catalogue_entry& e = *t.entry;
     if (e.kind == entry_kind::text) {
@@ -149,7 +169,7 @@ void read_bytes(json_cursor& c, byte_list& b) {
     b.array = true;
     c.open();
     bool first = true;
-    std::uint32_t v = 0;
+    std::int64_t v = 0;
     for (;;) {
         const json_cursor::quick q = c.quick_element(first, v);
         if (q == json_cursor::quick::end || c.failed) {
@@ -164,6 +184,55 @@ void read_bytes(json_cursor& c, byte_list& b) {
             b.add(false, 0);
         }
     }
+}
+
+// The decimal texts of the bytes, as the export writes them.
+struct byte_text {
+    std::array<char, 3> digits;
+    std::uint8_t size;
+};
+constexpr std::array<byte_text, 256> byte_texts = [] {
+    std::array<byte_text, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        byte_text& x = t[b];
+        x.size = 0;
+        if (b >= 100) {
+            x.digits[x.size++] = static_cast<char>('0' + b / 100);
+        }
+        if (b >= 10) {
+            x.digits[x.size++] = static_cast<char>('0' + b / 10 % 10);
+        }
+        x.digits[x.size++] = static_cast<char>('0' + b % 10);
+    }
+    return t;
+}();
+
+// Whether the cursor is at the export's own text of n bytes ("[0,12,255]",
+// no white space): then read over, and they are those bytes. Otherwise the
+// cursor stays where it was.
+bool same_bytes_text(json_cursor& c, const std::uint8_t* bytes, std::size_t n) {
+    const char* p = c.at;
+    if (p == c.end || *p != '[') {
+        return false;
+    }
+    ++p;
+    for (std::size_t i = 0; i < n; ++i) {
+        const byte_text& t = byte_texts[bytes[i]];
+        if (static_cast<std::size_t>(c.end - p) < t.size + 1u) {
+            return false;
+        }
+        for (std::size_t d = 0; d < t.size; ++d) {
+            if (p[d] != t.digits[d]) {
+                return false;
+            }
+        }
+        if (p[t.size] != (i + 1 < n ? ',' : ']')) {
+            return false;
+        }
+        p += t.size + 1;
+    }
+    c.at = p;
+    return true;
 }
 
 // Bytes from a value read before, at start.
@@ -237,7 +306,14 @@ void read_labelled(importer& im, const target& t) {
     json_number value;
     bool have_label = false;
     given_label label;
-    while (im.c.member(first, name)) {
+    for (;;) {
+        if (im.c.member_named(first, "value")) {
+            name = "value";
+        } else if (im.c.member_named(first, "label")) {
+            name = "label";
+        } else if (!im.c.member(first, name)) {
+            break;
+        }
         if (name == "value") {
             have_value = true;
             value = json_number{};
@@ -334,7 +410,7 @@ void read_whole(importer& im, const target& whole) {
     bool first = true;
     std::size_t i = 0;
     for (;; ++i) {
-        std::uint32_t v = 0;
+        std::int64_t v = 0;
         const json_cursor::quick q =
             cols == 1 ? im.c.quick_element(first, v)
                       : (im.c.element(first) ? json_cursor::quick::other : json_cursor::quick::end);
@@ -354,7 +430,8 @@ void read_whole(importer& im, const target& whole) {
             // Most elements are numbers the type holds: stored at once.
             json_number n;
             n.integer = true;
-            n.bits = v;
+            n.negative = v < 0;
+            n.bits = static_cast<std::uint64_t>(v);
             if (q == json_cursor::quick::number) {
                 if (!quick_store(im, e, base + i * e.row_stride, n)) {
                     set_integer(im.s, one, n);
@@ -666,8 +743,14 @@ void read_globals(importer& im) {
     std::size_t guess = 0;
     bool first = true;
     std::string_view name;
-    while (im.c.member(first, name)) {
-        const std::size_t i = find_name(global_names, name, guess);
+    std::size_t i = 0;
+    for (;;) {
+        while (guess < n && L::global_entries[guess].region != entry_region::global) {
+            ++guess;
+        }
+        if (!next_entry(im.c, first, global_names, guess, name, i)) {
+            break;
+        }
         if (i == n || L::global_entries[i].region != entry_region::global) {
             im.c.skip();
             continue;
@@ -705,7 +788,14 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
     std::size_t members = 0;
     bool first = true;
     std::string_view name;
-    while (im.c.member(first, name)) {
+    std::size_t i = 0;
+    for (;;) {
+        while (guess < n && !in_view(L::voice_entries[guess], view)) {
+            ++guess;
+        }
+        if (!next_entry(im.c, first, voice_names, guess, name, i)) {
+            break;
+        }
         if (!settled && name == "signature") {
             if (members != 0) {
                 return false;
@@ -714,7 +804,6 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
             settled = true;
         }
         ++members;
-        const std::size_t i = find_name(voice_names, name, guess);
         if (i == n || !in_view(L::voice_entries[i], view)) {
             im.c.skip();
             continue;
@@ -793,8 +882,14 @@ void read_panning(importer& im, int k, int st) {
     std::size_t guess = 0;
     bool first = true;
     std::string_view name;
-    while (im.c.member(first, name)) {
-        const std::size_t i = find_name(global_names, name, guess);
+    std::size_t i = 0;
+    for (;;) {
+        while (guess < n && L::global_entries[guess].region != entry_region::per_stop) {
+            ++guess;
+        }
+        if (!next_entry(im.c, first, global_names, guess, name, i)) {
+            break;
+        }
         if (i == n || L::global_entries[i].region != entry_region::per_stop) {
             im.c.skip();
             continue;
@@ -829,6 +924,8 @@ void read_stop(importer& im, int k, int st) {
     bool seen_voice = false;
     bool seen_panning = false;
     bool have_record_bytes = false;
+    const char* record_start = nullptr;
+    bool record_same = false; // record_bytes is the text of the record as it is
     byte_list record_bytes;
     bool first = true;
     std::string_view name;
@@ -839,6 +936,11 @@ void read_stop(importer& im, int k, int st) {
             }
             seen_voice = true;
             read_voice(im, k, st);
+            if (record_same) {
+                // The record read again: its bytes are compared at the end.
+                record_same = false;
+                record_bytes = bytes_at(im, record_start);
+            }
         } else if (name == "panning") {
             if (seen_panning) {
                 im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_record));
@@ -847,7 +949,17 @@ void read_stop(importer& im, int k, int st) {
             read_panning(im, k, st);
         } else if (name == "record_bytes") {
             have_record_bytes = true;
-            read_bytes(im.c, record_bytes);
+            im.c.next();
+            record_start = im.c.at;
+            record_same = seen_voice &&
+                          same_bytes_text(im.c,
+                                          im.s.model.data() +
+                                              L::voice_record_offset(static_cast<std::size_t>(k),
+                                                                     static_cast<std::size_t>(st)),
+                                          L::voice_record_size);
+            if (!record_same) {
+                read_bytes(im.c, record_bytes);
+            }
         } else {
             im.c.skip();
         }
@@ -863,7 +975,7 @@ void read_stop(importer& im, int k, int st) {
         im.refuse_at(stop_key(k, st, part_panning),
                      "the document has no member " + pointer::stop_pointer(k, st) + "/panning");
     }
-    if (have_record_bytes) {
+    if (have_record_bytes && !record_same) {
         im.out().key = stop_key(k, st, part_record);
         check_record_bytes(im.s, k, st, record_bytes);
     }

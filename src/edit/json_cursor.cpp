@@ -488,7 +488,7 @@ bool json_cursor::skip() {
     case json_token::array: {
         open();
         bool first = true;
-        std::uint32_t v = 0;
+        std::int64_t v = 0;
         for (;;) {
             const quick q = quick_element(first, v);
             if (q == quick::end) {

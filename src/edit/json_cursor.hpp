@@ -88,13 +88,32 @@ struct json_cursor {
     // The same for the next element of an array.
     bool element(bool& first);
 
+    // The next member when it is named name as the export writes it (no
+    // escape, no white space around the comma, the name and the colon):
+    // true with the cursor at its value; otherwise false with the cursor
+    // where it was, for member() to read.
+    bool member_named(bool& first, std::string_view name) {
+        const char* p = at;
+        if (failed || (!first && (p == end || *p++ != ','))) {
+            return false;
+        }
+        const std::size_t n = name.size();
+        if (static_cast<std::size_t>(end - p) < n + 3 || p[0] != '"' || p[n + 1] != '"' ||
+            p[n + 2] != ':' || std::string_view(p + 1, n) != name) {
+            return false;
+        }
+        at = p + n + 3;
+        first = false;
+        return true;
+    }
+
     // The next element of an array, read at once when it is a plain
-    // integer from 0 to 999999999 (most numbers of an export are): end at
+    // integer of at most 9 digits (most numbers of an export are): end at
     // the array's end (stepped out), number with the integer in v, other
     // for any other element (read it with next() and the rest) or when the
     // text is wrong.
     enum class quick : std::uint8_t { end, number, other };
-    quick quick_element(bool& first, std::uint32_t& v) {
+    quick quick_element(bool& first, std::int64_t& v) {
         const char* p = at;
         while (p != end && is_space(*p)) {
             ++p;
@@ -121,19 +140,21 @@ struct json_cursor {
         }
         first = false;
         at = p;
+        const bool negative = p != end && *p == '-';
+        p += negative ? 1 : 0;
         const char* const digits = p;
-        std::uint32_t n = 0;
-        const char* const last = end - p > 9 ? p + 9 : end;
-        while (p != last && static_cast<unsigned char>(*p - '0') < 10) {
+        std::uint32_t n = 0; // wraps past 9 digits, which are then read again
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) {
             n = n * 10 + static_cast<std::uint32_t>(*p - '0');
             ++p;
         }
-        if (p == digits || (*digits == '0' && p - digits > 1) ||
-            (p != end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E'))) {
+        const auto count = p - digits;
+        if (count == 0 || count > 9 || (*digits == '0' && count > 1) ||
+            (p != end && *p != ',' && *p != ']' && (*p == '.' || *p == 'e' || *p == 'E'))) {
             return quick::other;
         }
         at = p;
-        v = n;
+        v = negative ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
         return quick::number;
     }
 
