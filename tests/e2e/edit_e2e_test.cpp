@@ -567,6 +567,8 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         replaced("\"sections\":[", "\"sections\":[],\"sections\":["),
         replaced("\"header\":{", "\"header\":{},\"header\":{"),
         replaced("\"scope\":{", "\"scope\":{\"pitch_bit\":2,"),
+        // A voice given again after record_bytes: checked against the new record.
+        replaced("],\"map\":", "],\"voice\":{\"signature\":5},\"map\":"),
         shapes.dump(),
         too_many.dump(),
         not_objects.dump(),
