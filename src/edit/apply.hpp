@@ -36,10 +36,14 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 // Builds a model from a document's source members. A document that is not
 // JSON, too large or too deep gives false with trouble set (the document
 // cannot be read); a readable document whose members are wrong gives
-// refusals; a derived label that disagrees with its value gives a note.
-// The quick reader (source_reader.hpp) builds only the source members and
-// leaves what it does not take to nlohmann-json's whole parse; the whole
-// parse alone gives the same model, findings and trouble, more slowly.
+// refusals; a derived member that disagrees with its source (a label, a
+// text's bytes, a stop's record_bytes) gives a note. The model is all zero
+// unless the document is taken (true and no refusal).
+// The quick reader (import_stream.hpp) stores each source member as it
+// reads the document, building none of its values; the whole parse reads
+// the document into nlohmann-json's values first. Both give the same model,
+// findings (in the same order) and trouble: the whole parse is the
+// reference that the tests hold the quick reader to.
 enum class document_reader { quick, whole_parse };
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
                      document_reader reader = document_reader::quick);

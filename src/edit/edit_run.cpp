@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,9 +143,24 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         return "cannot open " + cli::model_name(operand) + ": " + std::strerror(errno);
     }
     too_large = false;
-    char block[65536];
+    // The bytes are read into a buffer that grows, made at once for a
+    // file's, and copied into bytes once.
+    std::size_t room = 65536;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::size_t>(st.st_size) < limit) {
+        room = static_cast<std::size_t>(st.st_size) + 1;
+    }
+    std::unique_ptr<char[]> buffer(new char[room]);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        if (have == room) {
+            std::unique_ptr<char[]> larger(new char[room * 2]);
+            std::memcpy(larger.get(), buffer.get(), have);
+            buffer = std::move(larger);
+            room *= 2;
+        }
+        const ssize_t n = ::read(fd, buffer.get() + have, room - have);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -157,12 +174,13 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         if (n == 0) {
             break;
         }
-        if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+        if (bytes.size() + have + static_cast<std::size_t>(n) > limit) {
             too_large = true;
             break;
         }
-        bytes.append(block, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
+    bytes.append(buffer.get(), have);
     if (!standard) {
         ::close(fd);
     }

@@ -167,6 +167,20 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
             t.kind = target_kind::after_zero;
             return found(t);
         }
+        // One byte behind the zero: at most width - 1 of them, behind an
+        // empty text.
+        if (rest == 2 && segs[at + 1] == "after_zero") {
+            std::size_t i = 0;
+            if (!parse_index(segs[at + 2], i) || i + 1 >= e.rows) {
+                return problem("no element " + std::string(text) + ": " + e.name +
+                               " has after_zero bytes 0 to " + std::to_string(e.rows - 2) +
+                               " at most");
+            }
+            t.kind = target_kind::after_zero;
+            t.index_count = 1;
+            t.index[0] = i;
+            return found(t);
+        }
         if (segs[at + 1] == "bytes") {
             return derived(text, base + "/text");
         }
@@ -514,6 +528,9 @@ std::string pointer_text(const target& t) {
     out += e.name;
     if (t.kind == target_kind::after_zero) {
         out += "/after_zero";
+        if (t.index_count == 1) {
+            out += "/" + std::to_string(t.index[0]);
+        }
     }
     if (t.kind != target_kind::element) {
         return out;

@@ -12,6 +12,7 @@
 //   /globals/unused_52641_56615/59    a byte of an unused range
 //   /globals/model_name               a text field's text (also .../text)
 //   /globals/model_name/after_zero    the bytes behind a text's zero
+//   /globals/model_name/after_zero/3  one of them (target after_zero, index_count 1)
 //   /header/scope/pitch_bit           a scope flag
 //   /header/scope_unnamed_bits/5      the bits of a scope byte that carry no flag
 //   /sections/1/stops/4/voice/volumes/1     a voice record member (either view)
@@ -47,7 +48,7 @@ enum class target_kind : std::uint8_t {
     element,       // one element of a value entry or a byte of an unused range
     whole,         // every element of an entry of more than one (an array, a grid, a range)
     text,          // a text field's text
-    after_zero,    // the bytes of a text field behind its first zero
+    after_zero,    // the bytes of a text field behind its first zero (index_count 1: byte index[0])
     scope_flag,    // one named bit of scope_bits
     scope_unnamed, // the bits of scope byte `index[0]` that carry no flag
 };

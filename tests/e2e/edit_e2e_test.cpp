@@ -129,6 +129,9 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
           {L::model_name.offset + 1, 0, 1},
           {L::model_name.offset + 2, 0, '\\'}},
          "model_name: \"\" -> \"A\\x01\\\\\"\n" + summary(1, 1, 0, 3)},
+        {{"/globals/model_name/after_zero/3=0x41"},
+         {{L::model_name.offset + 4, 0, 'A'}},
+         "model_name: \"\" -> \"\\x00\\x00\\x00\\x00A\"\n" + summary(1, 1, 0, 1)},
         {{"--force", "/globals/unused_52641_56615/59=1"},
          {{52700, 0, 1}},
          "unused_52641_56615 byte 52700: 00 -> 01\n" + summary(0, 1, 1, 1)},
@@ -218,6 +221,14 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
         {{"/globals/model_name=12345678901234"},
          p + "/globals/model_name: the text is 14 bytes; the field holds 13 (12 and the "
              "terminating zero)\n"},
+        {{"/globals/model_name/after_zero/3=256"},
+         p + "/globals/model_name/after_zero/3: 256 is outside an unsigned byte (0 to 255)\n"},
+        {{"/globals/model_name/after_zero/12=1"},
+         p + "no element /globals/model_name/after_zero/12: model_name has after_zero bytes 0 to "
+             "11 at most\n"},
+        {{"/globals/model_name=ABCDEFGHIJ", "/globals/model_name/after_zero/2=1"},
+         p + "/globals/model_name/after_zero/2: no such byte: the text is 10 bytes, which leaves 2 "
+             "bytes behind its zero (after_zero/0 to 1)\n"},
         {{"/globals/temperament_idx/label=EQUAL"},
          p + "/globals/temperament_idx/label is derived; set /globals/temperament_idx/value "
              "instead\n"},
@@ -477,15 +488,22 @@ TEST(EditImport, ExportThenImportGivesEveryModelBack) {
         models.push_back(dir.write_model("random" + std::to_string(models.size()) + ".bin",
                                          random_model(random, density)));
     }
+    // The export as organdump-json writes it, and with the members of every
+    // object in the order of their names (as nlohmann-json or jq -S write
+    // it: a PM voice's signature after the other members, a text's
+    // after_zero before its text).
     for (const std::string& model : models) {
-        const std::string document = dir.write("doc.json", export_format3(model).dump());
-        const std::string out = dir.file("imported.bin");
-        const auto r = run_edit_tool({"-o", out, "--import", document});
-        EXPECT_EQ(r.status, 0) << model << r.err;
-        EXPECT_EQ(r.err, "") << model;
-        EXPECT_EQ(r.out, "") << model;
-        EXPECT_TRUE(testkit::read_file(out) == testkit::read_file(model)) << model;
-        ::unlink(out.c_str());
+        const std::string exported = testkit::run_json_tool({model}).out;
+        for (const std::string& text : {exported, json::parse(exported).dump()}) {
+            const std::string document = dir.write("doc.json", text);
+            const std::string out = dir.file("imported.bin");
+            const auto r = run_edit_tool({"-o", out, "--import", document});
+            EXPECT_EQ(r.status, 0) << model << r.err;
+            EXPECT_EQ(r.err, "") << model;
+            EXPECT_EQ(r.out, "") << model;
+            EXPECT_TRUE(testkit::read_file(out) == testkit::read_file(model)) << model;
+            ::unlink(out.c_str());
+        }
     }
 }
 
@@ -497,8 +515,44 @@ TEST(EditImport, ExportThenImportGivesEveryModelBack) {
 TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
     temp_dir dir;
     std::mt19937 random(5);
-    const json doc = export_format3(dir.write_model("m.bin", random_model(random, 40)));
+    const std::string model_path = dir.write_model("m.bin", random_model(random, 40));
+    const json doc = export_format3(model_path);
     const std::string text = doc.dump();
+    // The export in its own order, and edits of it that only a text can
+    // make: a member given twice, the first one wrong.
+    const std::string exported = testkit::run_json_tool({model_path}).out;
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string out = exported;
+        const std::size_t at = out.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? out : out.replace(at, from.size(), to);
+    };
+    // Members missing, of the wrong kind, too many or too few, and a
+    // signature in an orchestra voice (read as a PM voice after its other
+    // members).
+    json shapes = doc;
+    shapes["header"]["scope"] = 1;
+    shapes["sections"][0]["stops"][0]["panning"] = json::array();
+    shapes["sections"][0]["stops"][1] = 7;
+    shapes["sections"][0]["stops"][3]["voice"]["signature"] = 0;
+    shapes["sections"][0]["stops"][3]["voice"]["voice_kind"] = 1;
+    shapes["sections"][2]["stops"].erase(31);
+    shapes["globals"]["trem_depth"][1] = json::parse("[1, 2]");
+    shapes["globals"]["trem_depth"][2][0] = 1000;
+    shapes["globals"]["enc_map"].push_back(0);
+    shapes["globals"].erase("pitch");
+    json too_many = doc;
+    too_many["sections"].push_back(doc["sections"][0]);
+    json not_objects = doc;
+    not_objects["header"] = json::array();
+    not_objects["globals"] = 5;
+    not_objects["sections"][3] = "x";
+    // The derived bytes edited.
+    json derived = doc;
+    derived["globals"]["model_name"]["bytes"][2] = 200;
+    derived["sections"][1]["stops"][5]["record_bytes"][100] = 300;
+    derived["sections"][1]["stops"][6]["record_bytes"][3] = 1;
+    derived["sections"][1]["stops"][6]["record_bytes"][190] = 1;
     json relabelled = doc;
     relabelled["globals"]["temperament_idx"]["label"] = "NOT A LABEL";
     relabelled["sections"][0]["stops"][0]["record_bytes"] =
@@ -507,6 +561,18 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
     wrong["sections"][1]["stops"][2]["voice"]["volumes"] = json::parse("[1, 2.5, 300]");
     wrong["globals"]["pitch"] = "\u00e9\n";
     std::vector<std::string> documents = {
+        exported,
+        replaced("\"globals\":{", "\"globals\":{\"pitch\":99999,\"model_name\":1,"),
+        replaced("\"voice\":{", "\"voice\":5,\"voice\":{\"id_num\":1000,\"id_num\":1,"),
+        replaced("\"sections\":[", "\"sections\":[],\"sections\":["),
+        replaced("\"header\":{", "\"header\":{},\"header\":{"),
+        replaced("\"scope\":{", "\"scope\":{\"pitch_bit\":2,"),
+        // A voice given again after record_bytes: checked against the new record.
+        replaced("],\"map\":", "],\"voice\":{\"signature\":5},\"map\":"),
+        shapes.dump(),
+        too_many.dump(),
+        not_objects.dump(),
+        derived.dump(),
         text,
         relabelled.dump(),
         wrong.dump(),
@@ -544,6 +610,13 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         EXPECT_EQ(fq.refusals, fw.refusals) << i;
         EXPECT_EQ(fq.notes, fw.notes) << i;
         EXPECT_TRUE(quick == whole) << i;
+        // The first six: the model, its first wrong members replaced.
+        if (i < 6) {
+            EXPECT_TRUE(rq && fq.refusals.empty() && fq.notes.empty()) << i;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(quick.data()), quick.size()),
+                      testkit::read_file(model_path))
+                << i;
+        }
     }
     // The export itself: read back whole, with nothing to say.
     model_image model{};
@@ -583,6 +656,71 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     EXPECT_EQ(r.out, "pitch: 4 (440.10 Hz) -> 5 (440.13 Hz)\n" + summary(1, 1, 0, 1));
     const std::string good = testkit::read_file(out);
 
+    // The derived bytes of a text and of a voice record: checked against
+    // what the source members give, a warning naming both when they
+    // disagree, never read. A source member edited alone draws it too.
+    struct derived_case {
+        std::vector<std::pair<std::string, json>> edits; // pointer, new value
+        std::string err;
+        std::vector<changed_byte> bytes; // against good
+    };
+    const std::string w = "organdump-edit: ";
+    const derived_case derived_cases[] = {
+        {{{"/sections/1/stops/2/record_bytes/171", 77}},
+         w + "/sections/1/stops/2/record_bytes/171 says 77, ignored: the byte is 50, from "
+             "/sections/1/stops/2/voice/volumes/1\n",
+         {}},
+        {{{"/sections/2/stops/4/record_bytes/0", 6}, {"/sections/2/stops/4/record_bytes/4", 0}},
+         w + "/sections/2/stops/4/record_bytes/0 says 6, ignored: the byte is 5, from "
+             "/sections/2/stops/4/voice/pg_0 (and 1 more byte differs)\n",
+         {}},
+        {{{"/sections/0/stops/0/record_bytes", "x"}},
+         w + "/sections/0/stops/0/record_bytes is not an array of the record's 192 bytes, "
+             "ignored: they come from /sections/0/stops/0/voice\n",
+         {}},
+        {{{"/globals/model_name/bytes/0", 65}},
+         w + "/globals/model_name/bytes/0 says 65, ignored: the byte is 0, from "
+             "/globals/model_name/text\n",
+         {}},
+        {{{"/globals/model_subname/bytes/3", 1},
+          {"/globals/model_subname/bytes/4", 2},
+          {"/globals/model_subname/bytes/5", 300}},
+         w + "/globals/model_subname/bytes is not an array of the field's 7 bytes, ignored: they "
+             "come from /globals/model_subname/text and /globals/model_subname/after_zero\n",
+         {}},
+        {{{"/globals/model_subname/bytes/3", 1},
+          {"/globals/model_subname/bytes/4", 2},
+          {"/globals/model_subname/bytes/5", 3}},
+         w + "/globals/model_subname/bytes/3 says 1, ignored: the byte is 0, from "
+             "/globals/model_subname/after_zero/2 (and 2 more bytes differ)\n",
+         {}},
+        // The source edited, its label and record bytes left as they were.
+        {{{"/sections/1/stops/2/voice/volumes/1", 100},
+          {"/globals/temperament_idx/value", 5},
+          {"/sections/1/stops/2/record_bytes/172", 7}},
+         w +
+             "/globals/temperament_idx/label says WERCKMEISTER III, ignored: the value 5 is "
+             "VALLOTTI\n" +
+             w +
+             "/sections/1/stops/2/record_bytes/171 says 50, ignored: the byte is 100, from "
+             "/sections/1/stops/2/voice/volumes/1 (and 1 more byte differs)\n",
+         {{record(1, 2) + V::volumes.element_offset(1), 50, 100},
+          {L::temperament_idx.offset, 2, 5}}},
+    };
+    for (const derived_case& c : derived_cases) {
+        json edited = doc;
+        for (const auto& [pointer, value] : c.edits) {
+            edited[json::json_pointer(pointer)] = value;
+        }
+        const std::string fresh = dir.file("fresh.bin");
+        r = run_edit_tool({"-o", fresh, "--import", dir.write("doc.json", edited.dump())});
+        EXPECT_EQ(r.status, 0) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(cmp_l(good, testkit::read_file(fresh)), c.bytes) << c.err;
+        ::unlink(fresh.c_str());
+    }
+
     struct refused_document {
         std::string text;
         int status;
@@ -603,6 +741,9 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
          "cannot read " + dir.file("doc.json") + ": the document nests deeper than 32 levels"},
         {"{\"organdump_json\": 3", 2,
          "cannot read " + dir.file("doc.json") + ": not a JSON document (at byte 21)"},
+        // A number too large for a double: the byte of its last digit.
+        {"{\"organdump_json\": 3, \"x\": 1e400}", 2,
+         "cannot read " + dir.file("doc.json") + ": not a JSON document (at byte 32)"},
     };
     for (const refused_document& c : cases) {
         r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", c.text)});

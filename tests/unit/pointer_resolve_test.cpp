@@ -47,6 +47,7 @@ TEST(Pointer, SourceMembersResolveToTheirElementsOffsets) {
         {"/globals/model_name", target_kind::text, 0, false},
         {"/globals/model_name/text", target_kind::text, 0, false},
         {"/globals/model_subname/after_zero", target_kind::after_zero, 0, false},
+        {"/globals/model_subname/after_zero/5", target_kind::after_zero, 0, false},
         {"/header/scope/pitch_bit", target_kind::scope_flag, 0, false},
         {"/header/scope_unnamed_bits/5", target_kind::scope_unnamed, 0, false},
     };
@@ -62,6 +63,9 @@ TEST(Pointer, SourceMembersResolveToTheirElementsOffsets) {
                 c.value_member ? std::string(c.text).substr(0, std::string(c.text).size() - 6)
                                : std::string(c.text);
             EXPECT_EQ(pointer::pointer_text(r.where), text);
+        }
+        if (c.kind == target_kind::after_zero) {
+            EXPECT_EQ(pointer::pointer_text(r.where), c.text);
         }
     }
 }
@@ -100,6 +104,9 @@ TEST(Pointer, DerivedAndUnknownMembersSayWhy) {
         {"/globals/trem_depth/1", "/globals/trem_depth/1 names a row; give its element too (0 "
                                   "to 3)"},
         {"/globals/enc_map/03", "no element /globals/enc_map/03: enc_map has elements 0 to 7"},
+        {"/globals/model_subname/after_zero/6",
+         "no element /globals/model_subname/after_zero/6: model_subname has after_zero bytes 0 to "
+         "5 at most"},
         {"/globals/pitch/value", "no member /globals/pitch/value: pitch is a plain number"},
         {"globals/pitch", "no field globals/pitch: a path starts with /"},
     };

@@ -1,0 +1,1152 @@
+#include "edit/import_stream.hpp"
+
+#include "edit/json_cursor.hpp"
+#include "edit/store.hpp"
+#include "model/catalogue.hpp"
+#include "model/decode.hpp"
+#include "model/pointer_resolve.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace organdump::edit {
+namespace {
+
+namespace L = layout;
+using pointer::target;
+using pointer::target_kind;
+
+// The keys of the findings (store.hpp): the whole parse's order of visit,
+// as six fields: the region (1 header, 2 globals, 3 sections), then
+//   header   the entry's place in the catalogue, or after the entries:
+//            scope (missing), scope_unnamed_bits, each scope flag; the row
+//   globals  the entry's place; the row
+//   sections 0 for the array as a whole, else section + 1; 0 for the
+//            section's own, else stop + 1; the part of the stop (voice,
+//            panning, record_bytes); the entry's place; the row.
+constexpr finding_key key_of(unsigned region, unsigned p1 = 0, unsigned p2 = 0, unsigned p3 = 0,
+                             unsigned p4 = 0, unsigned p5 = 0) {
+    return finding_key{region} << 60 | finding_key{p1} << 48 | finding_key{p2} << 36 |
+           finding_key{p3} << 24 | finding_key{p4} << 12 | finding_key{p5};
+}
+// The first key after every key that shares key's first `fields` fields.
+constexpr finding_key after_keys(finding_key key, int fields) {
+    const int shift = 60 - 12 * (fields - 1);
+    return ((key >> shift) + 1) << shift;
+}
+constexpr unsigned region_header = 1;
+constexpr unsigned region_globals = 2;
+constexpr unsigned region_sections = 3;
+constexpr unsigned part_voice = 0;
+constexpr unsigned part_panning = 1;
+constexpr unsigned part_record = 2;
+constexpr unsigned header_after = L::header_entries.size(); // scope, when it is missing
+constexpr unsigned header_unnamed = header_after + 1;
+constexpr unsigned header_flags = header_after + 2;
+
+// The names of a list of entries, as views, made when the program is
+// compiled.
+template <std::size_t N>
+constexpr std::array<std::string_view, N> names_of(const std::array<catalogue_entry, N>& list) {
+    std::array<std::string_view, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = list[i].name;
+    }
+    return out;
+}
+constexpr auto header_names = names_of(L::header_entries);
+constexpr auto global_names = names_of(L::global_entries);
+constexpr auto voice_names = names_of(L::voice_entries);
+
+// The place of the entry named name in a list, or the list's size; the
+// document gives the entries in the catalogue's order, so the one after
+// the last found is tried first.
+template <std::size_t N>
+std::size_t find_name(const std::array<std::string_view, N>& names, std::string_view name,
+                      std::size_t& guess) {
+    if (guess < N && names[guess] == name) {
+        return guess++;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) {
+            guess = i + 1;
+            return i;
+        }
+    }
+    return N;
+}
+
+// The next member of an object whose members are entries of a list: its
+// name in name, its place in the list in i (the list's size for another
+// name); false at the object's end. The name at guess is tried first, as
+// the export writes it.
+template <std::size_t N>
+bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, N>& names,
+                std::size_t& guess, std::string_view& name, std::size_t& i) {
+    if (guess < N && c.member_named(first, names[guess])) {
+        name = names[guess];
+        i = guess++;
+        return true;
+    }
+    if (!c.member(first, name)) {
+        return false;
+    }
+    i = find_name(names, name, guess);
+    return true;
+}
+
+// An import in progress: the cursor in the document, the setter, and the
+// current entry's keys.
+struct importer {
+    json_cursor c;
+    setter s;
+    finding_key entry_end = 0; // after the current entry's keys
+    finding_key row_unit = 0;  // from one row of the current entry to the next
+
+    finding_sink& out() { return s.out; }
+    void refuse_at(finding_key key, std::string text) {
+        out().key = key;
+        s.refuse(std::move(text));
+    }
+};
+
+// A value's JSON as nlohmann-json writes it (for a message): the value
+// from start to the cursor, already read.
+std::string dump_of(const importer& im, const char* start) {
+    return nlohmann::json::parse(start, im.c.at).dump();
+}
+
+// Sets the elements of a target's entry to zero: rows [first, last) of
+// it, every column. The whole parse stores only the last of the members
+// given twice, and nothing of a member refused as a whole; the bytes are
+// left as it leaves them (a voice record's decide findings: its view, the
+// check of record_bytes; a text's, the check of its bytes).
+void zero_rows(model_image& model, const target& t, std::size_t first, std::size_t last) {
+    const catalogue_entry& e = *t.entry;
+    if (e.kind == entry_kind::text) {
+        std::fill_n(model.data() + e.offset, e.rows, std::uint8_t{0});
+        return;
+    }
+    const std::size_t cols = pointer::element_cols(e);
+    if (cols == 1 && e.region == entry_region::voice) {
+        std::fill_n(model.data() + pointer::element_offset(t, first, 0),
+                    (last - first) * e.element_size, std::uint8_t{0});
+        return;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        for (std::size_t j = 0; j < cols; ++j) {
+            std::fill_n(model.data() + pointer::element_offset(t, i, j), e.element_size,
+                        std::uint8_t{0});
+        }
+    }
+}
+
+// Reads over a value and gives its JSON; "" when the text is wrong.
+std::string skip_dump(importer& im) {
+    im.c.next();
+    const char* const start = im.c.at;
+    return im.c.skip() ? dump_of(im, start) : std::string();
+}
+
+// Bytes: null, an array of numbers, or another value.
+void read_bytes(json_cursor& c, byte_list& b) {
+    b = byte_list{};
+    switch (c.next()) {
+    case json_token::null:
+        b.null = c.null();
+        return;
+    case json_token::array:
+        break;
+    default:
+        c.skip();
+        return;
+    }
+    b.array = true;
+    c.open();
+    bool first = true;
+    std::int64_t v = 0;
+    for (;;) {
+        const json_cursor::quick q = c.quick_element(first, v);
+        if (q == json_cursor::quick::end || c.failed) {
+            return;
+        }
+        json_number n;
+        if (q == json_cursor::quick::number) {
+            b.add(true, v);
+        } else if (c.next() == json_token::number && c.number(n)) {
+            b.add(n.integer, n.as_int64());
+        } else if (c.skip()) {
+            b.add(false, 0);
+        }
+    }
+}
+
+// The decimal texts of the bytes, as the export writes them.
+struct byte_text {
+    std::array<char, 3> digits;
+    std::uint8_t size;
+};
+constexpr std::array<byte_text, 256> byte_texts = [] {
+    std::array<byte_text, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        byte_text& x = t[b];
+        x.size = 0;
+        if (b >= 100) {
+            x.digits[x.size++] = static_cast<char>('0' + b / 100);
+        }
+        if (b >= 10) {
+            x.digits[x.size++] = static_cast<char>('0' + b / 10 % 10);
+        }
+        x.digits[x.size++] = static_cast<char>('0' + b % 10);
+    }
+    return t;
+}();
+
+// Whether the cursor is at the export's own text of n bytes ("[0,12,255]",
+// no white space): then read over, and they are those bytes. Otherwise the
+// cursor stays where it was.
+bool same_bytes_text(json_cursor& c, const std::uint8_t* bytes, std::size_t n) {
+    const char* p = c.at;
+    if (p == c.end || *p != '[') {
+        return false;
+    }
+    ++p;
+    for (std::size_t i = 0; i < n; ++i) {
+        const byte_text& t = byte_texts[bytes[i]];
+        if (static_cast<std::size_t>(c.end - p) < t.size + 1u) {
+            return false;
+        }
+        for (std::size_t d = 0; d < t.size; ++d) {
+            if (p[d] != t.digits[d]) {
+                return false;
+            }
+        }
+        if (p[t.size] != (i + 1 < n ? ',' : ']')) {
+            return false;
+        }
+        p += t.size + 1;
+    }
+    c.at = p;
+    return true;
+}
+
+// Bytes from a value read before, at start.
+byte_list bytes_at(const importer& im, const char* start) {
+    json_cursor sub{im.c.begin, start, im.c.end, 0, im.c.depth_limit, false, {}};
+    byte_list b;
+    read_bytes(sub, b);
+    return b;
+}
+
+// Skips the value of a member and gives where it starts.
+const char* value_start(importer& im) {
+    im.c.next();
+    const char* const start = im.c.at;
+    im.c.skip();
+    return start;
+}
+
+given_label read_label(importer& im) {
+    given_label l;
+    switch (im.c.next()) {
+    case json_token::string: {
+        std::string_view text;
+        if (im.c.string(text)) {
+            l.kind = given_label::form::string;
+            l.text = text;
+        }
+        return l;
+    }
+    case json_token::null:
+        im.c.null();
+        l.kind = given_label::form::null;
+        return l;
+    default:
+        l.kind = given_label::form::other;
+        l.text = skip_dump(im);
+        return l;
+    }
+}
+
+// Stores an integer that the element's type holds, at offset at; false
+// for any other (set_integer then says why).
+bool quick_store(importer& im, const catalogue_entry& e, std::size_t at, const json_number& n) {
+    const L::value_type_facts& facts = L::facts_of(e.type);
+    const std::int64_t v = n.as_int64();
+    if (n.negative ? v < facts.least : n.bits > static_cast<std::uint64_t>(facts.greatest)) {
+        return false;
+    }
+    switch (e.type) {
+    case value_type::i8:
+    case value_type::u8:
+        im.s.model[at] = static_cast<std::uint8_t>(v);
+        return true;
+    case value_type::i16:
+        write_le<std::uint16_t>(im.s.model, at, static_cast<std::uint16_t>(v));
+        return true;
+    case value_type::i32:
+    case value_type::u32:
+        write_le<std::uint32_t>(im.s.model, at, static_cast<std::uint32_t>(v));
+        return true;
+    }
+    return false;
+}
+
+// {"value": N, "label": ...}: the value is stored, the label checked.
+void read_labelled(importer& im, const target& t) {
+    im.c.open();
+    bool first = true;
+    std::string_view name;
+    bool have_value = false;
+    json_number value;
+    bool have_label = false;
+    given_label label;
+    for (;;) {
+        if (im.c.member_named(first, "value")) {
+            name = "value";
+        } else if (im.c.member_named(first, "label")) {
+            name = "label";
+        } else if (!im.c.member(first, name)) {
+            break;
+        }
+        if (name == "value") {
+            have_value = true;
+            value = json_number{};
+            if (im.c.next() != json_token::number || !im.c.number(value)) {
+                im.c.skip();
+            }
+        } else if (name == "label") {
+            have_label = true;
+            label = read_label(im);
+        } else {
+            im.c.skip();
+        }
+    }
+    if (im.c.failed) {
+        return;
+    }
+    if (!have_value || !value.integer) {
+        im.s.refuse(pointer_text(t) + "/value: expected a number");
+        return;
+    }
+    set_integer(im.s, t, value);
+    if (have_label) {
+        check_label(im.s, t, value.as_int64(), label);
+    }
+}
+
+// One element given as a number, read from start.
+void number_element(importer& im, const target& t, const json_number& n, const char* start) {
+    if (!n.integer) {
+        im.s.refuse(pointer_text(t) + ": expected a number" +
+                    (t.entry->labels != nullptr ? " or a label" : "") + ", not " +
+                    dump_of(im, start));
+    } else if (!quick_store(im, *t.entry, pointer::element_offset(t), n)) {
+        set_integer(im.s, t, n);
+    }
+}
+
+// One element: a number, a label, or a labelled value.
+void read_element(importer& im, const target& t) {
+    const bool labelled = t.entry->labels != nullptr;
+    const json_token token = im.c.next();
+    if (token == json_token::number) {
+        const char* const start = im.c.at;
+        json_number n;
+        if (!im.c.number(n)) {
+            return;
+        }
+        number_element(im, t, n, start);
+        return;
+    }
+    if (token == json_token::string && labelled) {
+        std::string_view text;
+        if (im.c.string(text)) {
+            set_from_text(im.s, t, text);
+        }
+        return;
+    }
+    if (token == json_token::object && labelled) {
+        read_labelled(im, t);
+        return;
+    }
+    const std::string value = skip_dump(im);
+    if (!im.c.failed) {
+        im.s.refuse(pointer_text(t) + ": expected a number" + (labelled ? " or a label" : "") +
+                    ", not " + value);
+    }
+}
+
+// What a whole entry, or row i of a grid, must be.
+std::string shape_text(std::size_t rows, std::size_t cols) {
+    return ": expected an array of " + std::to_string(rows) + (cols > 1 ? " rows" : " values");
+}
+std::string row_text(std::size_t i, std::size_t cols) {
+    return "/" + std::to_string(i) + ": expected an array of " + std::to_string(cols) + " values";
+}
+
+// A whole entry: an array of its values, or of its rows for a grid.
+void read_whole(importer& im, const target& whole) {
+    const catalogue_entry& e = *whole.entry;
+    const std::size_t rows = pointer::element_rows(e);
+    const std::size_t cols = pointer::element_cols(e);
+    const finding_key entry_key = im.out().key;
+    if (im.c.next() != json_token::array) {
+        if (im.c.skip()) {
+            im.s.refuse(pointer_text(whole) + shape_text(rows, cols));
+        }
+        return;
+    }
+    target one = whole;
+    one.kind = target_kind::element;
+    // A one-column entry's elements lie a row apart.
+    const std::size_t base = pointer::element_offset(one, 0, 0);
+    im.c.open();
+    bool first = true;
+    std::size_t i = 0;
+    for (;; ++i) {
+        std::int64_t v = 0;
+        const json_cursor::quick q =
+            cols == 1 ? im.c.quick_element(first, v)
+                      : (im.c.element(first) ? json_cursor::quick::other : json_cursor::quick::end);
+        if (q == json_cursor::quick::end || im.c.failed) {
+            break;
+        }
+        if (i >= rows) {
+            if (q == json_cursor::quick::other) {
+                im.c.skip();
+            }
+            continue;
+        }
+        one.index[0] = i;
+        const finding_key row_key = entry_key + i * im.row_unit;
+        im.out().key = row_key;
+        if (cols == 1) {
+            // Most elements are numbers the type holds: stored at once.
+            json_number n;
+            n.integer = true;
+            n.negative = v < 0;
+            n.bits = static_cast<std::uint64_t>(v);
+            if (q == json_cursor::quick::number) {
+                if (!quick_store(im, e, base + i * e.row_stride, n)) {
+                    set_integer(im.s, one, n);
+                }
+            } else {
+                read_element(im, one);
+            }
+            continue;
+        }
+        if (im.c.next() != json_token::array) {
+            if (im.c.skip()) {
+                im.s.refuse(pointer_text(whole) + row_text(i, cols));
+            }
+            continue;
+        }
+        im.c.open();
+        bool first_col = true;
+        std::size_t j = 0;
+        for (; im.c.element(first_col); ++j) {
+            if (j >= cols) {
+                im.c.skip();
+                continue;
+            }
+            one.index[1] = j;
+            read_element(im, one);
+        }
+        if (!im.c.failed && j != cols) {
+            zero_rows(im.s.model, whole, i, i + 1);
+            im.out().drop(row_key, row_key + im.row_unit);
+            im.refuse_at(row_key, pointer_text(whole) + row_text(i, cols));
+        }
+    }
+    if (!im.c.failed && i != rows) {
+        zero_rows(im.s.model, whole, 0, rows);
+        im.out().drop(entry_key, im.entry_end);
+        im.refuse_at(entry_key, pointer_text(whole) + shape_text(rows, cols));
+    }
+    im.out().key = entry_key;
+}
+
+// A text field: {"text": ..., "after_zero": ..., "bytes": ...}.
+void read_text(importer& im, const target& t) {
+    const std::string expected = ": expected an object with text and after_zero";
+    if (im.c.next() != json_token::object) {
+        if (im.c.skip()) {
+            im.s.refuse(pointer_text(t) + expected);
+        }
+        return;
+    }
+    im.c.open();
+    bool first = true;
+    std::string_view name;
+    bool have_text = false;
+    bool text_is_string = false;
+    std::string text;
+    const char* after_zero = nullptr;
+    const char* bytes = nullptr;
+    while (im.c.member(first, name)) {
+        if (name == "text") {
+            have_text = true;
+            text_is_string = im.c.next() == json_token::string;
+            std::string_view s;
+            if (text_is_string && im.c.string(s)) {
+                text = s;
+            } else {
+                im.c.skip();
+            }
+        } else if (name == "after_zero") {
+            after_zero = value_start(im);
+        } else if (name == "bytes") {
+            bytes = value_start(im);
+        } else {
+            im.c.skip();
+        }
+    }
+    if (im.c.failed) {
+        return;
+    }
+    if (!have_text || !text_is_string || after_zero == nullptr) {
+        im.s.refuse(pointer_text(t) + expected);
+        return;
+    }
+    const byte_list after = bytes_at(im, after_zero);
+    set_text(im.s, t, text, &after);
+    if (bytes != nullptr) {
+        check_text_bytes(im.s, t, bytes_at(im, bytes));
+    }
+}
+
+// The member of entry e (of stop (k, st) for a voice or per-stop entry),
+// its findings under key; fields: how many of the key's fields name the
+// entry; row_unit: the key's step from one row to the next; again: the
+// object gave the member before.
+void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_key key, int fields,
+                finding_key row_unit, bool again) {
+    im.out().key = key;
+    im.entry_end = after_keys(key, fields);
+    im.row_unit = row_unit;
+    target t;
+    t.entry = &e;
+    t.section = k;
+    t.stop = st;
+    // A member read again, and a text (whose bytes are checked), start
+    // from zero; a voice record is zero when its voice is read.
+    if (again || e.kind == entry_kind::text) {
+        zero_rows(im.s.model, t, 0, pointer::element_rows(e));
+    }
+    if (e.kind == entry_kind::text) {
+        t.kind = target_kind::text;
+        read_text(im, t);
+    } else if (e.kind == entry_kind::unused ||
+               pointer::element_rows(e) * pointer::element_cols(e) > 1) {
+        t.kind = target_kind::whole;
+        read_whole(im, t);
+    } else {
+        t.kind = target_kind::element;
+        read_element(im, t);
+    }
+}
+
+// A member that is an object, or every message a value of another kind
+// draws; false when it is no object.
+bool open_object(importer& im) {
+    if (im.c.next() == json_token::object) {
+        im.c.open();
+        return true;
+    }
+    im.c.skip();
+    return false;
+}
+
+void read_scope(importer& im) {
+    constexpr std::size_t n = scope_flags.size();
+    if (!open_object(im)) {
+        for (std::size_t f = 0; f < n && !im.c.failed; ++f) {
+            im.refuse_at(key_of(region_header, header_flags + f),
+                         "/header/scope: expected an object");
+        }
+        return;
+    }
+    std::array<bool, n> seen{};
+    std::size_t guess = 0;
+    bool first = true;
+    std::string_view name;
+    while (im.c.member(first, name)) {
+        std::size_t f = guess < n && name == scope_flags[guess].name ? guess : n;
+        for (std::size_t i = 0; f == n && i < n; ++i) {
+            f = name == scope_flags[i].name ? i : n;
+        }
+        if (f == n) {
+            im.c.skip();
+            continue;
+        }
+        guess = f + 1;
+        const finding_key key = key_of(region_header, header_flags + f);
+        if (seen[f]) {
+            im.out().drop(key, after_keys(key, 2));
+        }
+        seen[f] = true;
+        target t;
+        t.kind = target_kind::scope_flag;
+        t.flag = &scope_flags[f];
+        bool on = false;
+        if (im.c.next() == json_token::boolean) {
+            if (im.c.boolean(on)) {
+                set_scope_flag(im.s, t, on);
+            }
+        } else if (im.c.skip()) {
+            im.refuse_at(key, pointer_text(t) + ": expected true or false");
+        }
+    }
+    for (std::size_t f = 0; f < n && !im.c.failed; ++f) {
+        if (!seen[f]) {
+            im.refuse_at(key_of(region_header, header_flags + f),
+                         std::string("the document has no member /header/scope/") +
+                             scope_flags[f].name);
+        }
+    }
+}
+
+// The bits of the scope bytes that carry no flag, cleared.
+void zero_unnamed(model_image& model) {
+    for (std::size_t b = 0; b < L::scope_bits.rows; ++b) {
+        model[L::scope_bits.element_offset(b)] &= pointer::scope_flag_mask(b);
+    }
+}
+
+void read_unnamed(importer& im) {
+    const finding_key key = key_of(region_header, header_unnamed);
+    im.out().key = key;
+    const std::string shape = "/header/scope_unnamed_bits: expected an array of 6 bytes";
+    zero_unnamed(im.s.model);
+    if (im.c.next() != json_token::array) {
+        if (im.c.skip()) {
+            im.s.refuse(shape);
+        }
+        return;
+    }
+    im.c.open();
+    bool first = true;
+    std::size_t b = 0;
+    for (; im.c.element(first); ++b) {
+        if (b >= L::scope_bits.rows) {
+            im.c.skip();
+            continue;
+        }
+        target t;
+        t.kind = target_kind::scope_unnamed;
+        t.index[0] = b;
+        json_number n;
+        if (im.c.next() == json_token::number) {
+            if (!im.c.number(n)) {
+                return;
+            }
+        } else if (!im.c.skip()) {
+            return;
+        }
+        if (n.integer) {
+            set_scope_unnamed(im.s, t, n.as_int64());
+        } else {
+            im.s.refuse(pointer_text(t) + ": expected a number");
+        }
+    }
+    if (!im.c.failed && b != L::scope_bits.rows) {
+        zero_unnamed(im.s.model);
+        im.out().drop(key, after_keys(key, 2));
+        im.refuse_at(key, shape);
+    }
+}
+
+void read_header(importer& im) {
+    constexpr std::size_t n = L::header_entries.size();
+    const std::size_t scope_bits =
+        static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
+    if (!open_object(im)) {
+        for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
+            if (i != scope_bits) {
+                im.refuse_at(key_of(region_header, i), "/header: expected an object");
+            }
+        }
+        if (!im.c.failed) {
+            im.refuse_at(key_of(region_header, header_after), "/header: expected an object");
+            im.refuse_at(key_of(region_header, header_unnamed), "/header: expected an object");
+        }
+        return;
+    }
+    std::array<bool, n> seen{};
+    bool seen_scope = false;
+    bool seen_unnamed = false;
+    std::size_t guess = 0;
+    bool first = true;
+    std::string_view name;
+    while (im.c.member(first, name)) {
+        const std::size_t i = find_name(header_names, name, guess);
+        if (i < n && i != scope_bits) {
+            const finding_key key = key_of(region_header, i);
+            const bool again = seen[i];
+            if (again) {
+                im.out().drop(key, after_keys(key, 2));
+            }
+            seen[i] = true;
+            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
+        } else if (name == "scope") {
+            if (seen_scope) {
+                im.out().drop(key_of(region_header, header_flags),
+                              key_of(region_header, header_flags + scope_flags.size()));
+            }
+            seen_scope = true;
+            read_scope(im);
+        } else if (name == "scope_unnamed_bits") {
+            if (seen_unnamed) {
+                const finding_key key = key_of(region_header, header_unnamed);
+                im.out().drop(key, after_keys(key, 2));
+            }
+            seen_unnamed = true;
+            read_unnamed(im);
+        } else {
+            im.c.skip();
+        }
+    }
+    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
+        if (!seen[i] && i != scope_bits) {
+            im.refuse_at(key_of(region_header, i),
+                         std::string("the document has no member /header/") +
+                             header_names[i].data());
+        }
+    }
+    if (!im.c.failed && !seen_scope) {
+        im.refuse_at(key_of(region_header, header_after),
+                     "the document has no member /header/scope");
+    }
+    if (!im.c.failed && !seen_unnamed) {
+        im.refuse_at(key_of(region_header, header_unnamed),
+                     "the document has no member /header/scope_unnamed_bits");
+    }
+}
+
+void read_globals(importer& im) {
+    constexpr std::size_t n = L::global_entries.size();
+    if (!open_object(im)) {
+        for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
+            if (L::global_entries[i].region == entry_region::global) {
+                im.refuse_at(key_of(region_globals, i), "/globals: expected an object");
+            }
+        }
+        return;
+    }
+    std::array<bool, n> seen{};
+    std::size_t guess = 0;
+    bool first = true;
+    std::string_view name;
+    std::size_t i = 0;
+    for (;;) {
+        while (guess < n && L::global_entries[guess].region != entry_region::global) {
+            ++guess;
+        }
+        if (!next_entry(im.c, first, global_names, guess, name, i)) {
+            break;
+        }
+        if (i == n || L::global_entries[i].region != entry_region::global) {
+            im.c.skip();
+            continue;
+        }
+        const finding_key key = key_of(region_globals, i);
+        const bool again = seen[i];
+        if (again) {
+            im.out().drop(key, after_keys(key, 2));
+        }
+        seen[i] = true;
+        read_entry(im, L::global_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
+    }
+    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
+        if (!seen[i] && L::global_entries[i].region == entry_region::global) {
+            im.refuse_at(key_of(region_globals, i),
+                         std::string("the document has no member /globals/") +
+                             global_names[i].data());
+        }
+    }
+}
+
+// The key of part p of stop (k, st), or of its entry.
+finding_key stop_key(int k, int st, unsigned p, std::size_t entry = 0) {
+    return key_of(region_sections, static_cast<unsigned>(k) + 1, static_cast<unsigned>(st) + 1, p,
+                  static_cast<unsigned>(entry));
+}
+
+// The voice members in view; false, at the first member, when signature
+// shows a PM voice after the members of an orchestra voice were stored
+// (settled: the view is known).
+bool read_voice_members(importer& im, int k, int st, voice_view view, bool settled) {
+    constexpr std::size_t n = L::voice_entries.size();
+    std::array<bool, n> seen{};
+    std::size_t guess = 0;
+    std::size_t members = 0;
+    bool first = true;
+    std::string_view name;
+    std::size_t i = 0;
+    for (;;) {
+        while (guess < n && !in_view(L::voice_entries[guess], view)) {
+            ++guess;
+        }
+        if (!next_entry(im.c, first, voice_names, guess, name, i)) {
+            break;
+        }
+        if (!settled && name == "signature") {
+            if (members != 0) {
+                return false;
+            }
+            view = voice_view::pm;
+            settled = true;
+        }
+        ++members;
+        if (i == n || !in_view(L::voice_entries[i], view)) {
+            im.c.skip();
+            continue;
+        }
+        const finding_key key = stop_key(k, st, part_voice, i);
+        const bool again = seen[i];
+        if (again) {
+            im.out().drop(key, after_keys(key, 5));
+        }
+        seen[i] = true;
+        read_entry(im, L::voice_entries[i], k, st, key, 5, 1, again);
+    }
+    if (im.c.failed) {
+        return true;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!seen[i] && in_view(L::voice_entries[i], view)) {
+            im.refuse_at(stop_key(k, st, part_voice, i), "the document has no member " +
+                                                             pointer::stop_pointer(k, st) +
+                                                             "/voice/" + voice_names[i].data());
+        }
+    }
+    if (stop_view(im.s.model, k, st) != view) {
+        const std::string at = pointer::stop_pointer(k, st);
+        const bool pm = view == voice_view::pm;
+        im.refuse_at(stop_key(k, st, part_voice, n),
+                     at + "/voice: the members are those of " +
+                         std::string(pm ? "a PM voice" : "an orchestra voice") +
+                         ", but their voice_kind makes the record " +
+                         (pm ? "an orchestra voice" : "a PM voice"));
+    }
+    return true;
+}
+
+void zero_record(model_image& model, int k, int st) {
+    const std::size_t record =
+        L::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(st));
+    std::fill_n(model.data() + record, L::voice_record_size, std::uint8_t{0});
+}
+
+void read_voice(importer& im, int k, int st) {
+    if (!open_object(im)) {
+        if (!im.c.failed) {
+            im.refuse_at(stop_key(k, st, part_voice),
+                         pointer::stop_pointer(k, st) + "/voice: expected an object");
+        }
+        return;
+    }
+    // An orchestra voice until signature says otherwise; if it does after
+    // other members, the record is read again as a PM voice.
+    const char* const start = im.c.at;
+    const int depth = im.c.depth;
+    zero_record(im.s.model, k, st);
+    if (read_voice_members(im, k, st, voice_view::orchestra, false)) {
+        return;
+    }
+    im.c.at = start;
+    im.c.depth = depth;
+    zero_record(im.s.model, k, st);
+    im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
+    read_voice_members(im, k, st, voice_view::pm, true);
+}
+
+void read_panning(importer& im, int k, int st) {
+    constexpr std::size_t n = L::global_entries.size();
+    if (!open_object(im)) {
+        for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
+            if (L::global_entries[i].region == entry_region::per_stop) {
+                im.refuse_at(stop_key(k, st, part_panning, i),
+                             pointer::stop_pointer(k, st) + "/panning: expected an object");
+            }
+        }
+        return;
+    }
+    std::array<bool, n> seen{};
+    std::size_t guess = 0;
+    bool first = true;
+    std::string_view name;
+    std::size_t i = 0;
+    for (;;) {
+        while (guess < n && L::global_entries[guess].region != entry_region::per_stop) {
+            ++guess;
+        }
+        if (!next_entry(im.c, first, global_names, guess, name, i)) {
+            break;
+        }
+        if (i == n || L::global_entries[i].region != entry_region::per_stop) {
+            im.c.skip();
+            continue;
+        }
+        const finding_key key = stop_key(k, st, part_panning, i);
+        const bool again = seen[i];
+        if (again) {
+            im.out().drop(key, after_keys(key, 5));
+        }
+        seen[i] = true;
+        read_entry(im, L::global_entries[i], k, st, key, 5, 1, again);
+    }
+    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
+        if (!seen[i] && L::global_entries[i].region == entry_region::per_stop) {
+            im.refuse_at(stop_key(k, st, part_panning, i),
+                         "the document has no member " + pointer::stop_pointer(k, st) +
+                             "/panning/" + global_names[i].data());
+        }
+    }
+}
+
+void read_stop(importer& im, int k, int st) {
+    if (!open_object(im)) {
+        if (!im.c.failed) {
+            const std::string at = pointer::stop_pointer(k, st);
+            im.refuse_at(stop_key(k, st, part_voice), at + ": expected an object");
+            im.refuse_at(stop_key(k, st, part_panning), at + ": expected an object");
+        }
+        return;
+    }
+    zero_record(im.s.model, k, st);
+    bool seen_voice = false;
+    bool seen_panning = false;
+    bool have_record_bytes = false;
+    const char* record_start = nullptr;
+    bool record_same = false; // record_bytes is the text of the record as it is
+    byte_list record_bytes;
+    bool first = true;
+    std::string_view name;
+    while (im.c.member(first, name)) {
+        if (name == "voice") {
+            if (seen_voice) {
+                im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
+            }
+            seen_voice = true;
+            read_voice(im, k, st);
+            if (record_same) {
+                // The record read again: its bytes are compared at the end.
+                record_same = false;
+                record_bytes = bytes_at(im, record_start);
+            }
+        } else if (name == "panning") {
+            if (seen_panning) {
+                im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_record));
+            }
+            seen_panning = true;
+            read_panning(im, k, st);
+        } else if (name == "record_bytes") {
+            have_record_bytes = true;
+            im.c.next();
+            record_start = im.c.at;
+            record_same = seen_voice &&
+                          same_bytes_text(im.c,
+                                          im.s.model.data() +
+                                              L::voice_record_offset(static_cast<std::size_t>(k),
+                                                                     static_cast<std::size_t>(st)),
+                                          L::voice_record_size);
+            if (!record_same) {
+                read_bytes(im.c, record_bytes);
+            }
+        } else {
+            im.c.skip();
+        }
+    }
+    if (im.c.failed) {
+        return;
+    }
+    if (!seen_voice) {
+        im.refuse_at(stop_key(k, st, part_voice),
+                     "the document has no member " + pointer::stop_pointer(k, st) + "/voice");
+    }
+    if (!seen_panning) {
+        im.refuse_at(stop_key(k, st, part_panning),
+                     "the document has no member " + pointer::stop_pointer(k, st) + "/panning");
+    }
+    if (have_record_bytes && !record_same) {
+        im.out().key = stop_key(k, st, part_record);
+        check_record_bytes(im.s, k, st, record_bytes);
+    }
+}
+
+void read_stops(importer& im, int k) {
+    const finding_key key = key_of(region_sections, static_cast<unsigned>(k) + 1);
+    const std::string shape =
+        "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+    if (im.c.next() != json_token::array) {
+        if (im.c.skip()) {
+            im.refuse_at(key, shape);
+        }
+        return;
+    }
+    im.c.open();
+    bool first = true;
+    std::size_t st = 0;
+    for (; im.c.element(first); ++st) {
+        if (st < L::stops_per_keyboard) {
+            read_stop(im, k, static_cast<int>(st));
+        } else {
+            im.c.skip();
+        }
+    }
+    if (!im.c.failed && st != L::stops_per_keyboard) {
+        im.out().drop(key, after_keys(key, 2));
+        im.refuse_at(key, shape);
+    }
+}
+
+void read_section(importer& im, int k) {
+    const finding_key key = key_of(region_sections, static_cast<unsigned>(k) + 1);
+    const std::string at = "/sections/" + std::to_string(k);
+    if (!open_object(im)) {
+        if (!im.c.failed) {
+            im.refuse_at(key, at + ": expected an object");
+        }
+        return;
+    }
+    bool seen_stops = false;
+    bool first = true;
+    std::string_view name;
+    while (im.c.member(first, name)) {
+        if (name == "stops") {
+            if (seen_stops) {
+                im.out().drop(key, after_keys(key, 2));
+            }
+            seen_stops = true;
+            read_stops(im, k);
+        } else {
+            im.c.skip();
+        }
+    }
+    if (!im.c.failed && !seen_stops) {
+        im.refuse_at(key, "the document has no member " + at + "/stops");
+    }
+}
+
+void read_sections(importer& im) {
+    const finding_key key = key_of(region_sections);
+    const std::string shape = "/sections: expected an array of 8 sections";
+    if (im.c.next() != json_token::array) {
+        if (im.c.skip()) {
+            im.refuse_at(key, shape);
+        }
+        return;
+    }
+    im.c.open();
+    bool first = true;
+    std::size_t k = 0;
+    for (; im.c.element(first); ++k) {
+        if (k < L::keyboard_count) {
+            read_section(im, static_cast<int>(k));
+        } else {
+            im.c.skip();
+        }
+    }
+    if (!im.c.failed && k != L::keyboard_count) {
+        im.out().drop(key, after_keys(key, 1));
+        im.refuse_at(key, shape);
+    }
+}
+
+} // namespace
+
+bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+    model.fill(0);
+    finding_sink out;
+    importer im{start_cursor(text, document_depth_limit), setter{model, false, true, out}};
+    const bool object = im.c.next() == json_token::object;
+    bool have_format = false;
+    json_number format;
+    const char* format_start = nullptr;
+    const char* format_end = nullptr;
+    std::array<bool, 3> seen{};
+    if (!object) {
+        im.c.skip();
+    } else {
+        im.c.open();
+        bool first = true;
+        std::string_view name;
+        while (im.c.member(first, name)) {
+            if (name == "organdump_json") {
+                have_format = true;
+                format = json_number{};
+                im.c.next();
+                format_start = im.c.at;
+                if (im.c.next() != json_token::number || !im.c.number(format)) {
+                    im.c.skip();
+                }
+                format_end = im.c.at;
+                continue;
+            }
+            const unsigned region = name == "header"     ? region_header
+                                    : name == "globals"  ? region_globals
+                                    : name == "sections" ? region_sections
+                                                         : 0;
+            if (region == 0) {
+                im.c.skip();
+                continue;
+            }
+            if (seen[region - 1]) {
+                out.drop(key_of(region), key_of(region + 1));
+            }
+            seen[region - 1] = true;
+            if (region == region_header) {
+                read_header(im);
+            } else if (region == region_globals) {
+                read_globals(im);
+            } else {
+                read_sections(im);
+            }
+        }
+    }
+    if (!im.c.finish()) {
+        model.fill(0);
+        trouble = where_wrong(text, document_depth_limit);
+        return false;
+    }
+    // The document's kind and format come first, and alone.
+    const auto alone = [&](std::string refusal) {
+        model.fill(0);
+        f.refusals.push_back(std::move(refusal));
+    };
+    if (!object) {
+        alone("the document is not an export of organdump-json: not an object");
+        return true;
+    }
+    if (!have_format) {
+        alone("the document is not an export of organdump-json: no member /organdump_json");
+        return true;
+    }
+    if (!format.integer || format.as_int64() != document_format) {
+        alone("the document is organdump-json format " +
+              nlohmann::json::parse(format_start, format_end).dump() +
+              "; this program reads format " + std::to_string(document_format));
+        return true;
+    }
+    constexpr std::array<const char*, 3> region_names = {"header", "globals", "sections"};
+    for (unsigned r = 0; r < 3; ++r) {
+        if (!seen[r]) {
+            im.refuse_at(key_of(r + 1),
+                         std::string("the document has no member /") + region_names[r]);
+        }
+    }
+    if (!out.refusals.empty()) {
+        model.fill(0);
+    }
+    out.finish(f);
+    return true;
+}
+
+} // namespace organdump::edit

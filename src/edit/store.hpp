@@ -1,0 +1,118 @@
+// The checked stores of organdump-edit, shared by the assignments and the
+// two readings of a document (apply.cpp, import_stream.cpp): each value is
+// checked against its field before it is stored through the pointer
+// resolver's target, and what is wrong is said as a refusal or a note.
+#pragma once
+
+#include "edit/apply.hpp"
+#include "edit/json_cursor.hpp"
+#include "model/catalogue.hpp"
+#include "model/pointer_resolve.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace organdump::edit {
+
+// The place of a finding in the order an import says them: the order in
+// which the whole parse visits the document's members (import_stream.cpp
+// makes the keys; an assignment and the whole parse leave them all 0).
+using finding_key = std::uint64_t;
+
+// The findings being made, each with its key.
+struct finding_sink {
+    struct item {
+        finding_key key;
+        std::string text;
+    };
+    std::vector<item> refusals;
+    std::vector<item> notes;
+    finding_key key = 0; // the key of what is said now
+
+    // Forgets the findings whose keys lie in [first, last).
+    void drop(finding_key first, finding_key last);
+    // Appends the findings, in the order of their keys (in the order made,
+    // among equal keys), to f.
+    void finish(findings& f);
+};
+
+// How values are taken: an assignment checks what --force allows; an
+// import takes every value the model can hold (export then import gives
+// every model back) and checks the derived members it is given.
+struct setter {
+    model_image& model;
+    bool force;
+    bool import;
+    finding_sink& out;
+
+    void refuse(std::string text) const { out.refusals.push_back({out.key, std::move(text)}); }
+    void note(std::string text) const { out.notes.push_back({out.key, std::move(text)}); }
+};
+
+// Bytes as a document gives them: an after_zero array, a text's bytes, a
+// voice record's bytes.
+struct byte_list {
+    static constexpr std::size_t capacity = 192;
+    bool null = false;     // the member is null
+    bool array = false;    // the member is an array
+    std::size_t count = 0; // its elements
+    // The first elements: 0 to 255, or -1 for a value that is no byte.
+    std::array<std::int16_t, capacity> value{};
+
+    void add(bool integer, std::int64_t v) {
+        if (count < capacity) {
+            value[count] = static_cast<std::int16_t>(integer && v >= 0 && v <= 255 ? v : -1);
+        }
+        ++count;
+    }
+};
+
+// A derived label as a document gives it: a string, null, or another value
+// (text is then its JSON).
+struct given_label {
+    enum class form : std::uint8_t { string, null, other };
+    form kind = form::null;
+    std::string text;
+};
+
+// A number as an assignment writes it: an optional sign, then decimal
+// digits or 0x and hexadecimal digits.
+bool parse_number(std::string_view s, std::int64_t& out);
+// "0 ORIG, 1 -A, 2 +A": a label table as the messages list it.
+std::string table_text(const label_table& t);
+std::string quoted(std::string_view s);
+
+// One element of target t (kind element).
+void set_number(const setter& s, const pointer::target& t, std::int64_t v);
+// From an assignment's text or a label string: a number, or a label.
+void set_from_text(const setter& s, const pointer::target& t, std::string_view text);
+// From a JSON integer (one too large for 32 bits is refused, named by its
+// digits).
+void set_integer(const setter& s, const pointer::target& t, const json_number& v);
+// The note of a labelled value's label that is not the label of n.
+void check_label(const setter& s, const pointer::target& t, std::int64_t n,
+                 const given_label& label);
+
+// A text field's text in the export's text form: the bytes up to the
+// zero, then zero bytes (after_zero nullptr or null), or the after_zero
+// bytes.
+void set_text(const setter& s, const pointer::target& t, std::string_view text,
+              const byte_list* after_zero);
+// One byte behind a text's zero (target after_zero, index_count 1), from
+// an assignment's number; the text stays as it is.
+void set_after_zero_byte(const setter& s, const pointer::target& t, std::string_view value);
+// The note of a text field's bytes member that is not the field's bytes.
+void check_text_bytes(const setter& s, const pointer::target& t, const byte_list& bytes);
+// The note of a stop's record_bytes member that is not its record.
+void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes);
+
+void set_scope_flag(const setter& s, const pointer::target& t, bool on);
+void set_scope_unnamed(const setter& s, const pointer::target& t, std::int64_t v);
+
+// The voice view a stop's record selects now.
+voice_view stop_view(const model_image& model, int k, int st);
+
+} // namespace organdump::edit
