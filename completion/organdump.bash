@@ -45,7 +45,7 @@ _organdump_json() {
         -h --help --version --" "--map" "--timbres"
 }
 _organdump_diff() {
-    _organdump_companion "-q --brief --json --pretty --ignore-unused -h --help --version --" "" ""
+    _organdump_companion "-q --brief -s --silent --json --pretty --ignore-unused -h --help --version --" "" ""
 }
 _organdump_html() {
     _organdump_companion "--compare -h --help --version --" "--compare" ""
