@@ -100,55 +100,61 @@ struct walker {
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
-        // The bytes named so far, over the span [low, high) of the area's
-        // differences, marked only from the first difference that names a
-        // byte an earlier one named (two views of a record, two flags of a
-        // scope byte): until then none is named twice.
+        // While the differences come in offset order (as an area gives
+        // them), the bytes that earlier ones named from d.offset on are
+        // [d.offset, named_end): d's own are those from named_end on. Two
+        // views of a record, or two flags of a scope byte, name a byte
+        // again in this way. Should an offset come before an earlier one,
+        // the bytes named so far are marked from there on, over the span
+        // [low, high) of the area's differences.
         std::size_t low = model_size;
         std::size_t high = 0;
         std::vector<std::uint8_t> counted;
         bool marking = false;
         std::size_t named_end = 0; // no earlier difference names a byte from here on
+        std::size_t last_offset = 0;
         for (std::size_t i = first; i < result.differences.size(); ++i) {
             difference& d = result.differences[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
                 const std::size_t end = d.offset + d.size;
-                if (d.offset >= named_end) {
-                    // None of its bytes named before: all its differing
-                    // bytes count.
-                    for (std::size_t at = d.offset; at < end; ++at) {
-                        n += a[at] != b[at] ? 1 : 0;
-                    }
-                    if (marking) {
-                        std::memset(counted.data() + (d.offset - low), 1, d.size);
-                    }
-                } else {
-                    if (!marking) {
-                        for (std::size_t j = first; j < result.differences.size(); ++j) {
-                            const difference& e = result.differences[j];
-                            if (e.kind != difference_kind::class_change) {
-                                low = std::min(low, e.offset);
-                                high = std::max(high, e.offset + e.size);
-                            }
+                if (!marking && d.offset < last_offset) {
+                    for (std::size_t j = first; j < result.differences.size(); ++j) {
+                        const difference& e = result.differences[j];
+                        if (e.kind != difference_kind::class_change) {
+                            low = std::min(low, e.offset);
+                            high = std::max(high, e.offset + e.size);
                         }
-                        counted.assign(high - low, 0);
-                        for (std::size_t j = first; j < i; ++j) {
-                            const difference& e = result.differences[j];
-                            if (e.kind != difference_kind::class_change) {
-                                std::memset(counted.data() + (e.offset - low), 1, e.size);
-                            }
-                        }
-                        marking = true;
                     }
+                    counted.assign(high - low, 0);
+                    for (std::size_t j = first; j < i; ++j) {
+                        const difference& e = result.differences[j];
+                        if (e.kind != difference_kind::class_change) {
+                            std::memset(counted.data() + (e.offset - low), 1, e.size);
+                        }
+                    }
+                    marking = true;
+                }
+                if (marking) {
                     for (std::size_t at = d.offset; at < end; ++at) {
                         if (a[at] != b[at] && counted[at - low] == 0) {
                             counted[at - low] = 1;
                             ++n;
                         }
                     }
+                } else if (end > named_end) {
+                    const std::size_t from = std::max(d.offset, named_end);
+                    if (d.kind == difference_kind::unused) {
+                        // A run of differing bytes: each of them differs.
+                        n = end - from;
+                    } else {
+                        for (std::size_t at = from; at < end; ++at) {
+                            n += a[at] != b[at] ? 1 : 0;
+                        }
+                    }
                 }
                 named_end = std::max(named_end, end);
+                last_offset = d.offset;
             }
             d.bytes = n;
             result.differing_bytes += n;
