@@ -287,11 +287,19 @@ char* put_side(char* p, const difference& d, const diff_side& side) {
     if (!side.present) {
         return p;
     }
-    if (d.kind == difference_kind::field && !meaning_beside_number(d.entry->props, side.value)) {
+    if (is_version_word(d)) {
+        p = put(p, " (");
+        p = put_label(p, d, side, meaning_text{}, true);
+        *p++ = ')';
+        return p;
+    }
+    // Of the other kinds, only a field's value has a meaning (side_meaning).
+    if (d.kind != difference_kind::field || !has_meanings(*d.entry) ||
+        !meaning_beside_number(d.entry->props, side.value)) {
         return p;
     }
     const meaning_text meaning = side_meaning(d, side);
-    if (is_version_word(d) || !meaning.empty()) {
+    if (!meaning.empty()) {
         p = put(p, " (");
         p = put_label(p, d, side, meaning, true);
         *p++ = ')';
