@@ -48,6 +48,30 @@ bool bytes_differ(const model_image& a, const model_image& b, std::size_t offset
     return std::memcmp(a.data() + offset, b.data() + offset, n) != 0;
 }
 
+// The end of the run of differing bytes from at on, at most end: eight
+// bytes at a time while all eight differ, then byte by byte.
+std::size_t differing_run_end(const model_image& a, const model_image& b, std::size_t at,
+                              std::size_t end) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t high_bits = 0x8080808080808080U;
+    while (end - at >= 8) {
+        std::uint64_t wa = 0;
+        std::uint64_t wb = 0;
+        std::memcpy(&wa, a.data() + at, 8);
+        std::memcpy(&wb, b.data() + at, 8);
+        const std::uint64_t x = wa ^ wb;
+        // Not zero when a byte of x is zero: two equal bytes.
+        if (((x - ones) & ~x & high_bits) != 0) {
+            break;
+        }
+        at += 8;
+    }
+    while (at < end && a[at] != b[at]) {
+        ++at;
+    }
+    return at;
+}
+
 bool is_scope_bits(const catalogue_entry& e) {
     return e.region == entry_region::header && e.offset == layout::scope_bits.offset;
 }
@@ -113,14 +137,20 @@ struct walker {
         bool marking = false;
         std::size_t named_end = 0; // no earlier difference names a byte from here on
         std::size_t last_offset = 0;
-        for (std::size_t i = first; i < result.differences.size(); ++i) {
-            difference& d = result.differences[i];
+        // The sums kept here, added to the comparison's at the end.
+        std::size_t differing = 0;
+        std::size_t unnamed = 0;
+        std::size_t fields = 0;
+        std::vector<difference>& list = result.differences;
+        const std::size_t count = list.size();
+        for (std::size_t i = first; i < count; ++i) {
+            difference& d = list[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
                 const std::size_t end = d.offset + d.size;
                 if (!marking && d.offset < last_offset) {
-                    for (std::size_t j = first; j < result.differences.size(); ++j) {
-                        const difference& e = result.differences[j];
+                    for (std::size_t j = first; j < count; ++j) {
+                        const difference& e = list[j];
                         if (e.kind != difference_kind::class_change) {
                             low = std::min(low, e.offset);
                             high = std::max(high, e.offset + e.size);
@@ -128,7 +158,7 @@ struct walker {
                     }
                     counted.assign(high - low, 0);
                     for (std::size_t j = first; j < i; ++j) {
-                        const difference& e = result.differences[j];
+                        const difference& e = list[j];
                         if (e.kind != difference_kind::class_change) {
                             std::memset(counted.data() + (e.offset - low), 1, e.size);
                         }
@@ -157,13 +187,16 @@ struct walker {
                 last_offset = d.offset;
             }
             d.bytes = n;
-            result.differing_bytes += n;
+            differing += n;
             if (d.kind == difference_kind::unused) {
-                result.unnamed_bytes += n;
+                unnamed += n;
             } else if (d.kind != difference_kind::class_change) {
-                ++result.fields;
+                ++fields;
             }
         }
+        result.differing_bytes += differing;
+        result.unnamed_bytes += unnamed;
+        result.fields += fields;
     }
 
     void set_values(difference& d, const catalogue_entry& e) const {
@@ -196,10 +229,7 @@ struct walker {
                 ++at;
                 continue;
             }
-            std::size_t stop = at + 1;
-            while (stop < end && a[stop] != b[stop]) {
-                ++stop;
-            }
+            const std::size_t stop = differing_run_end(a, b, at + 1, end);
             difference& d = start(difference_kind::unused, &e, at, stop - at);
             d.local_offset = at - base;
             d.a.present = in_a;
