@@ -245,11 +245,17 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     case difference_kind::unused:
         // "%02x" per byte, blank-separated: each byte written with the
         // blank behind it (four bytes stored, the fourth overwritten next),
-        // the last blank taken back.
+        // the last blank taken back. Two bytes a step, then the odd one.
         {
             const std::uint8_t* bytes = side.bytes; // held: the writes may alias it
             const std::size_t n = d.size;
-            for (std::size_t i = 0; i < n; ++i) {
+            std::size_t i = 0;
+            for (; i + 2 <= n; i += 2) {
+                std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
+                std::memcpy(p + 3, hex_pairs.data() + 4 * bytes[i + 1], 4);
+                p += 6;
+            }
+            if (i < n) {
                 std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
                 p += 3;
             }
