@@ -48,6 +48,30 @@ bool bytes_differ(const model_image& a, const model_image& b, std::size_t offset
     return std::memcmp(a.data() + offset, b.data() + offset, n) != 0;
 }
 
+// The end of the run of differing bytes from at on, at most end: eight
+// bytes at a time while all eight differ, then byte by byte.
+std::size_t differing_run_end(const model_image& a, const model_image& b, std::size_t at,
+                              std::size_t end) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t high_bits = 0x8080808080808080U;
+    while (end - at >= 8) {
+        std::uint64_t wa = 0;
+        std::uint64_t wb = 0;
+        std::memcpy(&wa, a.data() + at, 8);
+        std::memcpy(&wb, b.data() + at, 8);
+        const std::uint64_t x = wa ^ wb;
+        // Not zero when a byte of x is zero: two equal bytes.
+        if (((x - ones) & ~x & high_bits) != 0) {
+            break;
+        }
+        at += 8;
+    }
+    while (at < end && a[at] != b[at]) {
+        ++at;
+    }
+    return at;
+}
+
 bool is_scope_bits(const catalogue_entry& e) {
     return e.region == entry_region::header && e.offset == layout::scope_bits.offset;
 }
@@ -100,64 +124,79 @@ struct walker {
     // Counts each difference's bytes, in order: the differing bytes it
     // names that no earlier difference named.
     void count_bytes() {
-        // The bytes named so far, over the span [low, high) of the area's
-        // differences, marked only from the first difference that names a
-        // byte an earlier one named (two views of a record, two flags of a
-        // scope byte): until then none is named twice.
+        // While the differences come in offset order (as an area gives
+        // them), the bytes that earlier ones named from d.offset on are
+        // [d.offset, named_end): d's own are those from named_end on. Two
+        // views of a record, or two flags of a scope byte, name a byte
+        // again in this way. Should an offset come before an earlier one,
+        // the bytes named so far are marked from there on, over the span
+        // [low, high) of the area's differences.
         std::size_t low = model_size;
         std::size_t high = 0;
         std::vector<std::uint8_t> counted;
         bool marking = false;
         std::size_t named_end = 0; // no earlier difference names a byte from here on
-        for (std::size_t i = first; i < result.differences.size(); ++i) {
-            difference& d = result.differences[i];
+        std::size_t last_offset = 0;
+        // The sums kept here, added to the comparison's at the end.
+        std::size_t differing = 0;
+        std::size_t unnamed = 0;
+        std::size_t fields = 0;
+        std::vector<difference>& list = result.differences;
+        const std::size_t count = list.size();
+        for (std::size_t i = first; i < count; ++i) {
+            difference& d = list[i];
             std::size_t n = 0;
             if (d.kind != difference_kind::class_change) {
                 const std::size_t end = d.offset + d.size;
-                if (d.offset >= named_end) {
-                    // None of its bytes named before: all its differing
-                    // bytes count.
-                    for (std::size_t at = d.offset; at < end; ++at) {
-                        n += a[at] != b[at] ? 1 : 0;
-                    }
-                    if (marking) {
-                        std::memset(counted.data() + (d.offset - low), 1, d.size);
-                    }
-                } else {
-                    if (!marking) {
-                        for (std::size_t j = first; j < result.differences.size(); ++j) {
-                            const difference& e = result.differences[j];
-                            if (e.kind != difference_kind::class_change) {
-                                low = std::min(low, e.offset);
-                                high = std::max(high, e.offset + e.size);
-                            }
+                if (!marking && d.offset < last_offset) {
+                    for (std::size_t j = first; j < count; ++j) {
+                        const difference& e = list[j];
+                        if (e.kind != difference_kind::class_change) {
+                            low = std::min(low, e.offset);
+                            high = std::max(high, e.offset + e.size);
                         }
-                        counted.assign(high - low, 0);
-                        for (std::size_t j = first; j < i; ++j) {
-                            const difference& e = result.differences[j];
-                            if (e.kind != difference_kind::class_change) {
-                                std::memset(counted.data() + (e.offset - low), 1, e.size);
-                            }
-                        }
-                        marking = true;
                     }
+                    counted.assign(high - low, 0);
+                    for (std::size_t j = first; j < i; ++j) {
+                        const difference& e = list[j];
+                        if (e.kind != difference_kind::class_change) {
+                            std::memset(counted.data() + (e.offset - low), 1, e.size);
+                        }
+                    }
+                    marking = true;
+                }
+                if (marking) {
                     for (std::size_t at = d.offset; at < end; ++at) {
                         if (a[at] != b[at] && counted[at - low] == 0) {
                             counted[at - low] = 1;
                             ++n;
                         }
                     }
+                } else if (end > named_end) {
+                    const std::size_t from = std::max(d.offset, named_end);
+                    if (d.kind == difference_kind::unused) {
+                        // A run of differing bytes: each of them differs.
+                        n = end - from;
+                    } else {
+                        for (std::size_t at = from; at < end; ++at) {
+                            n += a[at] != b[at] ? 1 : 0;
+                        }
+                    }
                 }
                 named_end = std::max(named_end, end);
+                last_offset = d.offset;
             }
             d.bytes = n;
-            result.differing_bytes += n;
+            differing += n;
             if (d.kind == difference_kind::unused) {
-                result.unnamed_bytes += n;
+                unnamed += n;
             } else if (d.kind != difference_kind::class_change) {
-                ++result.fields;
+                ++fields;
             }
         }
+        result.differing_bytes += differing;
+        result.unnamed_bytes += unnamed;
+        result.fields += fields;
     }
 
     void set_values(difference& d, const catalogue_entry& e) const {
@@ -190,10 +229,7 @@ struct walker {
                 ++at;
                 continue;
             }
-            std::size_t stop = at + 1;
-            while (stop < end && a[stop] != b[stop]) {
-                ++stop;
-            }
+            const std::size_t stop = differing_run_end(a, b, at + 1, end);
             difference& d = start(difference_kind::unused, &e, at, stop - at);
             d.local_offset = at - base;
             d.a.present = in_a;

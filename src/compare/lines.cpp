@@ -245,11 +245,17 @@ char* put_value(char* p, const difference& d, const diff_side& side) {
     case difference_kind::unused:
         // "%02x" per byte, blank-separated: each byte written with the
         // blank behind it (four bytes stored, the fourth overwritten next),
-        // the last blank taken back.
+        // the last blank taken back. Two bytes a step, then the odd one.
         {
             const std::uint8_t* bytes = side.bytes; // held: the writes may alias it
             const std::size_t n = d.size;
-            for (std::size_t i = 0; i < n; ++i) {
+            std::size_t i = 0;
+            for (; i + 2 <= n; i += 2) {
+                std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
+                std::memcpy(p + 3, hex_pairs.data() + 4 * bytes[i + 1], 4);
+                p += 6;
+            }
+            if (i < n) {
                 std::memcpy(p, hex_pairs.data() + 4 * bytes[i], 4);
                 p += 3;
             }
@@ -287,11 +293,19 @@ char* put_side(char* p, const difference& d, const diff_side& side) {
     if (!side.present) {
         return p;
     }
-    if (d.kind == difference_kind::field && !meaning_beside_number(d.entry->props, side.value)) {
+    if (is_version_word(d)) {
+        p = put(p, " (");
+        p = put_label(p, d, side, meaning_text{}, true);
+        *p++ = ')';
+        return p;
+    }
+    // Of the other kinds, only a field's value has a meaning (side_meaning).
+    if (d.kind != difference_kind::field || !has_meanings(*d.entry) ||
+        !meaning_beside_number(d.entry->props, side.value)) {
         return p;
     }
     const meaning_text meaning = side_meaning(d, side);
-    if (is_version_word(d) || !meaning.empty()) {
+    if (!meaning.empty()) {
         p = put(p, " (");
         p = put_label(p, d, side, meaning, true);
         *p++ = ')';

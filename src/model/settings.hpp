@@ -211,6 +211,14 @@ struct meaning_text {
 meaning_text meaning_of(const layout::catalogue_entry& e, std::int64_t v,
                         const section_name_table& sections);
 
+// Whether some value of entry e has a meaning: false where meaning_of gives
+// an empty text for every value (a plain number without a label table, or
+// an entry that holds no value field).
+constexpr bool has_meanings(const layout::catalogue_entry& e) {
+    return e.kind == layout::entry_kind::value &&
+           (e.labels != nullptr || e.props.kind != meaning::number);
+}
+
 // ---- The meaning as the page shows it beside the stored number ------------
 
 // What value v of entry e means as the report shows it: meaning_of, and for
