@@ -1,5 +1,7 @@
 #include "edit/json_cursor.hpp"
 
+#include "output/digits.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -83,19 +85,6 @@ std::size_t utf8_length(const char* p, const char* end, std::uint8_t k) {
     }
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Four hexadecimal digits at p.
 bool hex4(const char* p, const char* end, unsigned& out) {
     if (end - p < 4) {
@@ -103,8 +92,8 @@ bool hex4(const char* p, const char* end, unsigned& out) {
     }
     out = 0;
     for (int i = 0; i < 4; ++i) {
-        const int d = hex_digit(p[i]);
-        if (d < 0) {
+        const int d = out::digit_value(p[i]);
+        if (d >= 16) {
             return false;
         }
         out = out << 4 | static_cast<unsigned>(d);

@@ -1,6 +1,7 @@
 // The digit tables of every output: decimal pairs and hexadecimal digits,
 // made once for the printf engine, the text policy, the comparison's lines
-// and the JSON writer.
+// and the JSON writer; and the one reading of a digit back, for the map's
+// numbers and the JSON reader's \u escapes.
 #pragma once
 
 namespace organdump::out {
@@ -21,5 +22,20 @@ inline constexpr char digit_pairs[] = "00010203040506070809"
 // (and the text policy's \xHH), lower case as %x.
 inline constexpr char hex_upper[] = "0123456789ABCDEF";
 inline constexpr char hex_lower[] = "0123456789abcdef";
+
+// The value of a digit of any base up to 16, either case, read back: 16 for
+// a character that is no such digit, so that a digit of base b is below b.
+constexpr int digit_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return 16;
+}
 
 } // namespace organdump::out

@@ -1,22 +1,8 @@
 #include "timbre_map/map_number.hpp"
 
+#include "output/digits.hpp"
+
 namespace organdump {
-namespace {
-
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return 99;
-}
-
-} // namespace
 
 bool is_map_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -41,7 +27,7 @@ bool scan_map_number(const char*& p, unsigned base, std::uint32_t& value) {
     }
     constexpr std::uint64_t limit = UINT32_MAX;
     std::uint64_t magnitude = 0;
-    for (int d = digit_value(*at); d < static_cast<int>(base); d = digit_value(*++at)) {
+    for (int d = out::digit_value(*at); d < static_cast<int>(base); d = out::digit_value(*++at)) {
         digits = true;
         magnitude = magnitude * base + static_cast<unsigned>(d);
         if (magnitude > limit) {
