@@ -301,7 +301,7 @@ char* put_side(char* p, const difference& d, const diff_side& side) {
     }
     // Of the other kinds, only a field's value has a meaning (side_meaning).
     if (d.kind != difference_kind::field || !has_meanings(*d.entry) ||
-        !meaning_beside_number(d.entry->props, side.value)) {
+        !meaning_adds(d.entry->props, side.value)) {
         return p;
     }
     const meaning_text meaning = side_meaning(d, side);

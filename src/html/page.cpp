@@ -219,7 +219,7 @@ void emit_shown(page_out& page, const context& cx, const catalogue_entry& e, std
     const meaning_text m = shown_meaning(e, v, cx.in.section_names);
     if (!m.empty()) {
         emit_text(page, m.c_str());
-        if (number_beside_meaning(e.props, v)) {
+        if (stored_number_adds(e.props, v)) {
             emit<" (">(page);
             emit_number(page, v);
             emit<")">(page);

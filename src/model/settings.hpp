@@ -235,9 +235,9 @@ constexpr bool means_its_number(const layout::catalogue_entry& e) {
     return e.labels == nullptr && e.props.kind == meaning::number && !e.props.hex;
 }
 
-// Whether the stored number is worth showing beside its meaning: not for a
+// Whether the stored number adds to its meaning on the page: not for a
 // choice stored as 0 or 1 (its word says all), for every other meaning yes.
-constexpr bool number_beside_meaning(const field_props& p, std::int64_t v) {
+constexpr bool stored_number_adds(const field_props& p, std::int64_t v) {
     return !(p.kind == meaning::choice && (v == 0 || v == 1));
 }
 
@@ -267,10 +267,10 @@ constexpr bool stored_in_hex(const field_props& p) {
     return p.kind == meaning::program && p.hex;
 }
 
-// Whether value v's meaning says more than its stored number: always, but
+// Whether value v's meaning adds to its stored number in a line: always, but
 // for a program number byte without bit 7, whose hexadecimal number is the
 // program the report prints.
-constexpr bool meaning_beside_number(const field_props& p, std::int64_t v) {
+constexpr bool meaning_adds(const field_props& p, std::int64_t v) {
     return !stored_in_hex(p) || program_of(v) != v;
 }
 
