@@ -954,10 +954,17 @@ void read_stop(importer& im, int k, int st) {
     }
 }
 
-void read_stops(importer& im, int k) {
-    const finding_key key = key_of(region_sections, static_cast<unsigned>(k) + 1);
+void read_section(importer& im, int k);
+
+// The array of the sections (k -1), or of section k's stops.
+void read_list(importer& im, int k) {
+    const bool sections = k < 0;
+    const finding_key key =
+        sections ? key_of(region_sections) : key_of(region_sections, static_cast<unsigned>(k) + 1);
+    const std::size_t count = sections ? L::keyboard_count : L::stops_per_keyboard;
     const std::string shape =
-        "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+        sections ? std::string("/sections: expected an array of 8 sections")
+                 : "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
             im.refuse_at(key, shape);
@@ -966,16 +973,18 @@ void read_stops(importer& im, int k) {
     }
     im.c.open();
     bool first = true;
-    std::size_t st = 0;
-    for (; im.c.element(first); ++st) {
-        if (st < L::stops_per_keyboard) {
-            read_stop(im, k, static_cast<int>(st));
-        } else {
+    std::size_t i = 0;
+    for (; im.c.element(first); ++i) {
+        if (i >= count) {
             im.c.skip();
+        } else if (sections) {
+            read_section(im, static_cast<int>(i));
+        } else {
+            read_stop(im, k, static_cast<int>(i));
         }
     }
-    if (!im.c.failed && st != L::stops_per_keyboard) {
-        im.out().drop(key, after_keys(key, 2));
+    if (!im.c.failed && i != count) {
+        im.out().drop(key, after_keys(key, sections ? 1 : 2));
         im.refuse_at(key, shape);
     }
 }
@@ -998,38 +1007,13 @@ void read_section(importer& im, int k) {
                 im.out().drop(key, after_keys(key, 2));
             }
             seen_stops = true;
-            read_stops(im, k);
+            read_list(im, k);
         } else {
             im.c.skip();
         }
     }
     if (!im.c.failed && !seen_stops) {
         im.refuse_at(key, "the document has no member " + at + "/stops");
-    }
-}
-
-void read_sections(importer& im) {
-    const finding_key key = key_of(region_sections);
-    const std::string shape = "/sections: expected an array of 8 sections";
-    if (im.c.next() != json_token::array) {
-        if (im.c.skip()) {
-            im.refuse_at(key, shape);
-        }
-        return;
-    }
-    im.c.open();
-    bool first = true;
-    std::size_t k = 0;
-    for (; im.c.element(first); ++k) {
-        if (k < L::keyboard_count) {
-            read_section(im, static_cast<int>(k));
-        } else {
-            im.c.skip();
-        }
-    }
-    if (!im.c.failed && k != L::keyboard_count) {
-        im.out().drop(key, after_keys(key, 1));
-        im.refuse_at(key, shape);
     }
 }
 
@@ -1080,7 +1064,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
             } else if (region == region_globals) {
                 read_area(im, entry_region::global, -1, -1);
             } else {
-                read_sections(im);
+                read_list(im, -1);
             }
         }
     }
