@@ -432,25 +432,6 @@ constexpr std::array<global_area, global_area_count> global_areas = [] {
     return list;
 }();
 
-// The global settings area's per-stop entries, in file order.
-constexpr std::size_t per_stop_entry_count = [] {
-    std::size_t n = 0;
-    for (const catalogue_entry& e : layout::global_entries) {
-        n += e.region == entry_region::per_stop ? 1 : 0;
-    }
-    return n;
-}();
-constexpr std::array<std::size_t, per_stop_entry_count> per_stop_entries = [] {
-    std::array<std::size_t, per_stop_entry_count> list{};
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < layout::global_entries.size(); ++i) {
-        if (layout::global_entries[i].region == entry_region::per_stop) {
-            list[n++] = i;
-        }
-    }
-    return list;
-}();
-
 } // namespace
 
 void compare_area(const model_image& a, const model_image& b, const model_names& names,
@@ -488,7 +469,7 @@ void compare_stop_values(const model_image& a, const model_image& b, const model
     const auto n = static_cast<std::size_t>(section) * layout::stops_per_keyboard +
                    static_cast<std::size_t>(stop);
     constexpr auto all = static_cast<std::size_t>(-1);
-    for (const std::size_t i : per_stop_entries) {
+    for (const std::size_t i : layout::per_stop_entries) {
         const catalogue_entry& e = layout::global_entries[i];
         if (e.cols == 1) {
             // One row of 256 stops (int_pan): the stop's row.

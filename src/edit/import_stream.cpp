@@ -729,49 +729,6 @@ void read_header(importer& im) {
     }
 }
 
-void read_globals(importer& im) {
-    constexpr std::size_t n = L::global_entries.size();
-    if (!open_object(im)) {
-        for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-            if (L::global_entries[i].region == entry_region::global) {
-                im.refuse_at(key_of(region_globals, i), "/globals: expected an object");
-            }
-        }
-        return;
-    }
-    std::array<bool, n> seen{};
-    std::size_t guess = 0;
-    bool first = true;
-    std::string_view name;
-    std::size_t i = 0;
-    for (;;) {
-        while (guess < n && L::global_entries[guess].region != entry_region::global) {
-            ++guess;
-        }
-        if (!next_entry(im.c, first, global_names, guess, name, i)) {
-            break;
-        }
-        if (i == n || L::global_entries[i].region != entry_region::global) {
-            im.c.skip();
-            continue;
-        }
-        const finding_key key = key_of(region_globals, i);
-        const bool again = seen[i];
-        if (again) {
-            im.out().drop(key, after_keys(key, 2));
-        }
-        seen[i] = true;
-        read_entry(im, L::global_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
-    }
-    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-        if (!seen[i] && L::global_entries[i].region == entry_region::global) {
-            im.refuse_at(key_of(region_globals, i),
-                         std::string("the document has no member /globals/") +
-                             global_names[i].data());
-        }
-    }
-}
-
 // The key of part p of stop (k, st), or of its entry.
 finding_key stop_key(int k, int st, unsigned p, std::size_t entry = 0) {
     return key_of(region_sections, static_cast<unsigned>(k) + 1, static_cast<unsigned>(st) + 1, p,
@@ -867,46 +824,62 @@ void read_voice(importer& im, int k, int st) {
     read_voice_members(im, k, st, voice_view::pm, true);
 }
 
-void read_panning(importer& im, int k, int st) {
+// Where the global area's entries of a region stand in the document:
+// /globals, or a stop's /panning for the per-stop arrays.
+std::string area_pointer(bool per_stop, int k, int st) {
+    return per_stop ? pointer::stop_pointer(k, st) + "/panning" : std::string("/globals");
+}
+
+finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
+    return per_stop ? stop_key(k, st, part_panning, i) : key_of(region_globals, i);
+}
+
+// The members of the global area's entries of region: the globals (k and
+// st -1), or stop (k, st)'s elements of the per-stop arrays.
+void read_area(importer& im, entry_region region, int k, int st) {
     constexpr std::size_t n = L::global_entries.size();
+    const bool per_stop = region == entry_region::per_stop;
     if (!open_object(im)) {
         for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-            if (L::global_entries[i].region == entry_region::per_stop) {
-                im.refuse_at(stop_key(k, st, part_panning, i),
-                             pointer::stop_pointer(k, st) + "/panning: expected an object");
+            if (L::global_entries[i].region == region) {
+                im.refuse_at(area_key(per_stop, k, st, i),
+                             area_pointer(per_stop, k, st) + ": expected an object");
             }
         }
         return;
     }
+    // The key's fields that name an entry, and its step from row to row.
+    const int fields = per_stop ? 5 : 2;
+    const finding_key row_unit = per_stop ? 1 : key_of(0, 0, 1);
     std::array<bool, n> seen{};
     std::size_t guess = 0;
     bool first = true;
     std::string_view name;
     std::size_t i = 0;
     for (;;) {
-        while (guess < n && L::global_entries[guess].region != entry_region::per_stop) {
+        while (guess < n && L::global_entries[guess].region != region) {
             ++guess;
         }
         if (!next_entry(im.c, first, global_names, guess, name, i)) {
             break;
         }
-        if (i == n || L::global_entries[i].region != entry_region::per_stop) {
+        if (i == n || L::global_entries[i].region != region) {
             im.c.skip();
             continue;
         }
-        const finding_key key = stop_key(k, st, part_panning, i);
+        const finding_key key = area_key(per_stop, k, st, i);
         const bool again = seen[i];
         if (again) {
-            im.out().drop(key, after_keys(key, 5));
+            im.out().drop(key, after_keys(key, fields));
         }
         seen[i] = true;
-        read_entry(im, L::global_entries[i], k, st, key, 5, 1, again);
+        read_entry(im, L::global_entries[i], k, st, key, fields, row_unit, again);
     }
     for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-        if (!seen[i] && L::global_entries[i].region == entry_region::per_stop) {
-            im.refuse_at(stop_key(k, st, part_panning, i),
-                         "the document has no member " + pointer::stop_pointer(k, st) +
-                             "/panning/" + global_names[i].data());
+        if (!seen[i] && L::global_entries[i].region == region) {
+            im.refuse_at(area_key(per_stop, k, st, i), "the document has no member " +
+                                                           area_pointer(per_stop, k, st) + "/" +
+                                                           global_names[i].data());
         }
     }
 }
@@ -946,7 +919,7 @@ void read_stop(importer& im, int k, int st) {
                 im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_record));
             }
             seen_panning = true;
-            read_panning(im, k, st);
+            read_area(im, entry_region::per_stop, k, st);
         } else if (name == "record_bytes") {
             have_record_bytes = true;
             im.c.next();
@@ -981,10 +954,17 @@ void read_stop(importer& im, int k, int st) {
     }
 }
 
-void read_stops(importer& im, int k) {
-    const finding_key key = key_of(region_sections, static_cast<unsigned>(k) + 1);
+void read_section(importer& im, int k);
+
+// The array of the sections (k -1), or of section k's stops.
+void read_list(importer& im, int k) {
+    const bool sections = k < 0;
+    const finding_key key =
+        sections ? key_of(region_sections) : key_of(region_sections, static_cast<unsigned>(k) + 1);
+    const std::size_t count = sections ? L::keyboard_count : L::stops_per_keyboard;
     const std::string shape =
-        "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+        sections ? std::string("/sections: expected an array of 8 sections")
+                 : "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
             im.refuse_at(key, shape);
@@ -993,16 +973,18 @@ void read_stops(importer& im, int k) {
     }
     im.c.open();
     bool first = true;
-    std::size_t st = 0;
-    for (; im.c.element(first); ++st) {
-        if (st < L::stops_per_keyboard) {
-            read_stop(im, k, static_cast<int>(st));
-        } else {
+    std::size_t i = 0;
+    for (; im.c.element(first); ++i) {
+        if (i >= count) {
             im.c.skip();
+        } else if (sections) {
+            read_section(im, static_cast<int>(i));
+        } else {
+            read_stop(im, k, static_cast<int>(i));
         }
     }
-    if (!im.c.failed && st != L::stops_per_keyboard) {
-        im.out().drop(key, after_keys(key, 2));
+    if (!im.c.failed && i != count) {
+        im.out().drop(key, after_keys(key, sections ? 1 : 2));
         im.refuse_at(key, shape);
     }
 }
@@ -1025,38 +1007,13 @@ void read_section(importer& im, int k) {
                 im.out().drop(key, after_keys(key, 2));
             }
             seen_stops = true;
-            read_stops(im, k);
+            read_list(im, k);
         } else {
             im.c.skip();
         }
     }
     if (!im.c.failed && !seen_stops) {
         im.refuse_at(key, "the document has no member " + at + "/stops");
-    }
-}
-
-void read_sections(importer& im) {
-    const finding_key key = key_of(region_sections);
-    const std::string shape = "/sections: expected an array of 8 sections";
-    if (im.c.next() != json_token::array) {
-        if (im.c.skip()) {
-            im.refuse_at(key, shape);
-        }
-        return;
-    }
-    im.c.open();
-    bool first = true;
-    std::size_t k = 0;
-    for (; im.c.element(first); ++k) {
-        if (k < L::keyboard_count) {
-            read_section(im, static_cast<int>(k));
-        } else {
-            im.c.skip();
-        }
-    }
-    if (!im.c.failed && k != L::keyboard_count) {
-        im.out().drop(key, after_keys(key, 1));
-        im.refuse_at(key, shape);
     }
 }
 
@@ -1105,9 +1062,9 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
             if (region == region_header) {
                 read_header(im);
             } else if (region == region_globals) {
-                read_globals(im);
+                read_area(im, entry_region::global, -1, -1);
             } else {
-                read_sections(im);
+                read_list(im, -1);
             }
         }
     }

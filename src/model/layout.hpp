@@ -351,6 +351,26 @@ inline constexpr auto header_entries = detail::entries(detail::header_list);
 inline constexpr auto global_entries = detail::entries(detail::global_list);
 inline constexpr auto voice_entries = detail::entries(detail::voice_list);
 
+// The places in global_entries of the per-stop arrays (an element a stop),
+// in file order.
+inline constexpr std::size_t per_stop_entry_count = [] {
+    std::size_t n = 0;
+    for (const catalogue_entry& e : global_entries) {
+        n += e.region == entry_region::per_stop ? 1 : 0;
+    }
+    return n;
+}();
+inline constexpr std::array<std::size_t, per_stop_entry_count> per_stop_entries = [] {
+    std::array<std::size_t, per_stop_entry_count> list{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < global_entries.size(); ++i) {
+        if (global_entries[i].region == entry_region::per_stop) {
+            list[n++] = i;
+        }
+    }
+    return list;
+}();
+
 // The catalogue entry of a field descriptor, found when the program is
 // compiled: entry_of<layout::pitch>() is the entry named "pitch",
 // entry_of<layout::voice::pg_0>() the voice entry named "pg_0". A name that
