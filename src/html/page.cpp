@@ -81,6 +81,20 @@ struct context {
     std::array<std::string, 8> names; // the section names, escaped once
 };
 
+bool holds_voice(const page_input& in, int k, int s) {
+    return classify(read_voice_record(in.model, k, s)) != voice_class::empty;
+}
+
+// The map's entry of stop (k, s) where the map names the stop, with
+// alternative voices of its own or a voice it borrows; nullptr otherwise.
+const stop_entry* named_stop(const page_input& in, int k, int s) {
+    if (in.stops == nullptr || k >= in.map_sections) {
+        return nullptr;
+    }
+    const stop_entry& entry = (*in.stops)[at(k)][at(s)];
+    return entry.alt_count != 0 || entry.editor_idx != 0 ? &entry : nullptr;
+}
+
 // A section is in use when the map names it or one of its stops holds a
 // voice; the others fold away.
 bool section_in_use(const page_input& in, int k) {
@@ -88,7 +102,7 @@ bool section_in_use(const page_input& in, int k) {
         return true;
     }
     for (int s = 0; s < stops; ++s) {
-        if (classify(read_voice_record(in.model, k, s)) != voice_class::empty) {
+        if (holds_voice(in, k, s)) {
             return true;
         }
     }
@@ -101,10 +115,7 @@ int rest_of_rows(const page_input& in) {
     int rest = 0;
     for (int k = 0; k < sections; ++k) {
         for (int s = 0; s < stops; ++s) {
-            const bool named = in.stops != nullptr && k < in.map_sections &&
-                               ((*in.stops)[at(k)][at(s)].alt_count != 0 ||
-                                (*in.stops)[at(k)][at(s)].editor_idx != 0);
-            if (named || classify(read_voice_record(in.model, k, s)) != voice_class::empty) {
+            if (named_stop(in, k, s) != nullptr || holds_voice(in, k, s)) {
                 rest = std::max(rest, s + 1);
             }
         }
@@ -276,7 +287,7 @@ void emit_stored(page_out& page, const context& cx, const catalogue_entry& e, st
     }
 }
 
-// Opens the mark of a value that, unlike model A's, differs (named by its
+// Opens the mark of a value that differs from the old model's (named by its
 // pointer) or that is a problem; says whether a mark was opened, to be
 // closed by close_mark.
 bool open_mark(page_out& page, bool differs, const model_pointer_text& where, bool problem) {
@@ -392,7 +403,14 @@ template <const auto&... F> void emit_section_rows(page_out& page, const context
 
 // ---- Header and scope ------------------------------------------------------
 
-void emit_file_name(page_out& page, std::string_view path);
+// A file as the page names it: "-" is standard input.
+std::string_view file_label(std::string_view path) {
+    return path == "-" ? "standard input" : path;
+}
+
+void emit_file_name(page_out& page, std::string_view path) {
+    emit_text(page, file_label(path));
+}
 
 // Appends text as the contents of a CSS string: first in the text policy's
 // message form (every byte of a control or of no character as \xHH, the
@@ -430,11 +448,7 @@ void append_css_string(std::string& out, std::string_view bytes) {
 std::string page_style_text(const context& cx) {
     std::string style = page_style;
     style += "@media print{@page{@bottom-left{content:\"";
-    if (cx.in.model_path == "-") {
-        style += "standard input";
-    } else {
-        append_css_string(style, cx.in.model_path);
-    }
+    append_css_string(style, file_label(cx.in.model_path));
     style += " \\B7  ";
     append_css_string(style, model_text(cx.in.model, L::model_name));
     style += "\";font:8px sans-serif}@bottom-right{content:\"page written ";
@@ -457,14 +471,6 @@ void write_head(page_out& page, const context& cx) {
     emit_text(page, model_text(m, L::model_name));
     emit<" \xE2\x80\x94 organ model</title>\n<style>%s</style>\n</head>\n<body>\n">(page,
                                                                                     style.c_str());
-}
-
-void emit_file_name(page_out& page, std::string_view path) {
-    if (path == "-") {
-        emit<"standard input">(page);
-    } else {
-        emit_text(page, path);
-    }
 }
 
 void write_header(page_out& page, const context& cx) {
@@ -678,9 +684,8 @@ void emit_ext_panning_line(page_out& page, const context& cx, const decoded_stop
 
 void write_cell(page_out& page, const context& cx, int k, int s) {
     const decoded_stop d = decode_stop(cx.in.model, k, s);
-    const stop_entry* entry =
-        cx.in.stops != nullptr && k < cx.in.map_sections ? &(*cx.in.stops)[at(k)][at(s)] : nullptr;
-    const bool named = entry != nullptr && (entry->alt_count != 0 || entry->editor_idx != 0);
+    const stop_entry* entry = named_stop(cx.in, k, s);
+    const bool named = entry != nullptr;
     const bool borrowed = named && entry->alt_count == 0;
     const bool differs = stop_differs(cx, k, s);
     const bool problem = stop_has_problem(cx, k, s);
