@@ -198,24 +198,15 @@ model_pointer_text global_pointer(const catalogue_entry& e, std::size_t element)
 }
 
 // The attributes that mark a table cell of the summary sections whose
-// value (element `element` of a global entry, or of any of several: then
-// the pointer names the first that differs) the comparison names; ""
+// value, element `element` of global entry e, the comparison names; ""
 // otherwise.
-diff_attrs diff_attr(const context& cx, std::initializer_list<const catalogue_entry*> entries,
-                     std::size_t element) {
-    if (cx.in.comparison != nullptr) {
-        for (const catalogue_entry* e : entries) {
-            if (differs(cx, *e, -1, -1, element)) {
-                return marked(global_pointer(*e, element));
-            }
-        }
-    }
-    return {};
+diff_attrs diff_attr(const context& cx, const catalogue_entry& e, std::size_t element) {
+    return differs(cx, e, -1, -1, element) ? marked(global_pointer(e, element)) : diff_attrs{};
 }
 
-// The same for the global fields F.
-template <const auto&... F> diff_attrs diff_attr(const context& cx, std::size_t element) {
-    return diff_attr(cx, {&L::entry_of<F>()...}, element);
+// The same for the global field F.
+template <const auto& F> diff_attrs diff_attr(const context& cx, std::size_t element) {
+    return diff_attr(cx, L::entry_of<F>(), element);
 }
 
 // ---- Values ------------------------------------------------------------------
@@ -1017,9 +1008,8 @@ void write_volumes(page_out& page, const context& cx) {
     };
     for (const auto& p : parts) {
         const bool inside = reverb >= 0 && static_cast<std::size_t>(reverb) < p.entry.rows;
-        const bool d = inside && differs(cx, p.entry, -1, -1, at(reverb));
-        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(
-            page, p.name, d ? marked(global_pointer(p.entry, at(reverb))).c_str() : "", p.value);
+        const diff_attrs d = inside ? diff_attr(cx, p.entry, at(reverb)) : diff_attrs{};
+        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, p.name, d.c_str(), p.value);
     }
     emit<"</table>\n</section>\n">(page);
 }
