@@ -81,6 +81,7 @@ struct context {
     std::array<std::string, 8> names; // the section names, escaped once
 };
 
+// Whether stop (k, s) holds a voice: a record of a class other than empty.
 bool holds_voice(const page_input& in, int k, int s) {
     return classify(read_voice_record(in.model, k, s)) != voice_class::empty;
 }
@@ -662,10 +663,9 @@ void emit_ext_panning_line(page_out& page, const context& cx, const decoded_stop
         problem_kind kind{};
         const bool problem = element_problem(*fields[0], pan, kind);
         emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : "\n", o + 1);
-        const bool open = open_mark(page, changed != nullptr,
-                                    changed != nullptr ? model_pointer(changed, k, s, at(o))
-                                                       : model_pointer_text{},
-                                    problem);
+        const bool d = changed != nullptr;
+        const bool open = open_mark(
+            page, d, d ? model_pointer(changed, k, s, at(o)) : model_pointer_text{}, problem);
         emit_text(page, ext_panning_text(pan, from, to).c_str());
         emit<" (%d %d %d)">(page, pan, from, to);
         close_mark(page, open);
