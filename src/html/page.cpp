@@ -81,6 +81,21 @@ struct context {
     std::array<std::string, 8> names; // the section names, escaped once
 };
 
+// Whether stop (k, s) holds a voice: a record of a class other than empty.
+bool holds_voice(const page_input& in, int k, int s) {
+    return classify(read_voice_record(in.model, k, s)) != voice_class::empty;
+}
+
+// The map's entry of stop (k, s) where the map names the stop, with
+// alternative voices of its own or a voice it borrows; nullptr otherwise.
+const stop_entry* named_stop(const page_input& in, int k, int s) {
+    if (in.stops == nullptr || k >= in.map_sections) {
+        return nullptr;
+    }
+    const stop_entry& entry = (*in.stops)[at(k)][at(s)];
+    return entry.alt_count != 0 || entry.editor_idx != 0 ? &entry : nullptr;
+}
+
 // A section is in use when the map names it or one of its stops holds a
 // voice; the others fold away.
 bool section_in_use(const page_input& in, int k) {
@@ -88,7 +103,7 @@ bool section_in_use(const page_input& in, int k) {
         return true;
     }
     for (int s = 0; s < stops; ++s) {
-        if (classify(read_voice_record(in.model, k, s)) != voice_class::empty) {
+        if (holds_voice(in, k, s)) {
             return true;
         }
     }
@@ -101,10 +116,7 @@ int rest_of_rows(const page_input& in) {
     int rest = 0;
     for (int k = 0; k < sections; ++k) {
         for (int s = 0; s < stops; ++s) {
-            const bool named = in.stops != nullptr && k < in.map_sections &&
-                               ((*in.stops)[at(k)][at(s)].alt_count != 0 ||
-                                (*in.stops)[at(k)][at(s)].editor_idx != 0);
-            if (named || classify(read_voice_record(in.model, k, s)) != voice_class::empty) {
+            if (named_stop(in, k, s) != nullptr || holds_voice(in, k, s)) {
                 rest = std::max(rest, s + 1);
             }
         }
@@ -187,27 +199,25 @@ model_pointer_text global_pointer(const catalogue_entry& e, std::size_t element)
 }
 
 // The attributes that mark a table cell of the summary sections whose
-// value (element `element` of a global entry, or of any of several: then
-// the pointer names the first that differs) the comparison names; ""
+// value, element `element` of global entry e, the comparison names; ""
 // otherwise.
-diff_attrs diff_attr(const context& cx, std::initializer_list<const catalogue_entry*> entries,
-                     std::size_t element) {
-    if (cx.in.comparison != nullptr) {
-        for (const catalogue_entry* e : entries) {
-            if (differs(cx, *e, -1, -1, element)) {
-                return marked(global_pointer(*e, element));
-            }
-        }
-    }
-    return {};
+diff_attrs diff_attr(const context& cx, const catalogue_entry& e, std::size_t element) {
+    return differs(cx, e, -1, -1, element) ? marked(global_pointer(e, element)) : diff_attrs{};
 }
 
-// The same for the global fields F.
-template <const auto&... F> diff_attrs diff_attr(const context& cx, std::size_t element) {
-    return diff_attr(cx, {&L::entry_of<F>()...}, element);
+// The same for the global field F.
+template <const auto& F> diff_attrs diff_attr(const context& cx, std::size_t element) {
+    return diff_attr(cx, L::entry_of<F>(), element);
 }
 
 // ---- Values ------------------------------------------------------------------
+
+// Appends " (v)": the stored number beside what it means.
+void emit_in_brackets(page_out& page, std::int64_t v) {
+    emit<" (">(page);
+    emit_number(page, v);
+    emit<")">(page);
+}
 
 // How the page shows value v of entry e in the settings sections and the
 // stop panel: its meaning as the report shows it, then the stored number
@@ -220,9 +230,7 @@ void emit_shown(page_out& page, const context& cx, const catalogue_entry& e, std
     if (!m.empty()) {
         emit_text(page, m.c_str());
         if (stored_number_adds(e.props, v)) {
-            emit<" (">(page);
-            emit_number(page, v);
-            emit<")">(page);
+            emit_in_brackets(page, v);
         }
         return;
     }
@@ -236,9 +244,7 @@ void emit_shown(page_out& page, const context& cx, const catalogue_entry& e, std
         const label_text l = section_label(cx.in.section_names, static_cast<int>(section));
         emit_text(page, l.text);
         if (section != v) {
-            emit<" (">(page);
-            emit_number(page, v);
-            emit<")">(page);
+            emit_in_brackets(page, v);
         }
         return;
     }
@@ -246,9 +252,7 @@ void emit_shown(page_out& page, const context& cx, const catalogue_entry& e, std
         const note_parts n = note_text(note_number(e.props, v));
         emit_text(page, n.name.text);
         emit_number(page, n.octave);
-        emit<" (">(page);
-        emit_number(page, v);
-        emit<")">(page);
+        emit_in_brackets(page, v);
         return;
     }
     emit_number(page, v);
@@ -275,110 +279,130 @@ void emit_stored(page_out& page, const context& cx, const catalogue_entry& e, st
     }
 }
 
-// A value, shown meaning first (or stored first), marked as a problem (by
-// the rule the problem list is made with) or, unlike model A's, as a
-// difference named by its pointer.
-void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
-                bool differs, const model_pointer_text& where, bool stored_first = false) {
-    problem_kind kind{};
-    const bool problem = element_problem(e, v, kind);
+// Opens the mark of a value that differs from the old model's (named by its
+// pointer) or that is a problem; says whether a mark was opened, to be
+// closed by close_mark.
+bool open_mark(page_out& page, bool differs, const model_pointer_text& where, bool problem) {
     if (differs) {
         emit<"<mark%s>">(page, marked(where).c_str());
     } else if (problem) {
         emit<"<mark>">(page);
     }
+    return differs || problem;
+}
+
+void close_mark(page_out& page, bool open) {
+    if (open) {
+        emit<"</mark>">(page);
+    }
+}
+
+// A value, shown meaning first (or stored first), marked as a problem (by
+// the rule the problem list is made with) or as a difference.
+void emit_value(page_out& page, const context& cx, const catalogue_entry& e, std::int64_t v,
+                bool differs, const model_pointer_text& where, bool stored_first = false) {
+    problem_kind kind{};
+    const bool open = open_mark(page, differs, where, element_problem(e, v, kind));
     if (stored_first) {
         emit_stored(page, cx, e, v);
     } else {
         emit_shown(page, cx, e, v);
     }
-    if (differs || problem) {
-        emit<"</mark>">(page);
-    }
+    close_mark(page, open);
 }
 
-// Element (i, j) of global entry e, shown meaning first with its marks.
+// Element (i, j) of global entry e, shown meaning first (or stored first)
+// with its marks.
 void emit_global(page_out& page, const context& cx, const catalogue_entry& e, std::size_t i,
-                 std::size_t j = 0) {
-    const std::size_t flat = i * e.cols + j;
-    const bool d = differs(cx, e, -1, -1, flat);
+                 std::size_t j = 0, bool stored_first = false) {
+    const bool d = differs(cx, e, -1, -1, i * e.cols + j);
     emit_value(page, cx, e, element_value(cx.in.model, e, i, j), d,
-               d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{});
+               d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{}, stored_first);
 }
 
 template <const auto& F> void emit_global(page_out& page, const context& cx, std::size_t i = 0) {
     emit_global(page, cx, L::entry_of<F>(), i);
 }
 
+// A table cell of element i of global entry F, marked when it differs.
+template <const auto& F> void emit_cell(page_out& page, const context& cx, std::size_t i) {
+    const catalogue_entry& e = L::entry_of<F>();
+    emit<"<td%s>">(page, diff_attr<F>(cx, i).c_str());
+    emit_value(page, cx, e, element_value(cx.in.model, e, i / e.cols, i % e.cols), false, {});
+    emit<"</td>">(page);
+}
+
+// The cells of element i of the global entries F, in their order.
+template <const auto&... F> void emit_cells(page_out& page, const context& cx, std::size_t i) {
+    (emit_cell<F>(page, cx, i), ...);
+}
+
 // A table row of one setting: its name as the report writes it, and the
 // value shown meaning first; the cell is marked when the value differs.
 template <const auto& F>
 void emit_row(page_out& page, const context& cx, const char* name, std::size_t i = 0) {
-    const catalogue_entry& e = L::entry_of<F>();
-    const bool d = differs(cx, e, -1, -1, i);
-    emit<"<tr><th>%s</th><td%s>">(page, name, d ? marked(global_pointer(e, i)).c_str() : "");
-    problem_kind kind{};
-    const std::int64_t v = element_value(cx.in.model, e, i / e.cols, i % e.cols);
-    const bool problem = element_problem(e, v, kind);
-    if (problem) {
-        emit<"<mark>">(page);
-    }
-    emit_shown(page, cx, e, v);
-    if (problem) {
-        emit<"</mark>">(page);
-    }
-    emit<"</td></tr>\n">(page);
+    emit<"<tr><th>%s</th>">(page, name);
+    emit_cell<F>(page, cx, i);
+    emit<"</tr>\n">(page);
 }
 
-// A table cell of element i of global entry F, marked when it differs.
-template <const auto& F> void emit_cell(page_out& page, const context& cx, std::size_t i) {
-    const catalogue_entry& e = L::entry_of<F>();
-    const bool d = differs(cx, e, -1, -1, i);
-    emit<"<td%s>">(page, d ? marked(global_pointer(e, i)).c_str() : "");
-    problem_kind kind{};
-    const std::int64_t v = element_value(cx.in.model, e, i / e.cols, i % e.cols);
-    const bool problem = element_problem(e, v, kind);
-    if (problem) {
-        emit<"<mark>">(page);
-    }
-    emit_shown(page, cx, e, v);
-    if (problem) {
-        emit<"</mark>">(page);
-    }
-    emit<"</td>">(page);
+// The name of section k, escaped.
+const char* name_of(const context& cx, int k) {
+    return cx.names[at(k)].c_str();
 }
 
-// The heading cell of section k in a per-section table; a section that
-// holds no voice and that the map does not name folds away with the
-// others (class unused), one line naming them stands for its rows.
-void emit_section_head(page_out& page, const context& cx, int k) {
-    emit<"<tr%s><th>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
-    emit<"%s">(page, cx.names[at(k)].c_str());
-    emit<"</th>">(page);
+// The class of a row or heading of section k: a section that holds no
+// voice and that the map does not name folds away with the others.
+const char* unused_class(const context& cx, int k) {
+    return cx.in_use[at(k)] ? "" : " class=\"unused\"";
+}
+
+// Whether a section from `first` on folds away.
+bool any_unused(const context& cx, int first) {
+    return std::find(cx.in_use.begin() + first, cx.in_use.end(), false) != cx.in_use.end();
+}
+
+// The names of the sections from `first` on that fold away: "A, B, C".
+void emit_unused_names(page_out& page, const context& cx, int first) {
+    const char* comma = "";
+    for (int k = first; k < sections; ++k) {
+        if (!cx.in_use[at(k)]) {
+            emit<"%s%s">(page, comma, name_of(cx, k));
+            comma = ", ";
+        }
+    }
 }
 
 // The line that stands for the folded rows of the sections without voices.
 void emit_folded_sections_line(page_out& page, const context& cx, int first, int columns) {
-    bool any = false;
-    for (int k = first; k < sections; ++k) {
-        if (!cx.in_use[at(k)]) {
-            if (!any) {
-                emit<"<tr class=\"folded\"><td colspan=\"%d\">">(page, columns);
-            } else {
-                emit<", ">(page);
-            }
-            emit<"%s">(page, cx.names[at(k)].c_str());
-            any = true;
-        }
-    }
-    if (any) {
+    if (any_unused(cx, first)) {
+        emit<"<tr class=\"folded\"><td colspan=\"%d\">">(page, columns);
+        emit_unused_names(page, cx, first);
         emit<": no voice (folded; shown with the stop grid&#39;s sections)</td></tr>\n">(page);
     }
 }
 
+// The rows of a per-section table: the section's name, the cells of its
+// element of each global entry F, then the line of the folded sections.
+template <const auto&... F> void emit_section_rows(page_out& page, const context& cx) {
+    for (int k = 0; k < sections; ++k) {
+        emit<"<tr%s><th>%s</th>">(page, unused_class(cx, k), name_of(cx, k));
+        emit_cells<F...>(page, cx, at(k));
+        emit<"</tr>\n">(page);
+    }
+    emit_folded_sections_line(page, cx, 0, static_cast<int>(sizeof...(F)) + 1);
+}
+
 // ---- Header and scope ------------------------------------------------------
 
-void emit_file_name(page_out& page, std::string_view path);
+// A file as the page names it: "-" is standard input.
+std::string_view file_label(std::string_view path) {
+    return path == "-" ? "standard input" : path;
+}
+
+void emit_file_name(page_out& page, std::string_view path) {
+    emit_text(page, file_label(path));
+}
 
 // Appends text as the contents of a CSS string: first in the text policy's
 // message form (every byte of a control or of no character as \xHH, the
@@ -416,11 +440,7 @@ void append_css_string(std::string& out, std::string_view bytes) {
 std::string page_style_text(const context& cx) {
     std::string style = page_style;
     style += "@media print{@page{@bottom-left{content:\"";
-    if (cx.in.model_path == "-") {
-        style += "standard input";
-    } else {
-        append_css_string(style, cx.in.model_path);
-    }
+    append_css_string(style, file_label(cx.in.model_path));
     style += " \\B7  ";
     append_css_string(style, model_text(cx.in.model, L::model_name));
     style += "\";font:8px sans-serif}@bottom-right{content:\"page written ";
@@ -443,14 +463,6 @@ void write_head(page_out& page, const context& cx) {
     emit_text(page, model_text(m, L::model_name));
     emit<" \xE2\x80\x94 organ model</title>\n<style>%s</style>\n</head>\n<body>\n">(page,
                                                                                     style.c_str());
-}
-
-void emit_file_name(page_out& page, std::string_view path) {
-    if (path == "-") {
-        emit<"standard input">(page);
-    } else {
-        emit_text(page, path);
-    }
 }
 
 void write_header(page_out& page, const context& cx) {
@@ -563,9 +575,7 @@ void write_problems(page_out& page, const context& cx) {
         emit<"; in %d %s:">(page, static_cast<int>(groups[g].stops.size()),
                             groups[g].stops.size() == 1 ? "stop" : "stops");
         for (const auto& [k, s] : groups[g].stops) {
-            emit<" <a href=\"#s%d-%d\">">(page, k, s + 1);
-            emit<"%s">(page, cx.names[at(k)].c_str());
-            emit<" %02d</a>">(page, s + 1);
+            emit<" <a href=\"#s%d-%d\">%s %02d</a>">(page, k, s + 1, name_of(cx, k), s + 1);
         }
         emit<"\n">(page);
     }
@@ -618,9 +628,8 @@ void emit_stop_line(page_out& page, const context& cx, const catalogue_entry& e,
         const bool d = differs(cx, e, k, s, i);
         const char* self = &e == &L::entry_of<L::voice::ens_link>() ? ens_link_word(v, s) : nullptr;
         if (self != nullptr && !d) {
-            emit<" %s (">(page, self); // the report's SELF
-            emit_number(page, v);
-            emit<")">(page);
+            emit<" %s">(page, self); // the report's SELF
+            emit_in_brackets(page, v);
             continue;
         }
         if (plain && !d) {
@@ -654,25 +663,20 @@ void emit_ext_panning_line(page_out& page, const context& cx, const decoded_stop
         problem_kind kind{};
         const bool problem = element_problem(*fields[0], pan, kind);
         emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : "\n", o + 1);
-        if (changed != nullptr) {
-            emit<"<mark%s>">(page, marked(model_pointer(changed, k, s, at(o))).c_str());
-        } else if (problem) {
-            emit<"<mark>">(page);
-        }
+        const bool d = changed != nullptr;
+        const bool open = open_mark(
+            page, d, d ? model_pointer(changed, k, s, at(o)) : model_pointer_text{}, problem);
         emit_text(page, ext_panning_text(pan, from, to).c_str());
         emit<" (%d %d %d)">(page, pan, from, to);
-        if (changed != nullptr || problem) {
-            emit<"</mark>">(page);
-        }
+        close_mark(page, open);
     }
     emit<"\n">(page);
 }
 
 void write_cell(page_out& page, const context& cx, int k, int s) {
     const decoded_stop d = decode_stop(cx.in.model, k, s);
-    const stop_entry* entry =
-        cx.in.stops != nullptr && k < cx.in.map_sections ? &(*cx.in.stops)[at(k)][at(s)] : nullptr;
-    const bool named = entry != nullptr && (entry->alt_count != 0 || entry->editor_idx != 0);
+    const stop_entry* entry = named_stop(cx.in, k, s);
+    const bool named = entry != nullptr;
     const bool borrowed = named && entry->alt_count == 0;
     const bool differs = stop_differs(cx, k, s);
     const bool problem = stop_has_problem(cx, k, s);
@@ -698,9 +702,8 @@ void write_cell(page_out& page, const context& cx, int k, int s) {
 
     // The panel text: a title line, then one line per field of the stop's
     // reading, then its panning.
-    emit<"<span class=\"f\"><b>">(page);
-    emit<"%s">(page, cx.names[at(k)].c_str());
-    emit<" %02d \xE2\x80\x94 %s voice">(page, s + 1, voice_class_text(d.kind));
+    emit<"<span class=\"f\"><b>%s %02d \xE2\x80\x94 %s voice">(page, name_of(cx, k), s + 1,
+                                                               voice_class_text(d.kind));
     if (named) {
         emit<" \xE2\x80\x94 \xE2\x80\x9C">(page);
         emit_text(page, entry->short_name);
@@ -745,26 +748,16 @@ void write_grid(page_out& page, const context& cx) {
     // The folds: the rows after the last stop that holds a voice anywhere,
     // and the sections that hold none and that the map does not name.
     const bool rows_fold = cx.rest_from < stops;
-    int unused = 0;
-    for (int k = 0; k < sections; ++k) {
-        unused += cx.in_use[at(k)] ? 0 : 1;
-    }
-    if (rows_fold || unused != 0) {
+    const bool unused = any_unused(cx, 0);
+    if (rows_fold || unused) {
         emit<"<p class=\"folds\">">(page);
         if (rows_fold) {
             emit<"<label><input type=\"checkbox\" class=\"unfold-rows\"> show stops %02d to %02d, "
                  "empty in every section</label> ">(page, cx.rest_from + 1, stops);
         }
-        if (unused != 0) {
+        if (unused) {
             emit<"<label><input type=\"checkbox\" class=\"unfold-sections\"> show ">(page);
-            bool first = true;
-            for (int k = 0; k < sections; ++k) {
-                if (!cx.in_use[at(k)]) {
-                    emit<"%s">(page, first ? "" : ", ");
-                    emit<"%s">(page, cx.names[at(k)].c_str());
-                    first = false;
-                }
-            }
+            emit_unused_names(page, cx, 0);
             emit<", which hold no voice</label>">(page);
         }
         emit<"</p>\n">(page);
@@ -772,9 +765,7 @@ void write_grid(page_out& page, const context& cx) {
     emit<"<div class=\"wrap\">\n<div class=\"gridbox\">\n<table class=\"grid\" id=\"grid\">\n"
          "<thead><tr><th></th>">(page);
     for (int k = 0; k < sections; ++k) {
-        emit<"<th scope=\"col\"%s>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
-        emit<"%s">(page, cx.names[at(k)].c_str());
-        emit<"</th>">(page);
+        emit<"<th scope=\"col\"%s>%s</th>">(page, unused_class(cx, k), name_of(cx, k));
     }
     emit<"</tr></thead>\n<tbody>\n">(page);
     for (int s = 0; s < stops; ++s) {
@@ -884,19 +875,13 @@ void write_tremulants(page_out& page, const context& cx) {
     for (int k = 1; k < sections; ++k) {
         for (std::size_t t = 0; t < L::trem_depth.cols; ++t) {
             const std::size_t i = at(k) * L::trem_depth.cols + t;
+            emit<"<tr%s>">(page, unused_class(cx, k));
             if (t == 0) {
-                emit<"<tr%s><th rowspan=\"%d\">">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"",
-                                                  static_cast<int>(L::trem_depth.cols));
-                emit<"%s">(page, cx.names[at(k)].c_str());
-                emit<"</th>">(page);
-            } else {
-                emit<"<tr%s>">(page, cx.in_use[at(k)] ? "" : " class=\"unused\"");
+                emit<"<th rowspan=\"%d\">%s</th>">(page, static_cast<int>(L::trem_depth.cols),
+                                                   name_of(cx, k));
             }
             emit<"<th>%d)</th>">(page, static_cast<int>(t));
-            emit_cell<L::trem_depth>(page, cx, i);
-            emit_cell<L::trem_speed>(page, cx, i);
-            emit_cell<L::trem_ampli>(page, cx, i);
-            emit_cell<L::trem_shape>(page, cx, i);
+            emit_cells<L::trem_depth, L::trem_speed, L::trem_ampli, L::trem_shape>(page, cx, i);
             emit<"</tr>\n">(page);
         }
     }
@@ -918,18 +903,9 @@ void write_sections(page_out& page, const context& cx) {
          "<tr><th>section</th><th>WINDMODEL</th><th>DIVISIONAL VOL</th><th>ENC MAP</th>"
          "<th>SWS MAP</th><th>SWELLBOX STEPS</th><th>SWELLBOX RANGE TABLE</th>"
          "<th>SWELLBOX FILTER TABLE IDX</th></tr>\n">(page);
-    for (int k = 0; k < sections; ++k) {
-        emit_section_head(page, cx, k);
-        emit_cell<L::keyb_windmodel>(page, cx, at(k));
-        emit_cell<L::divisional_vol>(page, cx, at(k));
-        emit_cell<L::enc_map>(page, cx, at(k));
-        emit_cell<L::sws_map>(page, cx, at(k));
-        emit_cell<L::swellbox_steps_idx>(page, cx, at(k));
-        emit_cell<L::swellbox_range_table_idx>(page, cx, at(k));
-        emit_cell<L::swellbox_filter_table_idx>(page, cx, at(k));
-        emit<"</tr>\n">(page);
-    }
-    emit_folded_sections_line(page, cx, 0, 8);
+    emit_section_rows<L::keyb_windmodel, L::divisional_vol, L::enc_map, L::sws_map,
+                      L::swellbox_steps_idx, L::swellbox_range_table_idx,
+                      L::swellbox_filter_table_idx>(page, cx);
     emit<"</table>\n</section>\n">(page);
 }
 
@@ -941,9 +917,7 @@ void write_keyboards(page_out& page, const context& cx) {
     emit_row<L::keyb_inv_on>(page, cx, "KEYB INVERSION");
     emit_row<L::pist_comb>(page, cx, "PISTON COMBINE");
     emit_row<L::tracker_touch>(page, cx, "TRACKER TOUCH");
-    const bool bass_differs = differs(cx, L::entry_of<L::ap_mode>(), -1, -1, 0);
-    emit<"<tr><th>AP_MODE</th><td%s>">(
-        page, bass_differs ? marked(global_pointer(L::entry_of<L::ap_mode>(), 0)).c_str() : "");
+    emit<"<tr><th>AP_MODE</th><td%s>">(page, diff_attr<L::ap_mode>(cx, 0).c_str());
     emit_text(page, bass_text(get(m, L::ap_mode), cx.in.section_names).c_str());
     emit<" (%d)</td></tr>\n<tr><th>ORGAN SOLO</th><td>">(page, get(m, L::ap_mode));
     emit_global<L::organ_solo_from>(page, cx);
@@ -957,19 +931,13 @@ void write_keyboards(page_out& page, const context& cx) {
          "<tr><th>keyboard</th><th>DYN CURVE</th><th>DYN VALUE</th><th>SHORT OCTAVE</th>"
          "<th>SOSTENUTO</th><th>INVERSION WITH</th><th>PISTON COMBINE</th></tr>\n">(page);
     for (int k = 0; k < static_cast<int>(L::phys_keyboard_count); ++k) {
-        emit<"<tr><th>">(page);
-        emit<"%s">(page, cx.names[at(k)].c_str());
-        emit<"</th>">(page);
-        emit_cell<L::dyn_curve>(page, cx, at(k));
-        emit_cell<L::dyn_val>(page, cx, at(k));
-        emit_cell<L::short_octave>(page, cx, at(k));
-        emit_cell<L::sostenuto>(page, cx, at(k));
+        emit<"<tr><th>%s</th>">(page, name_of(cx, k));
+        emit_cells<L::dyn_curve, L::dyn_val, L::short_octave, L::sostenuto>(page, cx, at(k));
         // Inversion and piston combine items start at physical keyboard 1.
         if (k == 0) {
             emit<"<td>\xE2\x80\x94</td><td>\xE2\x80\x94</td>">(page);
         } else {
-            emit_cell<L::keyb_inv_target>(page, cx, at(k));
-            emit_cell<L::pist_comb_keyb>(page, cx, at(k));
+            emit_cells<L::keyb_inv_target, L::pist_comb_keyb>(page, cx, at(k));
         }
         emit<"</tr>\n">(page);
     }
@@ -979,16 +947,8 @@ void write_keyboards(page_out& page, const context& cx) {
 void write_midi(page_out& page, const context& cx) {
     emit<"<section id=\"midi\">\n<h2>MIDI</h2>\n<table class=\"t\">\n<tr><th>section</th>"
          "<th>TX_A</th><th>TX_B</th><th>RX</th><th>A_INIT</th><th>B_INIT</th></tr>\n">(page);
-    for (int k = 0; k < sections; ++k) {
-        emit_section_head(page, cx, k);
-        emit_cell<L::midi_tx_a>(page, cx, at(k));
-        emit_cell<L::midi_tx_b>(page, cx, at(k));
-        emit_cell<L::midi_rx>(page, cx, at(k));
-        emit_cell<L::midi_a_init>(page, cx, at(k));
-        emit_cell<L::midi_b_init>(page, cx, at(k));
-        emit<"</tr>\n">(page);
-    }
-    emit_folded_sections_line(page, cx, 0, 6);
+    emit_section_rows<L::midi_tx_a, L::midi_tx_b, L::midi_rx, L::midi_a_init, L::midi_b_init>(page,
+                                                                                              cx);
     emit<"</table>\n<table class=\"t\" id=\"midi-filters\">\n<tr><th>MIDI FILTERS</th><th>CC</th>"
          "<th>PG</th><th>SX</th><th>RT</th></tr>\n<tr><th>tx</th>">(page);
     for (std::size_t i = 0; i < L::midi_tx_filter.rows; ++i) {
@@ -1048,9 +1008,8 @@ void write_volumes(page_out& page, const context& cx) {
     };
     for (const auto& p : parts) {
         const bool inside = reverb >= 0 && static_cast<std::size_t>(reverb) < p.entry.rows;
-        const bool d = inside && differs(cx, p.entry, -1, -1, at(reverb));
-        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(
-            page, p.name, d ? marked(global_pointer(p.entry, at(reverb))).c_str() : "", p.value);
+        const diff_attrs d = inside ? diff_attr(cx, p.entry, at(reverb)) : diff_attrs{};
+        emit<"<tr><th>%s</th><td%s>%d</td></tr>\n">(page, p.name, d.c_str(), p.value);
     }
     emit<"</table>\n</section>\n">(page);
 }
@@ -1139,7 +1098,6 @@ void write_outputs(page_out& page, const context& cx) {
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         last_set = output_set(m, n) ? n : last_set;
     }
-    const catalogue_entry& genins = L::entry_of<L::ext_out_general_insert>();
     emit<"<div class=\"fold scroll\">\n">(page);
     if (last_set < L::ext_out_anti.rows) {
         emit<"<p><label><input type=\"checkbox\" class=\"unfold-rows\"> show outputs %d to %d: "
@@ -1152,18 +1110,15 @@ void write_outputs(page_out& page, const context& cx) {
         emit<"<th>EQ band %d</th>">(page, static_cast<int>(i + 1));
     }
     emit<"</tr>\n<tr><th>LSUB</th><td>----</td><td>------</td>">(page);
-    emit_cell<L::ext_out_l_rev_ins>(page, cx, 0);
-    emit_cell<L::ext_out_r_rev_ins>(page, cx, 0);
+    emit_cells<L::ext_out_l_rev_ins, L::ext_out_r_rev_ins>(page, cx, 0);
     emit<"<td colspan=\"5\"></td></tr>\n">(page);
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         emit<"<tr%s><th>%d</th>">(page, n > last_set ? " class=\"rest\"" : "", static_cast<int>(n));
         emit_cell<L::ext_out_anti>(page, cx, n - 1);
         emit<"<td>">(page);
-        emit_value(page, cx, genins, get(m, L::ext_out_general_insert, n - 1),
-                   differs(cx, genins, -1, -1, n - 1), global_pointer(genins, n - 1));
+        emit_global<L::ext_out_general_insert>(page, cx, n - 1);
         emit<"</td>">(page);
-        emit_cell<L::ext_out_l_rev_ins>(page, cx, n);
-        emit_cell<L::ext_out_r_rev_ins>(page, cx, n);
+        emit_cells<L::ext_out_l_rev_ins, L::ext_out_r_rev_ins>(page, cx, n);
         for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
             emit_heat_cell<L::ext_equalizer>(page, cx, (n - 1) * L::ext_equalizer.cols + i,
                                              largest);
@@ -1207,26 +1162,24 @@ void write_console(page_out& page, const context& cx) {
     emit<"<section id=\"console\">\n<h2>Routers and console options</h2>\n<table class=\"t\">\n">(
         page);
     // A router that is off does not show its second value.
-    for (int i = 0; i < 4; ++i) {
-        const bool orchestra = i < 2;
-        const std::size_t r = at(i % 2);
-        const int first =
-            orchestra ? get(m, L::orch_router_first, r) : get(m, L::extin_router_first, r);
-        emit<"<tr><th>%s ROUTER #%d</th><td>">(page, orchestra ? "ORCHESTRA" : "EXT IN", i % 2 + 1);
-        if (orchestra) {
-            emit_global<L::orch_router_first>(page, cx, r);
-        } else {
-            emit_global<L::extin_router_first>(page, cx, r);
-        }
-        if (!router_off(first)) {
-            emit<" - ">(page);
-            if (orchestra) {
-                emit_global<L::orch_router_second>(page, cx, r);
-            } else {
-                emit_global<L::extin_router_second>(page, cx, r);
+    const struct {
+        const char* name;
+        const catalogue_entry& first;
+        const catalogue_entry& second;
+    } routers[] = {
+        {"ORCHESTRA", L::entry_of<L::orch_router_first>(), L::entry_of<L::orch_router_second>()},
+        {"EXT IN", L::entry_of<L::extin_router_first>(), L::entry_of<L::extin_router_second>()},
+    };
+    for (const auto& router : routers) {
+        for (std::size_t r = 0; r < 2; ++r) {
+            emit<"<tr><th>%s ROUTER #%d</th><td>">(page, router.name, static_cast<int>(r + 1));
+            emit_global(page, cx, router.first, r);
+            if (!router_off(element_value(m, router.first, r))) {
+                emit<" - ">(page);
+                emit_global(page, cx, router.second, r);
             }
+            emit<"</td></tr>\n">(page);
         }
-        emit<"</td></tr>\n">(page);
     }
     emit_row<L::main_page_autoreturn>(page, cx, "MAIN PAGE AUTORETURN");
     emit_row<L::orchestra_coupler_mode>(page, cx, "ORCHESTRA COUPLER MODE");
@@ -1260,17 +1213,13 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
     emit<"<tr><th>%s</th><td class=\"vals\">">(page, e.name);
     if (e.kind == entry_kind::text) {
         const bool changed = differs(cx, e, -1, -1, 0);
-        if (changed) {
-            emit<"<mark%s>">(page, marked(model_pointer(&e)).c_str());
-        }
+        const bool open =
+            open_mark(page, changed, changed ? model_pointer(&e) : model_pointer_text{}, false);
         emit_text(page, model_text(cx.in.model, {e.offset, e.rows}));
-        if (changed) {
-            emit<"</mark>">(page);
-        }
+        close_mark(page, open);
     } else {
         for (std::size_t i = 0; i < e.rows; ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
-                const std::int64_t v = element_value(cx.in.model, e, i, j);
                 if (i + j != 0) {
                     if (j == 0 && e.cols > 1) {
                         emit<" | ">(page);
@@ -1278,10 +1227,7 @@ void write_entry_row(page_out& page, const context& cx, const catalogue_entry& e
                         emit<" ">(page);
                     }
                 }
-                const std::size_t flat = i * e.cols + j;
-                const bool d = differs(cx, e, -1, -1, flat);
-                emit_value(page, cx, e, v, d,
-                           d ? model_pointer(&e, -1, -1, i, j) : model_pointer_text{}, true);
+                emit_global(page, cx, e, i, j, true);
             }
         }
     }
