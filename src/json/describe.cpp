@@ -53,13 +53,13 @@ struct member_place {
     std::string pointer;
     std::size_t offset;
     const char* type;
-    std::vector<std::size_t> shape;
-    std::size_t element_size;
-    std::vector<std::size_t> strides;
-    const catalogue_entry* entry; // labels and unit; nullptr for a scope member
-    const char* view;             // a voice member's view, else nullptr
-    int bit;                      // a scope flag's bit, else -1
-    int mask;                     // 0 for scope_unnamed_bits (its masks are written), else -1
+    std::vector<std::size_t> shape = {};
+    std::size_t element_size = 1;
+    std::vector<std::size_t> strides = {};
+    const catalogue_entry* entry = nullptr; // labels and unit; nullptr for a scope member
+    const char* view = nullptr;             // a voice member's view, else nullptr
+    int bit = -1;                           // a scope flag's bit, else -1
+    int mask = -1; // 0 for scope_unnamed_bits (its masks are written), else -1
 };
 
 std::size_t extent(const member_place& m) {
@@ -68,6 +68,14 @@ std::size_t extent(const member_place& m) {
         last += (m.shape[d] - 1) * m.strides[d];
     }
     return last + m.element_size - m.offset;
+}
+
+void sizes(writer& w, const std::vector<std::size_t>& list) {
+    w.begin_array();
+    for (const std::size_t n : list) {
+        w.number(static_cast<std::int64_t>(n));
+    }
+    w.end_array();
 }
 
 void write_place(writer& w, const member_place& m) {
@@ -81,19 +89,11 @@ void write_place(writer& w, const member_place& m) {
     w.key("type");
     w.identifier_string(m.type);
     w.key("shape");
-    w.begin_array();
-    for (const std::size_t n : m.shape) {
-        w.number(static_cast<std::int64_t>(n));
-    }
-    w.end_array();
+    sizes(w, m.shape);
     w.key("element_size");
     w.number(static_cast<std::int64_t>(m.element_size));
     w.key("strides");
-    w.begin_array();
-    for (const std::size_t n : m.strides) {
-        w.number(static_cast<std::int64_t>(n));
-    }
-    w.end_array();
+    sizes(w, m.strides);
     w.key("labels");
     if (m.entry != nullptr && m.entry->labels != nullptr) {
         w.begin_object();
@@ -153,16 +153,11 @@ const char* kind_type(const catalogue_entry& e) {
 
 // A header or global entry at its absolute offset.
 member_place entry_place(const char* part, const catalogue_entry& e) {
-    member_place m{std::string(part) + e.name,
-                   e.offset,
-                   kind_type(e),
-                   {},
-                   e.element_size,
-                   {},
-                   &e,
-                   nullptr,
-                   -1,
-                   -1};
+    member_place m{.pointer = std::string(part) + e.name,
+                   .offset = e.offset,
+                   .type = kind_type(e),
+                   .element_size = e.element_size,
+                   .entry = &e};
     if (e.kind != entry_kind::value) {
         m.shape = {e.rows};
         m.strides = {1};
@@ -174,10 +169,6 @@ member_place entry_place(const char* part, const catalogue_entry& e) {
         m.strides = {e.row_stride};
     }
     return m;
-}
-
-const char* view_word(voice_view v) {
-    return v == voice_view::pm ? "pm" : v == voice_view::orchestra ? "orchestra" : "common";
 }
 
 } // namespace
@@ -199,27 +190,17 @@ void write_layout(writer& w) {
             // The scope bytes: a flag for each named bit, and the bits that
             // carry none.
             for (const scope_flag& f : scope_flags) {
-                write_place(w, {std::string("/header/scope/") + f.name,
-                                e.offset + f.byte,
-                                "bit",
-                                {},
-                                1,
-                                {},
-                                nullptr,
-                                nullptr,
-                                static_cast<int>(f.bit),
-                                -1});
+                write_place(w, {.pointer = std::string("/header/scope/") + f.name,
+                                .offset = e.offset + f.byte,
+                                .type = "bit",
+                                .bit = static_cast<int>(f.bit)});
             }
-            write_place(w, {"/header/scope_unnamed_bits",
-                            e.offset,
-                            "u8",
-                            {e.rows},
-                            1,
-                            {1},
-                            nullptr,
-                            nullptr,
-                            -1,
-                            0});
+            write_place(w, {.pointer = "/header/scope_unnamed_bits",
+                            .offset = e.offset,
+                            .type = "u8",
+                            .shape = {e.rows},
+                            .strides = {1},
+                            .mask = 0});
             continue;
         }
         write_place(w, entry_place("/header/", e));
@@ -234,16 +215,12 @@ void write_layout(writer& w) {
             const std::string stop =
                 "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
             for (const catalogue_entry& e : L::voice_entries) {
-                member_place m{stop + "/voice/" + e.name,
-                               voice_element_offset(e, k, s),
-                               kind_type(e),
-                               {},
-                               e.element_size,
-                               {},
-                               &e,
-                               view_word(e.view),
-                               -1,
-                               -1};
+                member_place m{.pointer = stop + "/voice/" + e.name,
+                               .offset = voice_element_offset(e, k, s),
+                               .type = kind_type(e),
+                               .element_size = e.element_size,
+                               .entry = &e,
+                               .view = view_word(e.view)};
                 if (e.kind == entry_kind::unused || e.element_count() != 1) {
                     m.shape = {e.rows};
                     m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
@@ -254,16 +231,11 @@ void write_layout(writer& w) {
                 if (e.region != entry_region::per_stop) {
                     continue;
                 }
-                member_place m{stop + "/panning/" + e.name,
-                               per_stop_element_offset(e, 0, k, s),
-                               L::facts_of(e.type).name,
-                               {},
-                               e.element_size,
-                               {},
-                               &e,
-                               nullptr,
-                               -1,
-                               -1};
+                member_place m{.pointer = stop + "/panning/" + e.name,
+                               .offset = per_stop_element_offset(e, 0, k, s),
+                               .type = L::facts_of(e.type).name,
+                               .element_size = e.element_size,
+                               .entry = &e};
                 if (e.cols != 1) {
                     m.shape = {e.rows};
                     m.strides = {e.row_stride};
@@ -290,21 +262,34 @@ void description(writer& w, std::string_view text) {
     w.key("description");
     w.string(text);
 }
-
-void begin_object(writer& w, object_schema& o, std::string_view text, bool derived) {
-    o.keys.clear();
-    w.begin_object();
-    w.key("type");
-    w.identifier_string("object");
-    description(w, text);
+// A derived member is marked readOnly.
+void read_only(writer& w, bool derived) {
     if (derived) {
         w.key("readOnly");
         w.boolean(true);
     }
+}
+// What every schema of one type says first.
+void typed(writer& w, const char* type, std::string_view text, bool derived) {
+    w.key("type");
+    w.identifier_string(type);
+    description(w, text);
+    read_only(w, derived);
+}
+
+// The members of an object schema after its opening brace: its type, then
+// no other properties than the ones written up to end_object.
+void object_properties(writer& w, object_schema& o, std::string_view text, bool derived) {
+    o.keys.clear();
+    typed(w, "object", text, derived);
     w.key("additionalProperties");
     w.boolean(false);
     w.key("properties");
     w.begin_object();
+}
+void begin_object(writer& w, object_schema& o, std::string_view text, bool derived) {
+    w.begin_object();
+    object_properties(w, o, text, derived);
 }
 void property(writer& w, object_schema& o, std::string_view key) {
     o.keys.emplace_back(key);
@@ -338,14 +323,13 @@ void scalar(writer& w, const char* type, std::string_view text, bool derived,
         w.identifier_string(type);
     }
     description(w, text);
-    if (derived) {
-        w.key("readOnly");
-        w.boolean(true);
-    }
+    read_only(w, derived);
     w.end_object();
 }
-void scalar(writer& w, const char* type, const member_name& m, bool derived,
-            const char* or_null = nullptr) {
+// A member of an object schema whose value is a scalar.
+void scalar_member(writer& w, object_schema& o, const char* type, const member_name& m,
+                   bool derived = true, const char* or_null = nullptr) {
+    property(w, o, m);
     scalar(w, type, m.description, derived, or_null);
 }
 void integer(writer& w, std::int64_t lo, std::int64_t hi, std::string_view text, bool derived) {
@@ -357,36 +341,42 @@ void integer(writer& w, std::int64_t lo, std::int64_t hi, std::string_view text,
     w.key("maximum");
     w.number(hi);
     description(w, text);
-    if (derived) {
-        w.key("readOnly");
-        w.boolean(true);
-    }
+    read_only(w, derived);
     w.end_object();
 }
 void null_schema(writer& w, std::string_view text) {
     w.begin_object();
-    w.key("type");
-    w.identifier_string("null");
-    description(w, text);
+    typed(w, "null", text, false);
     w.end_object();
 }
 
-// The opening of an array schema of exactly n items; the caller writes the
-// items' schema and closes with end_array.
-void begin_array(writer& w, std::size_t n, std::string_view text, bool derived) {
+// The opening of a choice, "oneOf" of schemas or "enum" of values, which
+// the caller writes before end_choice.
+template <std::size_t N> void begin_choice(writer& w, const char (&keyword)[N]) {
     w.begin_object();
-    w.key("type");
-    w.identifier_string("array");
+    w.key(keyword);
+    w.begin_array();
+}
+void end_choice(writer& w, std::string_view text, bool derived) {
+    w.end_array();
     description(w, text);
-    if (derived) {
-        w.key("readOnly");
-        w.boolean(true);
-    }
+    read_only(w, derived);
+    w.end_object();
+}
+
+// The opening of an array schema of lo to hi items (exactly n); the caller
+// writes the items' schema and closes with end_array.
+void begin_array(writer& w, std::size_t lo, std::size_t hi, std::string_view text, bool derived) {
+    w.begin_object();
+    typed(w, "array", text, derived);
     w.key("minItems");
-    w.number(static_cast<std::int64_t>(n));
+    w.number(static_cast<std::int64_t>(lo));
     w.key("maxItems");
-    w.number(static_cast<std::int64_t>(n));
+    w.number(static_cast<std::int64_t>(hi));
     w.key("items");
+}
+void begin_array(writer& w, std::size_t n, std::string_view text, bool derived) {
+    begin_array(w, n, n, text, derived);
 }
 void end_array(writer& w) {
     w.end_object();
@@ -394,13 +384,7 @@ void end_array(writer& w) {
 // An array of any length of items the caller writes.
 void begin_list(writer& w, std::string_view text, bool derived) {
     w.begin_object();
-    w.key("type");
-    w.identifier_string("array");
-    description(w, text);
-    if (derived) {
-        w.key("readOnly");
-        w.boolean(true);
-    }
+    typed(w, "array", text, derived);
     w.key("items");
 }
 void bytes_schema(writer& w, std::size_t n, std::string_view text, bool derived) {
@@ -436,56 +420,47 @@ std::string entry_text(const catalogue_entry& e, const char* where) {
 
 // One element of a value entry: a number in its type's range, or for a
 // labelled entry {"value", "label"} with the table's labels.
-void element_schema(writer& w, const catalogue_entry& e, const std::string& text) {
+void element_schema(writer& w, const catalogue_entry& e, std::string_view text) {
+    const L::value_type_facts& type = L::facts_of(e.type);
     if (e.labels == nullptr) {
-        integer(w, L::facts_of(e.type).least, L::facts_of(e.type).greatest, text, false);
+        integer(w, type.least, type.greatest, text, false);
         return;
     }
     object_schema o;
     begin_object(w, o, text, false);
     property(w, o, N::value);
-    integer(w, L::facts_of(e.type).least, L::facts_of(e.type).greatest, N::value.description,
-            false);
+    integer(w, type.least, type.greatest, N::value.description, false);
     property(w, o, N::label);
-    w.begin_object();
-    w.key("enum");
-    w.begin_array();
+    begin_choice(w, "enum");
     for (int i = 0; i < e.labels->count; ++i) {
         w.string(e.labels->entries[i].text);
     }
     w.null();
-    w.end_array();
-    description(w, N::label.description);
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    end_choice(w, N::label.description, true);
     end_object(w, o);
+}
+// An array schema of n elements of an entry.
+void elements_schema(writer& w, const catalogue_entry& e, std::size_t n, std::string_view text,
+                     bool derived, std::string_view element_text) {
+    begin_array(w, n, text, derived);
+    element_schema(w, e, element_text);
+    end_array(w);
+}
+std::string element_text(const catalogue_entry& e) {
+    return std::string("An element of ") + e.name + ".";
 }
 
 void text_schema(writer& w, const catalogue_entry& e, const std::string& text) {
     object_schema o;
     begin_object(w, o, text, false);
-    property(w, o, N::text);
-    scalar(w, "string", N::text, false);
+    scalar_member(w, o, "string", N::text, false);
     property(w, o, N::after_zero);
-    w.begin_object();
-    w.key("oneOf");
-    w.begin_array();
+    begin_choice(w, "oneOf");
     null_schema(w, "Every byte after the first zero is zero.");
-    w.begin_object();
-    w.key("type");
-    w.identifier_string("array");
-    description(w, "The bytes after the first zero.");
-    w.key("minItems");
-    w.number(1);
-    w.key("maxItems");
-    w.number(static_cast<std::int64_t>(e.rows - 1));
-    w.key("items");
+    begin_array(w, 1, e.rows - 1, "The bytes after the first zero.", false);
     integer(w, 0, 255, "A byte.", false);
-    w.end_object();
-    w.end_array();
-    description(w, N::after_zero.description);
-    w.end_object();
+    end_array(w);
+    end_choice(w, N::after_zero.description, false);
     property(w, o, N::bytes);
     bytes_schema(w, e.rows, N::bytes.description, true);
     end_object(w, o);
@@ -506,17 +481,14 @@ void entry_schema(writer& w, const catalogue_entry& e, const char* where, bool d
     const std::size_t cols = e.region == entry_region::voice ? 1 : e.cols;
     if (rows == 1 && cols == 1) {
         element_schema(w, e, text);
-        return;
-    }
-    begin_array(w, rows, text, derived);
-    if (cols != 1) {
-        begin_array(w, cols, "A row of " + std::string(e.name) + ".", derived);
-        element_schema(w, e, std::string("An element of ") + e.name + ".");
-        end_array(w);
+    } else if (cols == 1) {
+        elements_schema(w, e, rows, text, derived, element_text(e));
     } else {
-        element_schema(w, e, std::string("An element of ") + e.name + ".");
+        begin_array(w, rows, text, derived);
+        elements_schema(w, e, cols, "A row of " + std::string(e.name) + ".", derived,
+                        element_text(e));
+        end_array(w);
     }
-    end_array(w);
 }
 
 void header_schema(writer& w) {
@@ -562,7 +534,7 @@ void per_keyboard_schema(writer& w, std::size_t count, const member_name& m) {
     object_schema o;
     begin_object(w, o, m.description, true);
     for (const catalogue_entry& e : L::global_entries) {
-        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+        if (!per_keyboard_entry(e, count)) {
             continue;
         }
         property(w, o, e.name);
@@ -570,9 +542,7 @@ void per_keyboard_schema(writer& w, std::size_t count, const member_name& m) {
         if (e.cols == 1) {
             element_schema(w, e, text);
         } else {
-            begin_array(w, e.cols, text, true);
-            element_schema(w, e, std::string("An element of ") + e.name + ".");
-            end_array(w);
+            elements_schema(w, e, e.cols, text, true, element_text(e));
         }
     }
     end_object(w, o);
@@ -603,9 +573,8 @@ void panning_schema(writer& w) {
         if (e.cols == 1) {
             element_schema(w, e, text);
         } else {
-            begin_array(w, e.rows, text, false);
-            element_schema(w, e, "The stop's element on one external output.");
-            end_array(w);
+            elements_schema(w, e, e.rows, text, false,
+                            "The stop's element on one external output.");
         }
     }
     end_object(w, o);
@@ -626,10 +595,6 @@ void decoded_schema(writer& w) {
     end_object(w, o);
 }
 
-void string_member(writer& w, object_schema& o, const member_name& m, bool derived = true) {
-    property(w, o, m);
-    scalar(w, "string", m, derived);
-}
 void integer_member(writer& w, object_schema& o, const member_name& m, std::int64_t lo,
                     std::int64_t hi) {
     property(w, o, m);
@@ -639,23 +604,17 @@ void integer_member(writer& w, object_schema& o, const member_name& m, std::int6
 void alternative_schema(writer& w) {
     object_schema o;
     begin_object(w, o, "An alternative voice.", true);
-    string_member(w, o, N::short_name);
-    string_member(w, o, N::file_name);
+    scalar_member(w, o, "string", N::short_name);
+    scalar_member(w, o, "string", N::file_name);
     integer_member(w, o, N::timbre_id, 0, UINT32_MAX);
     integer_member(w, o, N::timbre_class, 0, 255);
     property(w, o, N::file_state);
-    w.begin_object();
-    w.key("enum");
-    w.begin_array();
-    for (const char* state : {"read", "missing", "short", "not_regular", "unreadable"}) {
-        w.identifier_string(state);
+    begin_choice(w, "enum");
+    for (const file_state_word& state : file_state_words) {
+        w.identifier_string(state.word);
     }
     w.null();
-    w.end_array();
-    description(w, N::file_state.description);
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    end_choice(w, N::file_state.description, true);
     integer_member(w, o, N::timbre_type, 0, 255);
     property(w, o, N::timbre_info);
     bytes_schema(w, 12, N::timbre_info.description, true);
@@ -667,33 +626,26 @@ void alternative_schema(writer& w) {
 }
 
 void stop_map_schema(writer& w) {
-    w.begin_object();
-    w.key("oneOf");
-    w.begin_array();
+    begin_choice(w, "oneOf");
     null_schema(w, "A slot the map does not name, or no map.");
     object_schema o;
     begin_object(w, o, "The map's stop.", true);
-    string_member(w, o, N::short_name);
-    string_member(w, o, N::long_name);
-    string_member(w, o, N::tag_char);
-    for (const member_name* m : {&N::editor_idx, &N::hex_a, &N::hex_b, &N::num_a, &N::num_b}) {
-        integer_member(w, o, *m, 0, 255);
+    scalar_member(w, o, "string", N::short_name);
+    scalar_member(w, o, "string", N::long_name);
+    scalar_member(w, o, "string", N::tag_char);
+    for (const stop_byte& b : stop_bytes_before_word) {
+        integer_member(w, o, *b.name, 0, 255);
     }
     integer_member(w, o, N::hex_word, 0, UINT32_MAX);
-    for (const member_name* m : {&N::alt_count, &N::file_alt_count, &N::orch_alt_count,
-                                 &N::dual_orch_alt_count, &N::orch_slot, &N::dual_orch_slot}) {
-        integer_member(w, o, *m, 0, 255);
+    for (const stop_byte& b : stop_bytes_after_word) {
+        integer_member(w, o, *b.name, 0, 255);
     }
     property(w, o, N::alternatives);
     begin_list(w, N::alternatives.description, true);
     alternative_schema(w);
     end_array(w);
     end_object(w, o);
-    w.end_array();
-    description(w, N::stop_map.description);
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    end_choice(w, N::stop_map.description, true);
 }
 
 void stop_schema(writer& w) {
@@ -702,38 +654,24 @@ void stop_schema(writer& w) {
     integer_member(w, o, N::index, 0, 31);
     integer_member(w, o, N::number, 1, 32);
     property(w, o, N::voice_class);
-    w.begin_object();
-    w.key("enum");
-    w.begin_array();
+    begin_choice(w, "enum");
     for (const voice_class c : {voice_class::empty, voice_class::pm, voice_class::single,
                                 voice_class::layer, voice_class::split}) {
         w.identifier_string(voice_class_key(c));
     }
-    w.end_array();
-    description(w, N::voice_class.description);
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    end_choice(w, N::voice_class.description, true);
     property(w, o, N::view);
-    w.begin_object();
-    w.key("enum");
-    w.begin_array();
-    w.identifier_string("pm");
-    w.identifier_string("orchestra");
-    w.end_array();
-    description(w, N::view.description);
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    begin_choice(w, "enum");
+    for (const voice_view v : stop_views) {
+        w.identifier_string(view_word(v));
+    }
+    end_choice(w, N::view.description, true);
     property(w, o, N::voice);
-    w.begin_object();
-    w.key("oneOf");
-    w.begin_array();
-    voice_schema(w, voice_view::pm);
-    voice_schema(w, voice_view::orchestra);
-    w.end_array();
-    description(w, N::voice.description);
-    w.end_object();
+    begin_choice(w, "oneOf");
+    for (const voice_view v : stop_views) {
+        voice_schema(w, v);
+    }
+    end_choice(w, N::voice.description, false);
     property(w, o, N::decoded);
     decoded_schema(w);
     property(w, o, N::panning);
@@ -750,20 +688,14 @@ void section_schema(writer& w) {
     begin_object(w, o, "A keyboard section.", false);
     integer_member(w, o, N::index, 0, 7);
     integer_member(w, o, N::number, 1, 8);
-    string_member(w, o, N::name);
+    scalar_member(w, o, "string", N::name);
     property(w, o, N::keyboard);
     per_keyboard_schema(w, L::keyboard_count, N::keyboard);
     property(w, o, N::physical_keyboard);
-    w.begin_object();
-    w.key("oneOf");
-    w.begin_array();
+    begin_choice(w, "oneOf");
     null_schema(w, "Sections 6 and 7 have no physical keyboard.");
     per_keyboard_schema(w, L::phys_keyboard_count, N::physical_keyboard);
-    w.end_array();
-    description(w, N::physical_keyboard.description);
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    end_choice(w, N::physical_keyboard.description, true);
     property(w, o, N::stops);
     begin_array(w, L::stops_per_keyboard, N::stops.description, false);
     stop_schema(w);
@@ -772,9 +704,7 @@ void section_schema(writer& w) {
 }
 
 void map_schema(writer& w) {
-    w.begin_object();
-    w.key("oneOf");
-    w.begin_array();
+    begin_choice(w, "oneOf");
     null_schema(w, "No timbre map was given.");
     object_schema o;
     begin_object(w, o, "The timbre map as read.", true);
@@ -793,27 +723,21 @@ void map_schema(writer& w) {
     object_schema m;
     begin_object(w, m, "A message.", true);
     integer_member(w, m, N::line, 0, INT32_MAX);
-    property(w, m, N::error);
-    scalar(w, "boolean", N::error, true);
-    string_member(w, m, N::message_text);
+    scalar_member(w, m, "boolean", N::error);
+    scalar_member(w, m, "string", N::message_text);
     end_object(w, m);
     end_array(w);
     end_object(w, o);
-    w.end_array();
-    description(w, "The timbre map, or null.");
-    w.key("readOnly");
-    w.boolean(true);
-    w.end_object();
+    end_choice(w, "The timbre map, or null.", true);
 }
 
 void problems_schema(writer& w) {
     begin_list(w, N::problems.description, true);
     object_schema o;
     begin_object(w, o, "A problem.", true);
-    string_member(w, o, N::path);
-    property(w, o, N::problem_value);
-    scalar(w, "integer", N::problem_value, true, "null");
-    string_member(w, o, N::reason);
+    scalar_member(w, o, "string", N::path);
+    scalar_member(w, o, "integer", N::problem_value, true, "null");
+    scalar_member(w, o, "string", N::reason);
     end_object(w, o);
     end_array(w);
 }
@@ -827,31 +751,24 @@ void write_schema(writer& w) {
     w.key("title");
     w.string("organdump-json document, format 3");
     object_schema top;
-    top.keys.clear();
-    w.key("type");
-    w.identifier_string("object");
-    description(w, "Everything an organ model file holds, as organdump-json writes it. Members "
-                   "marked readOnly are derived; the others, the source members, alone make the "
-                   "model's 56616 bytes.");
-    w.key("additionalProperties");
-    w.boolean(false);
-    w.key("properties");
-    w.begin_object();
+    object_properties(w, top,
+                      "Everything an organ model file holds, as organdump-json writes it. Members "
+                      "marked readOnly are derived; the others, the source members, alone make "
+                      "the model's 56616 bytes.",
+                      false);
     property(w, top, N::format);
     w.begin_object();
     w.key("const");
     w.number(format_number);
     description(w, N::format.description);
-    w.key("readOnly");
-    w.boolean(true);
+    read_only(w, true);
     w.end_object();
-    string_member(w, top, N::program);
-    string_member(w, top, N::version);
+    scalar_member(w, top, "string", N::program);
+    scalar_member(w, top, "string", N::version);
     property(w, top, N::model);
     object_schema model;
     begin_object(w, model, N::model.description, true);
-    property(w, model, N::file);
-    scalar(w, "string", N::file, true);
+    scalar_member(w, model, "string", N::file);
     integer_member(w, model, N::size, static_cast<std::int64_t>(model_size), INT64_MAX);
     property(w, model, N::sha256);
     w.begin_object();
@@ -860,18 +777,15 @@ void write_schema(writer& w) {
     w.key("pattern");
     w.string("^[0-9a-f]{64}$");
     description(w, N::sha256.description);
-    w.key("readOnly");
-    w.boolean(true);
+    read_only(w, true);
     w.end_object();
     integer_member(w, model, N::bytes_after_model, 0, INT64_MAX);
     end_object(w, model);
     property(w, top, N::files);
     object_schema files;
     begin_object(w, files, N::files.description, true);
-    property(w, files, N::timbres_dir);
-    scalar(w, "string", N::timbres_dir, true, "null");
-    property(w, files, N::map_path);
-    scalar(w, "string", N::map_path, true, "null");
+    scalar_member(w, files, "string", N::timbres_dir, true, "null");
+    scalar_member(w, files, "string", N::map_path, true, "null");
     end_object(w, files);
     property(w, top, N::header);
     header_schema(w);

@@ -38,6 +38,15 @@ void member(writer& w, const member_name& m, std::string_view text) {
     w.string(text);
 }
 
+// A value the selection leaves out is written null, and not made.
+bool left_out(writer& w) {
+    if (w.discarding()) {
+        w.null();
+        return true;
+    }
+    return false;
+}
+
 // What the export writes of each catalogue entry, made when the program is
 // compiled: its key, where the quoted texts of its label table start among
 // the plan's labels, and the reason of a value outside the table.
@@ -216,14 +225,13 @@ void globals(writer& w, const model_image& model) {
 // 8, per physical keyboard: 6), under the array's name. Their problems are
 // listed under globals only.
 void per_keyboard(writer& w, const model_image& model, std::size_t k, std::size_t count) {
-    if (w.discarding()) {
-        w.null();
+    if (left_out(w)) {
         return;
     }
     w.begin_object();
     for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
         const catalogue_entry& e = L::global_entries[i];
-        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+        if (!per_keyboard_entry(e, count)) {
             continue;
         }
         const entry_plan& p = plan.global[i];
@@ -320,21 +328,12 @@ void decoded(writer& w, const decoded_stop& d) {
     w.end_object();
 }
 
-// The words of a timbre file's state, null for none.
-const char* file_state_word(timbre_file_state state) {
-    switch (state) {
-    case timbre_file_state::read:
-        return "read";
-    case timbre_file_state::missing:
-        return "missing";
-    case timbre_file_state::short_file:
-        return "short";
-    case timbre_file_state::not_regular:
-        return "not_regular";
-    case timbre_file_state::unreadable:
-        return "unreadable";
-    case timbre_file_state::none:
-        break;
+// The word of a timbre file's state, nullptr for none.
+const char* file_state_text(timbre_file_state state) {
+    for (const file_state_word& s : file_state_words) {
+        if (s.state == state) {
+            return s.word;
+        }
     }
     return nullptr;
 }
@@ -346,7 +345,7 @@ void alternative(writer& w, const alternative_voice& a) {
     member(w, N::timbre_id, a.timbre_id);
     member(w, N::timbre_class, (a.timbre_id >> 16) & 0xFF);
     key(w, N::file_state);
-    if (const char* state = file_state_word(a.file_state); state != nullptr) {
+    if (const char* state = file_state_text(a.file_state); state != nullptr) {
         w.identifier_string(state);
     } else {
         w.null();
@@ -367,18 +366,13 @@ void map_stop(writer& w, const stop_entry& e) {
     member(w, N::long_name, e.long_name);
     member(w, N::tag_char,
            e.tag_char == '\0' ? std::string_view() : std::string_view(&e.tag_char, 1));
-    member(w, N::editor_idx, e.editor_idx);
-    member(w, N::hex_a, e.hex_a);
-    member(w, N::hex_b, e.hex_b);
-    member(w, N::num_a, e.num_a);
-    member(w, N::num_b, e.num_b);
+    for (const stop_byte& b : stop_bytes_before_word) {
+        member(w, *b.name, e.*b.field);
+    }
     member(w, N::hex_word, e.hex_word);
-    member(w, N::alt_count, e.alt_count);
-    member(w, N::file_alt_count, e.file_alt_count);
-    member(w, N::orch_alt_count, e.orch_alt_count);
-    member(w, N::dual_orch_alt_count, e.dual_orch_alt_count);
-    member(w, N::orch_slot, e.orch_slot);
-    member(w, N::dual_orch_slot, e.dual_orch_slot);
+    for (const stop_byte& b : stop_bytes_after_word) {
+        member(w, *b.name, e.*b.field);
+    }
     key(w, N::alternatives);
     w.begin_array();
     for (std::size_t j = 0; e.alternatives != nullptr && j < e.alt_count; ++j) {
@@ -399,7 +393,7 @@ void stop(writer& w, const export_input& in, int k, int s) {
     member(w, N::index, s);
     member(w, N::number, s + 1);
     member(w, N::voice_class, voice_class_key(d.kind));
-    member(w, N::view, view == voice_view::pm ? "pm" : "orchestra");
+    member(w, N::view, view_word(view));
     key(w, N::voice);
     voice(w, in.model, d, view, k, s);
     key(w, N::decoded);
@@ -456,6 +450,15 @@ std::string_view message_text(const std::string& text) {
                : std::string_view(text);
 }
 
+void message(writer& w, int line, bool error, std::string_view text) {
+    w.begin_object();
+    member(w, N::line, line);
+    key(w, N::error);
+    w.boolean(error);
+    member(w, N::message_text, text);
+    w.end_object();
+}
+
 void map(writer& w, const export_input& in) {
     w.begin_object();
     member(w, N::sections_read, in.reader.sections_read);
@@ -475,20 +478,10 @@ void map(writer& w, const export_input& in) {
     key(w, N::messages);
     w.begin_array();
     for (const map_message& m : in.reader.messages) {
-        w.begin_object();
-        member(w, N::line, m.line);
-        key(w, N::error);
-        w.boolean(m.error);
-        member(w, N::message_text, message_text(m.text));
-        w.end_object();
+        message(w, m.line, m.error, message_text(m.text));
     }
     if (in.reader.out_of_memory) {
-        w.begin_object();
-        member(w, N::line, 0);
-        key(w, N::error);
-        w.boolean(true);
-        member(w, N::message_text, "Out of memory reading the timbre map");
-        w.end_object();
+        message(w, 0, true, "Out of memory reading the timbre map");
     }
     w.end_array();
     w.end_object();
@@ -504,8 +497,7 @@ void optional_text(writer& w, const member_name& name, const char* text) {
 }
 
 void problems(writer& w, const export_input& in) {
-    if (w.discarding()) {
-        w.null();
+    if (left_out(w)) {
         return;
     }
     w.begin_array();

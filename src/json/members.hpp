@@ -1,8 +1,16 @@
 // The names of the export's own members (everything that is not a field of
 // the catalogue) with what each one means: the export writes them, the
-// schema describes them, each from this one spelling.
+// schema describes them, each from this one spelling. After them, the
+// lists and words both take from here: which global arrays a section
+// shows, the views of a stop, the byte members of a map stop and the words
+// of a timbre file's state.
 #pragma once
 
+#include "model/layout.hpp"
+#include "timbre_map/stop_table.hpp"
+
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace organdump::json {
@@ -135,5 +143,50 @@ inline constexpr member_name problem_value{"value", "The value, or null for the 
 inline constexpr member_name reason{"reason", "Why it is a problem, in words."};
 
 } // namespace names
+
+// What the export writes and the schema lists alike, in the document's order.
+
+// The global arrays with an element for each of `count` keyboard sections
+// (8) or physical keyboards (6): a section's keyboard or physical_keyboard.
+inline bool per_keyboard_entry(const catalogue_entry& e, std::size_t count) {
+    return e.kind == entry_kind::value && e.region == entry_region::global && e.rows == count;
+}
+
+// The readings of a stop's voice record (view), and the word of a view.
+inline constexpr voice_view stop_views[] = {voice_view::pm, voice_view::orchestra};
+inline const char* view_word(voice_view v) {
+    return v == voice_view::pm ? "pm" : v == voice_view::orchestra ? "orchestra" : "common";
+}
+
+// The byte members of a map stop: those before hex_word, and those after it.
+struct stop_byte {
+    const member_name* name;
+    std::uint8_t stop_entry::*field;
+};
+inline constexpr stop_byte stop_bytes_before_word[] = {
+    {&names::editor_idx, &stop_entry::editor_idx},
+    {&names::hex_a, &stop_entry::hex_a},
+    {&names::hex_b, &stop_entry::hex_b},
+    {&names::num_a, &stop_entry::num_a},
+    {&names::num_b, &stop_entry::num_b}};
+inline constexpr stop_byte stop_bytes_after_word[] = {
+    {&names::alt_count, &stop_entry::alt_count},
+    {&names::file_alt_count, &stop_entry::file_alt_count},
+    {&names::orch_alt_count, &stop_entry::orch_alt_count},
+    {&names::dual_orch_alt_count, &stop_entry::dual_orch_alt_count},
+    {&names::orch_slot, &stop_entry::orch_slot},
+    {&names::dual_orch_slot, &stop_entry::dual_orch_slot}};
+
+// The words of a timbre file's state (file_state); none has no word (null).
+struct file_state_word {
+    timbre_file_state state;
+    const char* word;
+};
+inline constexpr file_state_word file_state_words[] = {
+    {timbre_file_state::read, "read"},
+    {timbre_file_state::missing, "missing"},
+    {timbre_file_state::short_file, "short"},
+    {timbre_file_state::not_regular, "not_regular"},
+    {timbre_file_state::unreadable, "unreadable"}};
 
 } // namespace organdump::json

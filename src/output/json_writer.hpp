@@ -553,15 +553,17 @@ private:
         std::memcpy(p, "{\"value\":", 9);
         p = put_number(p + 9, v);
         std::memcpy(p, ",\"label\":", 9);
-        p += 9;
-        if (label != nullptr) {
-            p = put_piece(p, *label);
-        } else {
-            std::memcpy(p, "null", 4);
-            p += 4;
-        }
+        p = put_label(p + 9, label);
         *p++ = '}';
         return p;
+    }
+    // The label's quoted text, or null for none.
+    static char* put_label(char* p, const string_piece* label) {
+        if (label == nullptr) {
+            std::memcpy(p, "null", 4);
+            return p + 4;
+        }
+        return put_piece(p, *label);
     }
     // Indented bytes: each on its own line at the array's depth. Up to
     // byte_lines_depth the 256 lines of a depth (a line end, the
@@ -588,12 +590,26 @@ private:
             }
             char* zeros = made->data() + 256 * byte_line_room;
             std::memset(zeros, 0, zero_lines_room);
-            for (std::size_t k = 0; k < 8; ++k) {
-                std::memcpy(zeros + k * (start_size + 2), leads + 1, start_size);
-                std::memcpy(zeros + k * (start_size + 2) + start_size, "0,", 2);
-            }
+            put_zero_lines(zeros, leads + 1, start_size);
         }
         return made->data();
+    }
+    // The lines of eight zero bytes at p: each a line start of start_size
+    // bytes and "0,".
+    static void put_zero_lines(char* p, const char* line_start, std::size_t start_size) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            std::memcpy(p + k * (start_size + 2), line_start, start_size);
+            std::memcpy(p + k * (start_size + 2) + start_size, "0,", 2);
+        }
+    }
+    // Whether the eight bytes from i of data's n are there and all zero.
+    static bool eight_zeros(const std::uint8_t* data, std::size_t i, std::size_t n) {
+        if (i + 8 > n || data[i] != 0) {
+            return false;
+        }
+        std::uint64_t eight;
+        std::memcpy(&eight, data + i, 8);
+        return eight == 0;
     }
     [[gnu::noinline]] void indented_bytes(const std::uint8_t* data, std::size_t n) {
         if (n == 0) {
@@ -618,20 +634,16 @@ private:
             const char* lines = lines_of_bytes();
             const char* zeros = lines + 256 * byte_line_room;
             for (std::size_t i = 0; i < n; ++i) {
-                if (i + 8 <= n && data[i] == 0) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, data + i, 8);
-                    if (eight == 0) {
-                        // Up to depth 7 the eight lines fit 128 bytes.
-                        if (zero_size <= 128) {
-                            std::memcpy(p, zeros, 128);
-                        } else {
-                            std::memcpy(p, zeros, zero_lines_room);
-                        }
-                        p += zero_size;
-                        i += 7;
-                        continue;
+                if (eight_zeros(data, i, n)) {
+                    // Up to depth 7 the eight lines fit 128 bytes.
+                    if (zero_size <= 128) {
+                        std::memcpy(p, zeros, 128);
+                    } else {
+                        std::memcpy(p, zeros, zero_lines_room);
                     }
+                    p += zero_size;
+                    i += 7;
+                    continue;
                 }
                 const char* line = lines + data[i] * byte_line_room;
                 std::memcpy(p, line, byte_line_room);
@@ -642,21 +654,13 @@ private:
             line_start.fill(' ');
             line_start[0] = '\n';
             std::array<char, zero_room> zero_lines;
-            for (std::size_t k = 0; k < 8; ++k) {
-                std::memcpy(zero_lines.data() + k * (start_size + 2), line_start.data(),
-                            start_size);
-                std::memcpy(zero_lines.data() + k * (start_size + 2) + start_size, "0,", 2);
-            }
+            put_zero_lines(zero_lines.data(), line_start.data(), start_size);
             for (std::size_t i = 0; i < n; ++i) {
-                if (i + 8 <= n && data[i] == 0) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, data + i, 8);
-                    if (eight == 0) {
-                        std::memcpy(p, zero_lines.data(), zero_room);
-                        p += zero_size;
-                        i += 7;
-                        continue;
-                    }
+                if (eight_zeros(data, i, n)) {
+                    std::memcpy(p, zero_lines.data(), zero_room);
+                    p += zero_size;
+                    i += 7;
+                    continue;
                 }
                 std::memcpy(p, line_start.data(), start_room);
                 p += start_size;
@@ -697,13 +701,7 @@ private:
         std::memcpy(p, leads, lead_room);
         p += 2 + inner;
         std::memcpy(p, "\"label\": ", 9);
-        p += 9;
-        if (label != nullptr) {
-            p = put_piece(p, *label);
-        } else {
-            std::memcpy(p, "null", 4);
-            p += 4;
-        }
+        p = put_label(p + 9, label);
         std::memcpy(p, leads + 1, lead_room);
         p += inner - 1;
         *p++ = '}';

@@ -150,6 +150,41 @@ TEST(JsonWriter, ByteArraysWithZeroRunsAnywhere) {
     }
 }
 
+// Indented byte arrays inside arrays of every depth, past the depths whose
+// lines the writer makes once (12) and past its longest line start (23):
+// each byte on a line of its own, two spaces in from its array's bracket.
+TEST(JsonWriter, IndentedByteArraysAtEveryDepth) {
+    std::vector<std::uint8_t> bytes;
+    for (unsigned i = 0; i < 40; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(i % 13 < 10 ? 0 : 200 + i));
+    }
+    for (std::size_t depth = 0; depth <= 26; ++depth) {
+        writer w(true);
+        for (std::size_t d = 0; d < depth; ++d) {
+            w.begin_array();
+        }
+        w.bytes(bytes.data(), bytes.size());
+        for (std::size_t d = 0; d < depth; ++d) {
+            w.end_array();
+        }
+        const document doc = w.take();
+        std::string expected;
+        for (std::size_t d = 0; d <= depth; ++d) {
+            expected += std::string(2 * d, ' ');
+            expected += "[\n";
+        }
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            expected += std::string(2 * depth + 2, ' ') + std::to_string(bytes[i]);
+            expected += i + 1 < bytes.size() ? ",\n" : "\n";
+        }
+        for (std::size_t d = depth + 1; d-- > 0;) {
+            expected += std::string(2 * d, ' ');
+            expected += "]\n";
+        }
+        EXPECT_EQ(doc.view(), expected) << "depth " << depth;
+    }
+}
+
 // A document past the first buffer: the writer grows it and keeps every
 // byte written before.
 TEST(JsonWriter, GrowsPastItsFirstBuffer) {
