@@ -276,28 +276,9 @@ void voice(writer& w, const model_image& model, const decoded_stop& d, voice_vie
     w.end_object();
 }
 
-// The global entries of one value per stop, in their order.
-constexpr std::size_t per_stop_count = [] {
-    std::size_t count = 0;
-    for (const catalogue_entry& e : L::global_entries) {
-        count += e.region == entry_region::per_stop ? 1 : 0;
-    }
-    return count;
-}();
-constexpr std::array<std::size_t, per_stop_count> per_stop_entries = [] {
-    std::array<std::size_t, per_stop_count> list{};
-    std::size_t next = 0;
-    for (std::size_t n = 0; n < L::global_entries.size(); ++n) {
-        if (L::global_entries[n].region == entry_region::per_stop) {
-            list[next++] = n;
-        }
-    }
-    return list;
-}();
-
 void panning(writer& w, const model_image& model, int k, int s) {
     w.begin_object();
-    for (const std::size_t n : per_stop_entries) {
+    for (const std::size_t n : L::per_stop_entries) {
         const catalogue_entry& e = L::global_entries[n];
         const entry_plan& p = plan.global[n];
         if (e.cols == 1) {
