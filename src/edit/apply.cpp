@@ -2,6 +2,7 @@
 
 #include "edit/import_stream.hpp"
 #include "edit/json_cursor.hpp"
+#include "edit/json_values.hpp"
 #include "edit/store.hpp"
 
 #include "model/catalogue.hpp"
@@ -34,7 +35,17 @@ json_number integer_of(const json& v) {
     return n;
 }
 
-// A JSON value's bytes (null, or an array of them).
+given_label label_of(const json& v) {
+    given_label l;
+    l.kind = v.is_string() ? given_label::form::string
+             : v.is_null() ? given_label::form::null
+                           : given_label::form::other;
+    l.text = v.is_string() ? v.get_ref<const std::string&>() : v.dump();
+    return l;
+}
+
+} // namespace
+
 byte_list bytes_of(const json& v) {
     byte_list b;
     b.null = v.is_null();
@@ -47,18 +58,6 @@ byte_list bytes_of(const json& v) {
     return b;
 }
 
-given_label label_of(const json& v) {
-    given_label l;
-    l.kind = v.is_string() ? given_label::form::string
-             : v.is_null() ? given_label::form::null
-                           : given_label::form::other;
-    l.text = v.is_string() ? v.get_ref<const std::string&>() : v.dump();
-    return l;
-}
-
-// One element from a JSON value: a number, a label, or (as the export
-// writes a labelled value) {"value": N, "label": ...}, whose label is only
-// checked.
 void set_from_json(const setter& s, const target& t, const json& v) {
     const std::string_view what = "a number";
     if (v.is_number_integer()) {
@@ -86,8 +85,6 @@ void set_from_json(const setter& s, const target& t, const json& v) {
              (t.entry->labels != nullptr ? " or a label" : "") + ", not " + v.dump());
 }
 
-// A whole entry from a JSON array of its shape (an array of rows for a
-// grid).
 void set_whole(const setter& s, const target& t, const json& v) {
     const catalogue_entry& e = *t.entry;
     const std::size_t rows = pointer::element_rows(e);
@@ -116,6 +113,8 @@ void set_whole(const setter& s, const target& t, const json& v) {
         }
     }
 }
+
+namespace {
 
 bool parse_json_value(std::string_view text, json& out) {
     out = json::parse(text.begin(), text.end(), nullptr, false);
@@ -233,221 +232,14 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     out.finish(f);
 }
 
-namespace {
-
-const json* member(const setter& s, const json& object, const char* name, const std::string& at) {
-    if (!object.is_object()) {
-        s.refuse(at + ": expected an object");
-        return nullptr;
-    }
-    const auto it = object.find(name);
-    if (it == object.end()) {
-        s.refuse("the document has no member " + at + "/" + name);
-        return nullptr;
-    }
-    return &*it;
-}
-
-// A header or global entry from its member.
-void import_entry(const setter& s, const catalogue_entry& e, const json& v, int k, int st) {
-    target t;
-    t.entry = &e;
-    t.section = k;
-    t.stop = st;
-    if (e.kind == entry_kind::text) {
-        t.kind = target_kind::text;
-        const std::string path = pointer_text(t);
-        if (!v.is_object()) {
-            s.refuse(path + ": expected an object with text and after_zero");
-            return;
-        }
-        const auto text = v.find("text");
-        const auto after = v.find("after_zero");
-        if (text == v.end() || !text->is_string() || after == v.end()) {
-            s.refuse(path + ": expected an object with text and after_zero");
-            return;
-        }
-        const byte_list after_zero = bytes_of(*after);
-        set_text(s, t, text->get_ref<const std::string&>(), &after_zero);
-        if (const auto bytes = v.find("bytes"); bytes != v.end()) {
-            check_text_bytes(s, t, bytes_of(*bytes));
-        }
-        return;
-    }
-    if (e.kind == entry_kind::unused || pointer::element_rows(e) * pointer::element_cols(e) > 1) {
-        t.kind = target_kind::whole;
-        set_whole(s, t, v);
-        return;
-    }
-    t.kind = target_kind::element;
-    set_from_json(s, t, v);
-}
-
-void import_header(const setter& s, const json& header) {
-    for (const catalogue_entry& e : L::header_entries) {
-        if (&e == &L::entry_of<L::scope_bits>()) {
-            continue;
-        }
-        if (const json* v = member(s, header, e.name, "/header")) {
-            import_entry(s, e, *v, -1, -1);
-        }
-    }
-    const json* scope = member(s, header, "scope", "/header");
-    const json* unnamed = member(s, header, "scope_unnamed_bits", "/header");
-    if (unnamed != nullptr) {
-        if (!unnamed->is_array() || unnamed->size() != L::scope_bits.rows) {
-            s.refuse("/header/scope_unnamed_bits: expected an array of 6 bytes");
-        } else {
-            for (std::size_t b = 0; b < L::scope_bits.rows; ++b) {
-                target t;
-                t.kind = target_kind::scope_unnamed;
-                t.index[0] = b;
-                const json& v = (*unnamed)[b];
-                if (!v.is_number_integer()) {
-                    s.refuse(pointer_text(t) + ": expected a number");
-                    continue;
-                }
-                set_scope_unnamed(s, t, v.get<std::int64_t>());
-            }
-        }
-    }
-    if (scope == nullptr) {
-        return;
-    }
-    for (const scope_flag& flag : scope_flags) {
-        target t;
-        t.kind = target_kind::scope_flag;
-        t.flag = &flag;
-        if (const json* v = member(s, *scope, flag.name, "/header/scope")) {
-            if (!v->is_boolean()) {
-                s.refuse(pointer_text(t) + ": expected true or false");
-                continue;
-            }
-            set_scope_flag(s, t, v->get<bool>());
-        }
-    }
-}
-
-void import_stop(const setter& s, const json& stop, int k, int st) {
-    const std::string at = pointer::stop_pointer(k, st);
-    const json* voice = member(s, stop, "voice", at);
-    if (voice != nullptr && voice->is_object()) {
-        const bool pm = voice->contains("signature");
-        const voice_view view = pm ? voice_view::pm : voice_view::orchestra;
-        for (const catalogue_entry& e : L::voice_entries) {
-            if (!in_view(e, view)) {
-                continue;
-            }
-            if (const json* v = member(s, *voice, e.name, at + "/voice")) {
-                import_entry(s, e, *v, k, st);
-            }
-        }
-        if (stop_view(s.model, k, st) != view) {
-            s.refuse(at + "/voice: the members are those of " +
-                     std::string(pm ? "a PM voice" : "an orchestra voice") +
-                     ", but their voice_kind makes the record " +
-                     (pm ? "an orchestra voice" : "a PM voice"));
-        }
-    } else if (voice != nullptr) {
-        s.refuse(at + "/voice: expected an object");
-    }
-    const json* panning = member(s, stop, "panning", at);
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region != entry_region::per_stop || panning == nullptr) {
-            continue;
-        }
-        if (const json* v = member(s, *panning, e.name, at + "/panning")) {
-            import_entry(s, e, *v, k, st);
-        }
-    }
-    // Derived: the record's bytes, checked against what the voice gave.
-    if (const auto bytes = stop.find("record_bytes"); bytes != stop.end()) {
-        check_record_bytes(s, k, st, bytes_of(*bytes));
-    }
-}
-
-// The import through nlohmann-json's whole parse: every member a value.
-void import_tree(const setter& s, const json& doc) {
-    if (!doc.is_object()) {
-        s.refuse("the document is not an export of organdump-json: not an object");
-        return;
-    }
-    const auto format = doc.find("organdump_json");
-    if (format == doc.end()) {
-        s.refuse("the document is not an export of organdump-json: no member /organdump_json");
-        return;
-    }
-    if (!format->is_number_integer() || format->get<std::int64_t>() != document_format) {
-        s.refuse("the document is organdump-json format " + format->dump() +
-                 "; this program reads format " + std::to_string(document_format));
-        return;
-    }
-    if (const json* header = member(s, doc, "header", "")) {
-        import_header(s, *header);
-    }
-    if (const json* globals = member(s, doc, "globals", "")) {
-        for (const catalogue_entry& e : L::global_entries) {
-            if (e.region != entry_region::global) {
-                continue;
-            }
-            if (const json* v = member(s, *globals, e.name, "/globals")) {
-                import_entry(s, e, *v, -1, -1);
-            }
-        }
-    }
-    const json* sections = member(s, doc, "sections", "");
-    if (sections == nullptr) {
-        return;
-    }
-    if (!sections->is_array() || sections->size() != L::keyboard_count) {
-        s.refuse("/sections: expected an array of 8 sections");
-        return;
-    }
-    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
-        const std::string at = "/sections/" + std::to_string(k);
-        const json* stops = member(s, (*sections)[k], "stops", at);
-        if (stops == nullptr) {
-            continue;
-        }
-        if (!stops->is_array() || stops->size() != L::stops_per_keyboard) {
-            s.refuse(at + "/stops: expected an array of 32 stops");
-            continue;
-        }
-        for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
-            import_stop(s, (*stops)[st], static_cast<int>(k), static_cast<int>(st));
-        }
-    }
-}
-
-} // namespace
-
-bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
-                     document_reader reader) {
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
     if (text.size() > document_size_limit) {
         model.fill(0);
         trouble =
             "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         return false;
     }
-    if (reader == document_reader::quick) {
-        return import_stream(text, model, f, trouble);
-    }
-    json doc;
-    if (nesting_depth(text, document_depth_limit) <= document_depth_limit) {
-        doc = json::parse(text.begin(), text.end(), nullptr, false);
-    }
-    model.fill(0);
-    if (doc.is_discarded() || nesting_depth(text, document_depth_limit) > document_depth_limit) {
-        trouble = where_wrong(text, document_depth_limit);
-        return false;
-    }
-    finding_sink out;
-    import_tree(setter{model, false, true, out}, doc);
-    if (!out.refusals.empty()) {
-        model.fill(0);
-    }
-    out.finish(f);
-    return true;
+    return import_stream(text, model, f, trouble);
 }
 
 } // namespace organdump::edit

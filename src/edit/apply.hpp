@@ -39,13 +39,8 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 // refusals; a derived member that disagrees with its source (a label, a
 // text's bytes, a stop's record_bytes) gives a note. The model is all zero
 // unless the document is taken (true and no refusal).
-// The quick reader (import_stream.hpp) stores each source member as it
-// reads the document, building none of its values; the whole parse reads
-// the document into nlohmann-json's values first. Both give the same model,
-// findings (in the same order) and trouble: the whole parse is the
-// reference that the tests hold the quick reader to.
-enum class document_reader { quick, whole_parse };
-bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
-                     document_reader reader = document_reader::quick);
+// The reader (import_stream.hpp) stores each source member as it reads the
+// document, building none of its values.
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble);
 
 } // namespace organdump::edit

@@ -2,7 +2,8 @@
 // walks the document once and each source member is stored into the model
 // when it is reached; the derived members are read over and checked, no
 // value of the document is built. Its model, refusals, notes and trouble
-// are those of the whole parse (apply.hpp), in the same order.
+// are those of a whole parse that visits the members in the catalogue's
+// order (the tests' reference reader), in the same order.
 #pragma once
 
 #include "edit/apply.hpp"

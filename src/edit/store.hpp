@@ -18,8 +18,8 @@
 namespace organdump::edit {
 
 // The place of a finding in the order an import says them: the order in
-// which the whole parse visits the document's members (import_stream.cpp
-// makes the keys; an assignment and the whole parse leave them all 0).
+// which a whole parse visits the document's members, in the catalogue's
+// order (import_stream.cpp makes the keys; an assignment leaves them 0).
 using finding_key = std::uint64_t;
 
 // The findings being made, each with its key.

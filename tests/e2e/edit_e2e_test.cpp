@@ -5,6 +5,7 @@
 // and without a copy, a symbolic link, --dry-run); and --import, whose
 // document of the export gives every model back.
 #include "edit/apply.hpp"
+#include "kit/import_reference.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
@@ -594,13 +595,12 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         bool rq = false, rw = false;
         std::string eq = "none", ew = "none";
         try {
-            rq = edit::import_document(documents[i], quick, fq, tq, edit::document_reader::quick);
+            rq = edit::import_document(documents[i], quick, fq, tq);
         } catch (const std::exception& e) {
             eq = e.what();
         }
         try {
-            rw = edit::import_document(documents[i], whole, fw, tw,
-                                       edit::document_reader::whole_parse);
+            rw = testkit::import_whole_parse(documents[i], whole, fw, tw);
         } catch (const std::exception& e) {
             ew = e.what();
         }

@@ -21,6 +21,7 @@
 #include "fuzz/fuzz_input.hpp"
 #include "fuzz/fuzz_streams.hpp"
 #include "fuzz/fuzz_workspace.hpp"
+#include "kit/import_reference.hpp"
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"
 #include "timbre_map/timbre_map.hpp"
@@ -124,9 +125,8 @@ void check_readers_agree(std::string_view document) {
     const auto whole = std::make_unique<model_image>();
     edit::findings fq, fw;
     std::string tq, tw;
-    const bool rq = edit::import_document(document, *quick, fq, tq, edit::document_reader::quick);
-    const bool rw =
-        edit::import_document(document, *whole, fw, tw, edit::document_reader::whole_parse);
+    const bool rq = edit::import_document(document, *quick, fq, tq);
+    const bool rw = organdump::testkit::import_whole_parse(document, *whole, fw, tw);
     if (rq != rw || tq != tw || fq.refusals != fw.refusals || fq.notes != fw.notes ||
         (rq && *quick != *whole)) {
         std::fprintf(stderr, "organdump_fuzz_import: the readers disagree: %d %d [%s] [%s]\n", rq,
