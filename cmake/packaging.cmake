@@ -260,16 +260,23 @@ if(NOT ORGANDUMP_DEB_ARCHITECTURE)
     endif()
 endif()
 
-# On x86-64 GCC stores a message of organdump-json ("An element of ...") as
-# overlapping 8-byte immediates, one of which reads "ment of": not a word of
-# any text.
-if(ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64 AND ORGANDUMP_FULLY_STATIC)
+# lintian reads the static programs' machine code as text too, and two runs
+# of its bytes read as misspelt words: on x86-64 GCC stores a message of
+# organdump-json ("An element of ...") as overlapping 8-byte immediates, one
+# of which reads "ment of"; on 32-bit ARM the bytes "aF]E" of organdump-json's
+# code read "aFE" once lintian drops the bracket. Neither is a word of any
+# text the programs print.
+set(organdump_spelling_override "")
+if(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64)
     string(CONCAT organdump_spelling_override
         "# GCC stores \"An element\" of a message as overlapping immediates, one\n"
         "# of which reads \"ment of\"; the message itself is spelt right.\n"
         "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n")
-else()
-    set(organdump_spelling_override "")
+elseif(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL armhf)
+    string(CONCAT organdump_spelling_override
+        "# Machine code, not text: the bytes \"aF]E\" of an instruction sequence,\n"
+        "# read as a word once the bracket is dropped.\n"
+        "spelling-error-in-binary aFE safe [usr/bin/organdump-json]\n")
 endif()
 # The programs are linked fully statically on purpose (see the top
 # CMakeLists.txt): lintian is told so, with the reason.
