@@ -7,8 +7,12 @@
 
 #include "kit/testkit.hpp"
 #include "model/catalogue.hpp"
+#include "report/report.hpp"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace organdump::testkit {
 
@@ -75,6 +79,17 @@ inline model_image setting_case_model(const setting_case& c) {
         b.set_byte(at + i, static_cast<std::uint8_t>(static_cast<unsigned>(c.value) >> (8 * i)));
     }
     return b.image;
+}
+
+// The parts of the report that the cases' lines stand in (8 sections, 6
+// physical keyboards, the keyboard names): tuning and keyboards, sound and
+// console, and stop PEDAL 01's voice entry.
+inline std::string settings_report_of(const model_image& m) {
+    testing::internal::CaptureStdout();
+    print_tuning_and_keyboards(m, 8, 6, keyboard_names);
+    print_sound_console_report(m, 8, keyboard_names);
+    print_voice_entry(m, keyboard_names, 0, 0);
+    return testing::internal::GetCapturedStdout();
 }
 
 } // namespace organdump::testkit

@@ -23,14 +23,6 @@ using testkit::page_setting_case;
 using testkit::page_setting_cases;
 namespace V = layout::voice;
 
-std::string report_of(const model_image& m) {
-    testing::internal::CaptureStdout();
-    print_tuning_and_keyboards(m, 8, 6, keyboard_names);
-    print_sound_console_report(m, 8, keyboard_names);
-    print_voice_entry(m, keyboard_names, 0, 0);
-    return testing::internal::GetCapturedStdout();
-}
-
 std::string page_of(const model_image& m, const compare::comparison* c = nullptr) {
     html::page_out page;
     html::write_page(
@@ -41,9 +33,9 @@ std::string page_of(const model_image& m, const compare::comparison* c = nullptr
 TEST(PageSettings, TheReportAndThePageShowEachCaseAlike) {
     for (const page_setting_case& c : page_setting_cases) {
         const model_image m = testkit::page_setting_case_model(c);
-        EXPECT_TRUE(testkit::has_line(report_of(m), c.report_line))
+        EXPECT_TRUE(testkit::has_line(testkit::settings_report_of(m), c.report_line))
             << c.entry.name << " " << c.value << ": no report line \"" << c.report_line << "\" in\n"
-            << report_of(m);
+            << testkit::settings_report_of(m);
         const std::string page = page_of(m);
         EXPECT_NE(page.find(c.page_fragment), std::string::npos)
             << c.entry.name << " " << c.value << ": no page fragment \"" << c.page_fragment << "\"";

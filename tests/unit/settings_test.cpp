@@ -17,14 +17,6 @@ namespace {
 using testkit::setting_case;
 using testkit::setting_cases;
 
-std::string report_of(const model_image& m) {
-    testing::internal::CaptureStdout();
-    print_tuning_and_keyboards(m, 8, 6, keyboard_names);
-    print_sound_console_report(m, 8, keyboard_names);
-    print_voice_entry(m, keyboard_names, 0, 0);
-    return testing::internal::GetCapturedStdout();
-}
-
 std::string page_of(const model_image& m) {
     html::page_out page;
     html::write_page(page, {m, keyboard_names, nullptr, 0, "", nullptr});
@@ -40,7 +32,7 @@ TEST(Settings, EachValueMeansItsCase) {
 
 TEST(Settings, TheReportShowsEachMeaning) {
     for (const setting_case& c : setting_cases) {
-        const std::string out = report_of(testkit::setting_case_model(c));
+        const std::string out = testkit::settings_report_of(testkit::setting_case_model(c));
         EXPECT_TRUE(testkit::has_line(out, c.report_line))
             << c.entry.name << " " << c.value << ": no line \"" << c.report_line << "\"";
     }
