@@ -10,6 +10,7 @@
 #include "model/pointer_resolve.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
+#include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -132,7 +133,8 @@ void assign(const setter& s, std::string_view assignment) {
     const std::string_view value = assignment.substr(equals + 1);
     const pointer::resolution r = pointer::resolve(path);
     if (r.state != pointer::status::source) {
-        s.refuse(r.problem);
+        // The problem repeats the path, which may hold any byte.
+        s.refuse(out::shown_text_of(r.problem, out::text_context::message));
         return;
     }
     const target& t = r.where;
@@ -230,6 +232,36 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     finding_sink out;
     assign(setter{model, force, false, out}, assignment);
     out.finish(f);
+}
+
+void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
+                           bool force, findings& f) {
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') {
+            continue;
+        }
+        if (const std::size_t comment = line.find("\t#"); comment != std::string_view::npos) {
+            line = line.substr(0, comment);
+        }
+        findings one;
+        apply_assignment(model, line, force, one);
+        const std::string at = name + ":" + std::to_string(number) + ": ";
+        for (std::string& r : one.refusals) {
+            f.refusals.push_back(at + r);
+        }
+        for (std::string& n : one.notes) {
+            f.notes.push_back(at + n);
+        }
+    }
 }
 
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {

@@ -33,6 +33,15 @@ struct findings {
 // section, a byte of an unused range, a text without its terminating zero).
 void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f);
 
+// Applies the assignments of a file (organdump-edit -f), one a line, in
+// order: a line ends at a line end (a carriage return before it is
+// dropped), its assignment at a tab followed by # (the flat form's
+// comment); blank lines (nothing but blanks and tabs) and lines whose first
+// byte other than a blank or a tab is # are skipped. Each finding starts
+// with "NAME:LINE: " (name already in its shown form, lines from 1).
+void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
+                           bool force, findings& f);
+
 // Builds a model from a document's source members. A document that is not
 // JSON, too large or too deep gives false with trouble set (the document
 // cannot be read); a readable document whose members are wrong gives

@@ -36,6 +36,9 @@ constexpr cli::option_entry option_table[] = {
      "allow a value outside its label table, a keyboard number naming no\nsection, a byte of an "
      "unused range, a text without its zero, a\nmodel file shorter than a model"},
     {"quiet", 'q', nullptr, "print nothing on success"},
+    {"file", 'f', "FILE",
+     "read assignments from FILE, one a line, before those of the command\nline (- for "
+     "standard input); organdump-json --flat writes such a file"},
 };
 constexpr int option_output = 0;
 constexpr int option_in_place = 1;
@@ -43,10 +46,13 @@ constexpr int option_import = 2;
 constexpr int option_dry_run = 3;
 constexpr int option_force = 4;
 constexpr int option_quiet = 5;
+constexpr int option_file = 6;
 
 constexpr cli::program program = {
     "organdump-edit",
     "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL> <PATH=VALUE>...\n"
+    "   or: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) -f <FILE> <MODEL> "
+    "[<PATH=VALUE>...]\n"
     "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
     "Sets fields of an organ model file by their JSON pointers in the export of\n"
     "organdump-json (/globals/pitch=100, /sections/1/stops/4/voice/volumes/1=100),\n"
@@ -54,10 +60,12 @@ constexpr cli::program program = {
     "a temporary file beside OUT, renamed over it once it is whole. What changed is\n"
     "printed as organdump-diff prints it. MODEL is never opened for writing.\n",
     option_table,
-    6,
+    static_cast<int>(sizeof option_table / sizeof option_table[0]),
     "VALUE is a number (decimal, 0x hexadecimal, a sign), a label of the field's\n"
     "table as the export writes it, true or false for a scope flag, a text (\\xHH\n"
-    "and \\\\ escapes), or a JSON array for a whole array.\n"
+    "and \\\\ escapes), or a JSON array for a whole array. In a FILE, blank lines\n"
+    "and lines that start with # are skipped, and a tab followed by # ends an\n"
+    "assignment (what follows is a comment).\n"
     "\n"
     "Exit status: 0 written (with --dry-run: writable), 1 refused (nothing written),\n"
     "2 trouble.\n",
@@ -74,6 +82,7 @@ struct options {
     bool force = false;
     bool quiet = false;
     const char* model = nullptr;
+    const char* file = nullptr;
     std::vector<const char*> assignments;
 };
 
@@ -91,6 +100,7 @@ int parse(int argc, char** argv, options& o) {
     o.dry_run = line.given[option_dry_run] != 0;
     o.force = line.given[option_force] != 0;
     o.quiet = line.given[option_quiet] != 0;
+    o.file = line.given[option_file] != 0 ? line.value[option_file] : nullptr;
     if (o.output != nullptr && o.in_place) {
         return cli::wrong_command_line(program, "-o and --in-place exclude each other");
     }
@@ -110,7 +120,7 @@ int parse(int argc, char** argv, options& o) {
         if (o.in_place) {
             return cli::wrong_command_line(program, "--import writes a new model: give -o OUT");
         }
-        if (line.operand_count != 0) {
+        if (line.operand_count != 0 || o.file != nullptr) {
             return cli::wrong_command_line(program, "--import takes no model and no assignments");
         }
         return -1;
@@ -118,7 +128,7 @@ int parse(int argc, char** argv, options& o) {
     if (line.operand_count == 0) {
         return cli::wrong_command_line(program, "a model file is needed");
     }
-    if (line.operand_count == 1) {
+    if (line.operand_count == 1 && o.file == nullptr) {
         return cli::wrong_command_line(program, "an assignment PATH=VALUE is needed");
     }
     o.model = line.operands[0];
@@ -128,6 +138,10 @@ int parse(int argc, char** argv, options& o) {
     if (o.in_place && cli::is_standard_input(o.model)) {
         return cli::wrong_command_line(program,
                                        "--in-place needs a model file, not standard input");
+    }
+    if (o.file != nullptr && cli::is_standard_input(o.file) && cli::is_standard_input(o.model)) {
+        return cli::wrong_command_line(program,
+                                       "-f - and the model - cannot both be standard input");
     }
     return -1;
 }
@@ -285,6 +299,20 @@ int run_all(int argc, char** argv) {
         }
         have_before = true;
         after = before;
+        if (o.file != nullptr) {
+            std::string text;
+            if (std::string problem = read_input(o.file, text, document_size_limit, too_large);
+                !problem.empty()) {
+                say(problem);
+                return exit_trouble;
+            }
+            if (too_large) {
+                say("cannot read " + cli::model_name(o.file) + ": it is larger than " +
+                    std::to_string(document_size_limit >> 20) + " MiB");
+                return exit_trouble;
+            }
+            apply_assignment_file(after, text, cli::model_name(o.file), o.force, found);
+        }
         for (const char* a : o.assignments) {
             apply_assignment(after, a, o.force, found);
         }

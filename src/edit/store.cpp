@@ -4,6 +4,7 @@
 #include "model/pointer.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
+#include "output/text_policy.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -152,7 +153,7 @@ std::string table_text(const label_table& t) {
 
 std::string quoted(std::string_view s) {
     std::string out(1, '"');
-    out.append(s);
+    out::append_text(out, s, out::text_context::message);
     out.push_back('"');
     return out;
 }

@@ -83,6 +83,7 @@ struct given_label {
 bool parse_number(std::string_view s, std::int64_t& out);
 // "0 ORIG, 1 -A, 2 +A": a label table as the messages list it.
 std::string table_text(const label_table& t);
+// A text of the input in double quotes, in the text policy's message form.
 std::string quoted(std::string_view s);
 
 // One element of target t (kind element).

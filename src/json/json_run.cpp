@@ -4,6 +4,7 @@
 #include "cli/messages.hpp"
 #include "json/describe.hpp"
 #include "json/export.hpp"
+#include "json/flat.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +22,8 @@ enum option_index {
     opt_timbres,
     opt_map,
     opt_layout,
-    opt_schema
+    opt_schema,
+    opt_flat
 };
 
 constexpr cli::option_entry options[] = {
@@ -34,6 +36,9 @@ constexpr cli::option_entry options[] = {
     {"map", 0, "FILE", "the timbre map file, read once for every model"},
     {"layout", 0, nullptr, "write where every source member's bytes lie"},
     {"schema", 0, nullptr, "write the JSON Schema of the document"},
+    {"flat", 0, nullptr,
+     "write the model's source members one a line, POINTER=VALUE, as\norgandump-edit -f reads them "
+     "back"},
 };
 
 constexpr cli::program program = {
@@ -41,7 +46,8 @@ constexpr cli::program program = {
     "[--pretty] [--select POINTER]... <raw organ model file> [<timbres bin directory> <timbre "
     "map file>]\n"
     "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE] MODEL...\n"
-    "  or:  organdump-json --layout | --schema [--pretty]",
+    "  or:  organdump-json --layout | --schema [--pretty]\n"
+    "  or:  organdump-json --flat <raw organ model file>",
     "Writes everything an organ model file holds as one JSON document on standard\n"
     "output: its provenance (size and SHA-256 of the file), the header, every\n"
     "global setting, the voice record and panning of all 8 x 32 stops, the bytes\n"
@@ -64,10 +70,10 @@ int write_failed(int error) {
 // warning of a file longer than a model. A character device that holds
 // more than a model (it may never end) is read no further: its length and
 // digest are of the bytes read.
-bool load(const char* path, json_state& state, model_file_facts& facts) {
+bool load(const char* path, json_state& state, model_file_facts& facts,
+          file_facts wanted = file_facts::length_and_digest) {
     model_load loaded;
-    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts,
-                                       file_facts::length_and_digest)) {
+    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts, wanted)) {
         return false;
     }
     if (loaded.longer && facts.read_to_end) {
@@ -79,6 +85,22 @@ bool load(const char* path, json_state& state, model_file_facts& facts) {
                                  std::to_string(model_size) + " are ignored");
     }
     return true;
+}
+
+// Writes all of text to fd; 0, or the errno of the write that failed.
+int write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t block = text.size() < 65536 ? text.size() : 65536;
+        const ssize_t n = ::write(fd, text.data(), block);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
 }
 
 export_input input_of(const char* path, const json_state& state, const model_file_facts& facts,
@@ -117,6 +139,26 @@ int run_steps(int argc, char** argv, json_state& state) {
         }
         w.end_line();
         const int error = w.finish();
+        return error == 0 ? json_exit_ok : write_failed(error);
+    }
+    if (line.given[opt_flat] != 0) {
+        if (pretty || lines || line.given[opt_select] != 0 || line.given[opt_map] != 0 ||
+            line.given[opt_timbres] != 0) {
+            return cli::wrong_command_line(program,
+                                           "--flat writes every source member of one model: "
+                                           "no other option");
+        }
+        if (line.operand_count != 1) {
+            return cli::wrong_command_line(
+                program, line.operand_count == 0 ? "a model file is needed"
+                                                 : "--flat takes one model file and no more");
+        }
+        model_file_facts loaded;
+        if (!load(line.operands[0], state, loaded, file_facts::length)) {
+            return json_exit_unreadable;
+        }
+        const std::string text = flat_text(state.model);
+        const int error = write_all(STDOUT_FILENO, text);
         return error == 0 ? json_exit_ok : write_failed(error);
     }
     if (lines && pretty) {
