@@ -37,8 +37,8 @@ constexpr cli::option_entry options[] = {
     {"layout", 0, nullptr, "write where every source member's bytes lie"},
     {"schema", 0, nullptr, "write the JSON Schema of the document"},
     {"flat", 0, nullptr,
-     "write the model's source members one a line, POINTER=VALUE, as\norgandump-edit -f reads them "
-     "back"},
+     "write every source member of the model one a line,\nPOINTER=VALUE, as organdump-edit -f "
+     "reads it"},
 };
 
 constexpr cli::program program = {
