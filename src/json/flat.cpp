@@ -8,12 +8,17 @@
 #include "model/voice.hpp"
 #include "output/text_policy.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace organdump::json {
 namespace {
@@ -69,27 +74,106 @@ struct label_forms {
     std::size_t used = 0;
 };
 
-void append_number(std::string& out, std::int64_t v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
+// The flat text in the making: a buffer written through a cursor, with
+// room for the longest line made before each line, handed out in blocks of
+// 64 KiB or more: to a descriptor, or appended to a text.
+struct flat_buffer {
+    // The longest line: a pointer (under 128 bytes), a text of 64 bytes in
+    // its escaped form or the 63 bytes behind its zero, and a meaning.
+    static constexpr std::size_t line_room = 1024;
+    static constexpr std::size_t block = 64 * 1024;
+    std::unique_ptr<char[]> bytes{new char[block + line_room]};
+    std::size_t used = 0;
+    int fd = -1;                 // where the blocks go, or
+    std::string* sink = nullptr; // the text they are appended to
+    int error = 0;               // the errno of a write that failed
 
-void append_index(std::string& out, std::size_t i) {
-    out.push_back('/');
-    append_number(out, static_cast<std::int64_t>(i));
-}
-
-void append_meaning(std::string& out, std::string_view meaning) {
-    if (meaning.empty()) {
-        return;
+    char* line() {
+        if (used >= block) [[unlikely]] {
+            flush();
+        }
+        return bytes.get() + used;
     }
-    out.append("\t# ");
-    out::append_text(out, meaning, out::text_context::message);
+    void end_line(char* p) { used = static_cast<std::size_t>(p - bytes.get()); }
+
+    void flush() {
+        if (sink != nullptr) {
+            sink->append(bytes.get(), used);
+        }
+        std::size_t done = 0;
+        while (sink == nullptr && error == 0 && done < used) {
+            const ssize_t n = ::write(fd, bytes.get() + done, used - done);
+            if (n < 0 && errno != EINTR) {
+                error = errno;
+            } else if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            }
+        }
+        used = 0;
+    }
+};
+
+// The decimal texts of -128 to 255, the values of most elements, made once.
+struct small_number_texts {
+    std::array<std::array<char, 4>, 384> text{};
+    std::array<std::uint8_t, 384> size{};
+    small_number_texts() {
+        for (int v = -128; v < 256; ++v) {
+            char digits[8];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            const auto n = static_cast<std::size_t>(end - digits);
+            std::memcpy(text[static_cast<std::size_t>(v + 128)].data(), digits, n);
+            size[static_cast<std::size_t>(v + 128)] = static_cast<std::uint8_t>(n);
+        }
+    }
+};
+const small_number_texts small_numbers;
+
+char* put_number(char* p, std::int64_t v) {
+    if (v >= -128 && v < 256) {
+        const auto i = static_cast<std::size_t>(v + 128);
+        std::memcpy(p, small_numbers.text[i].data(), 4);
+        return p + small_numbers.size[i];
+    }
+    return std::to_chars(p, p + 24, v).ptr;
 }
+
+char* put(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// A meaning behind its tab and "# ", in the message form; nothing for none.
+char* put_meaning(char* p, std::string_view meaning) {
+    if (meaning.empty()) {
+        return p;
+    }
+    p = put(p, "\t# ");
+    return out::write_text(p, meaning, out::text_context::message);
+}
+
+// A pointer up to and with the entry's name ("/sections/1/stops/4/voice/
+// volumes"), copied whole: a fixed 128 bytes of which `size` count.
+struct pointer_head {
+    std::array<char, 128> bytes{};
+    std::size_t size = 0;
+
+    pointer_head(std::string_view base, const char* name) {
+        const std::string_view n(name);
+        const std::size_t count = std::min(base.size() + n.size(), bytes.size());
+        std::memcpy(bytes.data(), base.data(), std::min(base.size(), count));
+        std::memcpy(bytes.data() + std::min(base.size(), count), n.data(),
+                    count - std::min(base.size(), count));
+        size = count;
+    }
+    char* put(char* p) const {
+        std::memcpy(p, bytes.data(), bytes.size());
+        return p + size;
+    }
+};
 
 struct flat_writer {
-    std::string out;
+    flat_buffer out;
     label_forms labels;
 
     // The form of value v of a labelled entry, from the table's forms.
@@ -114,33 +198,48 @@ struct flat_writer {
                    : nullptr;
     }
 
-    // One line of a value element: the pointer is in out from `start`.
-    void value(const catalogue_entry& e, std::int64_t v) {
-        out.push_back('=');
-        if (e.labels != nullptr) {
-            if (const enum_entry* l = label(e, v); l != nullptr) {
-                out.append(l->text, l->length);
-                out.push_back('\n');
-                return;
-            }
-        }
-        append_number(out, v);
-        if (!means_its_number(e)) {
+    // The rest of a value element's line from p, where its pointer ends:
+    // its value, its meaning and the line end.
+    char* value(char* p, const catalogue_entry& e, std::int64_t v) {
+        *p++ = '=';
+        if (means_its_number(e)) {
+            p = put_number(p, v);
+        } else if (const enum_entry* l = e.labels != nullptr ? label(e, v) : nullptr;
+                   l != nullptr) {
+            p = put(p, std::string_view(l->text, l->length));
+        } else {
+            p = put_number(p, v);
             const meaning_text m = shown_meaning(e, v, keyboard_names);
-            append_meaning(out, m.c_str());
+            p = put_meaning(p, m.c_str());
         }
-        out.push_back('\n');
+        *p++ = '\n';
+        return p;
+    }
+
+    // One element's line: its pointer (the head, then its indices) and the
+    // rest.
+    void element(const pointer_head& head, int indices, std::size_t i, std::size_t j,
+                 const catalogue_entry& e, std::int64_t v) {
+        char* p = head.put(out.line());
+        if (indices > 0) {
+            *p++ = '/';
+            p = put_number(p, static_cast<std::int64_t>(i));
+        }
+        if (indices > 1) {
+            *p++ = '/';
+            p = put_number(p, static_cast<std::int64_t>(j));
+        }
+        out.end_line(value(p, e, v));
     }
 
     // A text field: its text, then the bytes behind its zero.
-    void text(std::string_view pointer, const model_image& model, const catalogue_entry& e) {
+    void text(const pointer_head& head, const model_image& model, const catalogue_entry& e) {
         const std::string_view t = model_text(model, L::text_field{e.offset, e.rows});
-        out.append(pointer);
-        out.push_back('=');
-        out::append_text(out, t, out::text_context::message);
-        out.push_back('\n');
-        out.append(pointer);
-        out.append("/after_zero=");
+        char* p = head.put(out.line());
+        *p++ = '=';
+        p = out::write_text(p, t, out::text_context::message);
+        *p++ = '\n';
+        p = put(head.put(p), "/after_zero=");
         const std::uint8_t* after = model.data() + e.offset + t.size() + 1;
         const std::size_t after_size = t.size() < e.rows ? e.rows - t.size() - 1 : 0;
         bool all_zero = true;
@@ -148,40 +247,37 @@ struct flat_writer {
             all_zero = all_zero && after[i] == 0;
         }
         if (all_zero) {
-            out.append("null\n");
-            return;
-        }
-        out.push_back('[');
-        for (std::size_t i = 0; i < after_size; ++i) {
-            if (i != 0) {
-                out.push_back(',');
+            p = put(p, "null");
+        } else {
+            *p++ = '[';
+            for (std::size_t i = 0; i < after_size; ++i) {
+                if (i != 0) {
+                    *p++ = ',';
+                }
+                p = put_number(p, after[i]);
             }
-            append_number(out, after[i]);
+            *p++ = ']';
         }
-        out.append("]\n");
+        *p++ = '\n';
+        out.end_line(p);
     }
 
     // A header or global entry, under `base` ("/header/", "/globals/").
     void entry(std::string_view base, const model_image& model, const catalogue_entry& e) {
-        std::string pointer(base);
-        pointer.append(e.name);
+        const pointer_head head(base, e.name);
         if (e.kind == entry_kind::text) {
-            text(pointer, model, e);
+            text(head, model, e);
             return;
         }
-        const bool unused = e.kind == entry_kind::unused;
+        // Indices for the dimensions of more than one element; a range of
+        // unused bytes is an array also of one.
+        const int indices = e.kind == entry_kind::unused ? 1
+                            : e.cols != 1                ? 2
+                            : e.rows != 1                ? 1
+                                                         : 0;
         for (std::size_t i = 0; i < e.rows; ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
-                out.append(pointer);
-                if (unused || e.cols != 1) {
-                    append_index(out, i);
-                } else if (e.rows != 1) {
-                    append_index(out, i);
-                }
-                if (!unused && e.cols != 1) {
-                    append_index(out, j);
-                }
-                value(e, element_value(model, e, i, j));
+                element(head, indices, i, j, e, element_value(model, e, i, j));
             }
         }
     }
@@ -193,29 +289,29 @@ struct flat_writer {
             }
             if (e.offset == L::version_word.offset) {
                 // The version number is the word's upper 24 bits.
-                out.append("/header/");
-                out.append(e.name);
-                out.push_back('=');
-                append_number(out, element_value(model, e, 0));
-                out.append("\t# version ");
-                append_number(out, model_version(model));
-                out.push_back('\n');
+                char* p = put(pointer_head("/header/", e.name).put(out.line()), "=");
+                p = put_number(p, element_value(model, e, 0));
+                p = put(p, "\t# version ");
+                p = put_number(p, model_version(model));
+                *p++ = '\n';
+                out.end_line(p);
                 continue;
             }
             entry("/header/", model, e);
         }
         for (const scope_flag& flag : scope_flags) {
-            out.append("/header/scope/");
-            out.append(flag.name);
-            out.append(scope_flag_set(model, flag) ? "=true\n" : "=false\n");
+            char* p = put(out.line(), "/header/scope/");
+            p = put(p, flag.name);
+            out.end_line(put(p, scope_flag_set(model, flag) ? "=true\n" : "=false\n"));
         }
         const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(model);
         for (std::size_t i = 0; i < unnamed.size(); ++i) {
-            out.append("/header/scope_unnamed_bits");
-            append_index(out, i);
-            out.push_back('=');
-            append_number(out, unnamed[i]);
-            out.push_back('\n');
+            char* p = put(out.line(), "/header/scope_unnamed_bits/");
+            p = put_number(p, static_cast<std::int64_t>(i));
+            *p++ = '=';
+            p = put_number(p, unnamed[i]);
+            *p++ = '\n';
+            out.end_line(p);
         }
     }
 
@@ -228,55 +324,44 @@ struct flat_writer {
     }
 
     void stop(const model_image& model, int k, int s) {
-        std::string prefix = "/sections/";
-        append_number(prefix, k);
-        prefix.append("/stops/");
-        append_number(prefix, s);
+        char prefix_bytes[64];
+        char* end = put(prefix_bytes, "/sections/");
+        end = put_number(end, k);
+        end = put(end, "/stops/");
+        end = put_number(end, s);
+        const std::string_view prefix(prefix_bytes, static_cast<std::size_t>(end - prefix_bytes));
         const voice_record record = read_voice_record(model, k, s);
         const voice_view view = view_of(record);
         const catalogue_entry& kind_entry = L::entry_of<L::voice::voice_kind>();
-        const std::string voice = prefix + "/voice/";
-        out.append(voice);
-        out.append(kind_entry.name);
-        out.push_back('=');
-        append_number(out, voice_element_value(model, kind_entry, k, s));
-        append_meaning(out, std::string(voice_class_text(classify(record))) + " voice");
-        out.push_back('\n');
+        const std::string voice = std::string(prefix) + "/voice/";
+        char* p = put(pointer_head(voice, kind_entry.name).put(out.line()), "=");
+        p = put_number(p, voice_element_value(model, kind_entry, k, s));
+        p = put_meaning(p, voice_class_text(classify(record)));
+        out.end_line(put(p, " voice\n"));
         for (const catalogue_entry& e : L::voice_entries) {
             if (!in_view(e, view) || &e == &kind_entry) {
                 continue;
             }
-            const bool indexed = e.kind == entry_kind::unused || e.element_count() != 1;
+            const pointer_head head(voice, e.name);
+            const int indices = e.kind == entry_kind::unused || e.element_count() != 1 ? 1 : 0;
             for (std::size_t i = 0; i < e.element_count(); ++i) {
-                out.append(voice);
-                out.append(e.name);
-                if (indexed) {
-                    append_index(out, i);
-                }
-                value(e, voice_element_value(model, e, k, s, i));
+                element(head, indices, i, 0, e, voice_element_value(model, e, k, s, i));
             }
         }
-        const std::string panning = prefix + "/panning/";
+        const std::string panning = std::string(prefix) + "/panning/";
         for (const std::size_t n : L::per_stop_entries) {
             const catalogue_entry& e = L::global_entries[n];
+            const pointer_head head(panning, e.name);
             const std::size_t outputs = e.cols == 1 ? 1 : e.rows;
             for (std::size_t o = 0; o < outputs; ++o) {
-                out.append(panning);
-                out.append(e.name);
-                if (e.cols != 1) {
-                    append_index(out, o);
-                }
-                value(e, per_stop_value(model, e, static_cast<int>(o), k, s));
+                element(head, e.cols != 1 ? 1 : 0, o, 0, e,
+                        per_stop_value(model, e, static_cast<int>(o), k, s));
             }
         }
     }
 };
 
-} // namespace
-
-std::string flat_text(const model_image& model) {
-    flat_writer w;
-    w.out.reserve(4u << 20);
+void write_flat_form(flat_writer& w, const model_image& model) {
     w.header(model);
     w.globals(model);
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
@@ -284,7 +369,24 @@ std::string flat_text(const model_image& model) {
             w.stop(model, k, s);
         }
     }
-    return std::move(w.out);
+    w.out.flush();
+}
+
+} // namespace
+
+int write_flat(const model_image& model, int fd) {
+    flat_writer w;
+    w.out.fd = fd;
+    write_flat_form(w, model);
+    return w.out.error;
+}
+
+std::string flat_text(const model_image& model) {
+    std::string text;
+    flat_writer w;
+    w.out.sink = &text;
+    write_flat_form(w, model);
+    return text;
 }
 
 } // namespace organdump::json

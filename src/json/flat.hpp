@@ -29,7 +29,12 @@
 
 namespace organdump::json {
 
-// The flat form of the model, every line ended by a line end.
+// Writes the flat form of the model to the descriptor, every line ended by
+// a line end, in blocks of 64 KiB or more; 0, or the errno of the write
+// that failed.
+int write_flat(const model_image& model, int fd);
+
+// The flat form as one text (for the tests and the fuzz harness).
 std::string flat_text(const model_image& model);
 
 } // namespace organdump::json

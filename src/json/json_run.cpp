@@ -87,22 +87,6 @@ bool load(const char* path, json_state& state, model_file_facts& facts,
     return true;
 }
 
-// Writes all of text to fd; 0, or the errno of the write that failed.
-int write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t block = text.size() < 65536 ? text.size() : 65536;
-        const ssize_t n = ::write(fd, text.data(), block);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 export_input input_of(const char* path, const json_state& state, const model_file_facts& facts,
                       const char* timbres_dir, const char* map_path, bool with_map) {
     return export_input{path,        state.model,
@@ -157,8 +141,7 @@ int run_steps(int argc, char** argv, json_state& state) {
         if (!load(line.operands[0], state, loaded, file_facts::length)) {
             return json_exit_unreadable;
         }
-        const std::string text = flat_text(state.model);
-        const int error = write_all(STDOUT_FILENO, text);
+        const int error = write_flat(state.model, STDOUT_FILENO);
         return error == 0 ? json_exit_ok : write_failed(error);
     }
     if (lines && pretty) {
