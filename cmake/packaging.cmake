@@ -178,8 +178,8 @@ string(REPLACE "\n" "\n " organdump_license_terms "${organdump_license_terms}")
 
 # ---- The libraries linked into the programs ---------------------------------
 # The programs are linked statically: they hold code of the C library (glibc)
-# and of GCC's runtime (libstdc++, libgcc), and organdump-edit that of
-# nlohmann-json. Debian's Built-Using names the source packages of the
+# and of GCC's runtime (libstdc++, libgcc), organdump-edit that of
+# nlohmann-json, and the companions of an amd64 build nettle's. Debian's Built-Using names the source packages of the
 # static libraries the compiler links, found at configure time: each
 # library's file, its Debian package (dpkg-query -S) and that package's source
 # and version (dpkg-query -W); on a system without dpkg the field is left out.
@@ -189,6 +189,11 @@ if(ORGANDUMP_FULLY_STATIC)
 endif()
 if(ORGANDUMP_FULLY_STATIC OR ORGANDUMP_STATIC_RUNTIME)
     list(APPEND organdump_static_libraries libstdc++.a libgcc.a libgcc_eh.a)
+endif()
+# The companions of an amd64 build hold nettle's SHA-256 (the run-time
+# digest, src/model/file_digest.hpp).
+if(ORGANDUMP_RUNTIME_DIGEST STREQUAL "nettle")
+    list(APPEND organdump_static_libraries libnettle.a)
 endif()
 find_program(ORGANDUMP_DPKG_QUERY dpkg-query)
 set(organdump_built_using "")
@@ -222,6 +227,10 @@ list(JOIN organdump_library_versions ",\n " organdump_library_versions)
 # code the programs hold, each under its licence; the licence texts that
 # Debian ships are named in /usr/share/common-licenses.
 file(READ ${PROJECT_SOURCE_DIR}/cmake/linked_libraries.copyright organdump_linked_notices)
+if(ORGANDUMP_RUNTIME_DIGEST STREQUAL "nettle")
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/nettle.copyright organdump_nettle_notice)
+    string(APPEND organdump_linked_notices "\n${organdump_nettle_notice}")
+endif()
 if(organdump_library_versions)
     set(organdump_linked_from
         "Comment: The programs of this build are linked with\n ${organdump_library_versions}.\n")

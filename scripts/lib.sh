@@ -30,11 +30,15 @@ need_packages() {
 
 # The programs depend on nothing but the C++ standard library: every JSON
 # document is written with the project's own writer; organdump-edit reads
-# documents with nlohmann-json, header-only, so it is needed to build. The tests parse the
+# documents with nlohmann-json, header-only, so it is needed to build. On
+# amd64 the companions take a model file's SHA-256 from nettle's static
+# library (nettle-dev), which uses the processor's SHA instructions; the
+# armhf build keeps the project's portable digest (nettle's 32-bit ARM code
+# has no such instructions), so it needs no nettle for the target. The tests parse the
 # export and organdump-diff's document with nlohmann-json (header-only, the
 # same for every architecture), and check the export against its schema with
 # python3-jsonschema.
-build_packages=(cmake g++ make nlohmann-json3-dev)
+build_packages=(cmake g++ make nlohmann-json3-dev nettle-dev)
 test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev python3-jsonschema jq)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.
