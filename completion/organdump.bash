@@ -41,7 +41,7 @@ _organdump_companion() {
 }
 
 _organdump_json() {
-    _organdump_companion "--pretty --lines --select --timbres --map --layout --schema
+    _organdump_companion "--pretty --lines --select --timbres --map --layout --schema --flat
         -h --help --version --" "--map" "--timbres"
 }
 _organdump_diff() {
@@ -52,7 +52,7 @@ _organdump_html() {
 }
 _organdump_edit() {
     _organdump_companion "-o --output --in-place --in-place= --import -n --dry-run --force
-        -q --quiet -h --help --version --" "-o --output --import" ""
+        -q --quiet -f --file -h --help --version --" "-o --output --import -f --file" ""
 }
 
 complete -o filenames -F _organdump organdump
