@@ -83,7 +83,8 @@ void set_from_json(const setter& s, const target& t, const json& v) {
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +
-             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + v.dump());
+             (t.entry->labels != nullptr ? " or a label" : "") + ", not " +
+             out::shown_text_of(v.dump(), out::text_context::message));
 }
 
 void set_whole(const setter& s, const target& t, const json& v) {
