@@ -83,8 +83,7 @@ void set_from_json(const setter& s, const target& t, const json& v) {
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +
-             (t.entry->labels != nullptr ? " or a label" : "") + ", not " +
-             out::shown_text_of(v.dump(), out::text_context::message));
+             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + v.dump());
 }
 
 void set_whole(const setter& s, const target& t, const json& v) {
@@ -229,10 +228,39 @@ void assign(const setter& s, std::string_view assignment) {
 
 } // namespace
 
+namespace {
+
+// A finding of an assignment with every byte that could drive a terminal
+// escaped: its pieces of the input are shown already (their backslashes
+// doubled), but a JSON value is quoted as JSON writes it, which leaves a
+// character that reorders the line as it is. The text policy applied
+// between the backslashes changes nothing else.
+std::string terminal_safe(std::string_view text) {
+    std::string out;
+    for (;;) {
+        const std::size_t slash = text.find('\\');
+        out::append_text(out, text.substr(0, slash), out::text_context::message);
+        if (slash == std::string_view::npos) {
+            return out;
+        }
+        out.push_back('\\');
+        text.remove_prefix(slash + 1);
+    }
+}
+
+} // namespace
+
 void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f) {
     finding_sink out;
     assign(setter{model, force, false, out}, assignment);
-    out.finish(f);
+    findings made;
+    out.finish(made);
+    for (std::string& r : made.refusals) {
+        f.refusals.push_back(terminal_safe(r));
+    }
+    for (std::string& n : made.notes) {
+        f.notes.push_back(terminal_safe(n));
+    }
 }
 
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,

@@ -399,14 +399,16 @@ TEST(EditFile, StandardInputAndAnEmptyFile) {
 TEST(EditFile, RefusedLinesNamedByFileAndLineAndNothingWritten) {
     temp_dir dir;
     const std::string model = dir.write_model("m.bin", model_image{});
-    const std::string file = dir.write("bad.txt", "# first\n"
-                                                  "/globals/pitch=1\n"
-                                                  "\n"
-                                                  "/globals/temperament=1\n"
-                                                  "/globals/enc_map/3=300\t# a comment\n"
-                                                  "/globals/p\x1b[2Jitch=1\n"
-                                                  "/globals/dyn_val/1=\x1b]0;x\x07\n"
-                                                  "no assignment\n");
+    const std::string file =
+        dir.write("bad.txt", "# first\n"
+                             "/globals/pitch=1\n"
+                             "\n"
+                             "/globals/temperament=1\n"
+                             "/globals/enc_map/3=300\t# a comment\n"
+                             "/globals/p\x1b[2Jitch=1\n"
+                             "/globals/dyn_val/1=\x1b]0;x\x07\n"
+                             "no assignment\n"
+                             "/globals/dyn_val=[\"\xE2\x80\xAE\",0,0,0,0,0]\n");
     const std::string out = dir.file("out.bin");
     const auto r = run_edit_tool({"-f", file, "-o", out, model});
     const std::string p = "organdump-edit: " + file + ":";
@@ -418,7 +420,8 @@ TEST(EditFile, RefusedLinesNamedByFileAndLineAndNothingWritten) {
                   "6: no field /globals/p\\x1B[2Jitch; did you mean /globals/pitch?\n" + p +
                   "7: /globals/dyn_val/1: \"\\x1B]0;x\\x07\" is not a number (decimal, or "
                   "hexadecimal after 0x, with an optional sign)\n" +
-                  p + "8: \"no assignment\" is no assignment: write PATH=VALUE\n" +
+                  p + "8: \"no assignment\" is no assignment: write PATH=VALUE\n" + p +
+                  "9: /globals/dyn_val/0: expected a number, not \"\\xE2\\x80\\xAE\"\n" +
                   "organdump-edit: nothing written\n");
     EXPECT_NE(::access(out.c_str(), F_OK), 0);
     // Standard input is named as the messages name it.
