@@ -424,9 +424,8 @@ TEST_F(FrontDoor, HostileTimbreFileNamesReachNoTerminalRaw) {
         // 12: the notice of the cut shows the bytes it kept the same way.
         const std::string warning =
             c.name + ": " + map + ":4: short name \"t\\x1B]0;owned\\x07\\x1B\" cut to its 12 " +
-            "characters (the map has 17)\n" + c.name + ": " + map +
-            ":4: Warning! unable to read " + timbres +
-            "/t\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B.bin timbre header.\n";
+            "characters (the map has 17)\n" + c.name + ": " + map + ":4: Warning! unable to read " +
+            timbres + "/t\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B.bin timbre header.\n";
         const auto in_file = run(c, args);
         EXPECT_EQ(in_file.err, warning);
         EXPECT_EQ(in_file.status, 0);

@@ -38,17 +38,23 @@ protected:
 
     void SetUp() override {
         dir.write("timbres/Short.bin", std::string(100, '\x01')); // shorter than a header
-        map = dir.write("longmap.txt",
-                        "# every message a map draws that its reading goes on after\n"   // 1
-                        "TIMBRE_MAP_VERSION 1\n"                                         // 2
-                        "SECTION_INFO PEDAL 3\n" +                                       // 3
-                            stop_line("Subbass", 0, 1) +                                 // 4
-                            timbre_line("Short", 0) +                                    // 5
-                            stop_line("Bourdon", 2, 0) +                                 // 6
-                            "STOP \"" + reed + "\" \"" + reed_long +                     // 7
-                            "\" P 3 0x00 0x00 0 0 0x0 1\n"                               //
-                            "v1.0.0 \"Posaune\" \"" + file + "\" 0\n"                    // 8
-                            "SECTION_INFO " + section + " 0\n");                         // 9
+        // Line by line, so that each message's line number reads off here.
+        const std::string lines[] = {
+            "# every message a map draws that its reading goes on after\n",          // 1
+            "TIMBRE_MAP_VERSION 1\n",                                                // 2
+            "SECTION_INFO PEDAL 3\n",                                                // 3
+            stop_line("Subbass", 0, 1),                                              // 4
+            timbre_line("Short", 0),                                                 // 5
+            stop_line("Bourdon", 2, 0),                                              // 6
+            "STOP \"" + reed + "\" \"" + reed_long + "\" P 3 0x00 0x00 0 0 0x0 1\n", // 7
+            "v1.0.0 \"Posaune\" \"" + file + "\" 0\n",                               // 8
+            "SECTION_INFO " + section + " 0\n",                                      // 9
+        };
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line;
+        }
+        map = dir.write("longmap.txt", text);
     }
 };
 
@@ -72,16 +78,15 @@ TEST_F(MapMessages, CompanionsNameTheMapLineAndTheNamesCut) {
         const std::string at = c.name + ": " + map + ":";
         EXPECT_EQ(r.err,
                   at + "4: ---------------- Illegal stop editor_idx in stop 0.0!\n" + at +
-                      "5: Warning! unable to read " + timbres + "/Short.bin timbre header.\n" +
-                      at + "7: short name \"" + reed.substr(0, 12) +
-                      "\" cut to its 12 characters (the map has 20)\n" + at +
-                      "7: long name \"" + reed_long.substr(0, 64) +
-                      "\" cut to its 64 characters (the map has 70)\n" + at +
+                      "5: Warning! unable to read " + timbres + "/Short.bin timbre header.\n" + at +
+                      "7: short name \"" + reed.substr(0, 12) +
+                      "\" cut to its 12 characters (the map has 20)\n" + at + "7: long name \"" +
+                      reed_long.substr(0, 64) + "\" cut to its 64 characters (the map has 70)\n" +
+                      at +
                       "7: ---------------- Illegal non-borrowed stop following borrowed stop!\n" +
                       at + "8: file name \"" + file.substr(0, 64) +
-                      "\" cut to its 64 characters (the map has 70)\n" + at +
-                      "9: section name \"" + section.substr(0, 16) +
-                      "\" cut to its 16 characters (the map has 21)\n");
+                      "\" cut to its 64 characters (the map has 70)\n" + at + "9: section name \"" +
+                      section.substr(0, 16) + "\" cut to its 16 characters (the map has 21)\n");
         // Identical models for the diff; the page and the export are written.
         EXPECT_EQ(r.status, 0);
     }
