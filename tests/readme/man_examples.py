@@ -111,7 +111,8 @@ def goes_on(command):
 def blocks(page):
     """The EXAMPLES section's blocks, as (first line number, shown lines)."""
     name = os.path.basename(page)
-    lines = open(page, encoding="utf-8").read().split("\n")
+    with open(page, encoding="utf-8") as f:
+        lines = f.read().split("\n")
     found = []
     in_section = False
     seen_section = False
@@ -213,7 +214,8 @@ def run_page(page, items, programs, demo, work):
             got = f.read().split("\n")
         if got and got[-1] == "":
             got.pop()
-        code = int(open(out + ".status").read())
+        with open(out + ".status", encoding="utf-8") as f:
+            code = int(f.read())
         ok = matches(shown, got) and (shown or code == 0)
         print("%s: %s: %s" % ("ok" if ok else "FAILED", name, command.split("\n")[0]))
         if not ok:
@@ -222,7 +224,8 @@ def run_page(page, items, programs, demo, work):
             print("".join("    | %s\n" % line for line in shown), end="")
             print("  printed:")
             print("".join("    | %s\n" % line for line in got[:40]), end="")
-            err = open(out + ".err", encoding="utf-8", errors="replace").read()
+            with open(out + ".err", encoding="utf-8", errors="replace") as f:
+                err = f.read()
             if err:
                 print("  standard error:\n" + err, end="")
     return failed
