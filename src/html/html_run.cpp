@@ -108,8 +108,8 @@ int run_steps(int argc, char** argv, html_state& state) {
     model_load other_loaded;
     model_file_facts other_facts;
     if (other_path != nullptr &&
-        !cli::load_whole_model_operand(program, other_path, state.other, other_loaded,
-                                       other_facts, file_facts::length)) {
+        !cli::load_whole_model_operand(program, other_path, state.other, other_loaded, other_facts,
+                                       file_facts::length)) {
         return html_exit_unreadable;
     }
     warn_if_longer(operands[0], loaded, facts, "are ignored");
@@ -136,9 +136,14 @@ int run_steps(int argc, char** argv, html_state& state) {
     }
     page_out page;
     const std::string written = written_time();
-    page_input in{state.model, state.section_names, operand_count == 3 ? &state.stops : nullptr,
-                  state.map_sections, other_path != nullptr ? other_path : "",
-                  other_path != nullptr ? &comparison : nullptr, operands[0], written};
+    page_input in{state.model,
+                  state.section_names,
+                  operand_count == 3 ? &state.stops : nullptr,
+                  state.map_sections,
+                  other_path != nullptr ? other_path : "",
+                  other_path != nullptr ? &comparison : nullptr,
+                  operands[0],
+                  written};
     in.file_size = facts.size;
     in.size_known = facts.read_to_end;
     if (other_path != nullptr) {

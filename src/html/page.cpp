@@ -565,10 +565,9 @@ void emit_stop_link(page_out& page, const context& cx, const model_problem& p) {
 // numbers of several values are named together.
 void write_problem_group(page_out& page, const context& cx, const problem_group& g) {
     std::vector<const model_problem*> by_value = g.members;
-    std::stable_sort(by_value.begin(), by_value.end(),
-                     [](const model_problem* a, const model_problem* b) {
-                         return a->value < b->value;
-                     });
+    std::stable_sort(
+        by_value.begin(), by_value.end(),
+        [](const model_problem* a, const model_problem* b) { return a->value < b->value; });
     const model_problem& first = *by_value.front();
     const std::size_t stops_in = by_value.size();
     emit<"<li>">(page);
@@ -590,8 +589,7 @@ void write_problem_group(page_out& page, const context& cx, const problem_group&
     if (first.kind == problem_kind::outside_table) {
         emit_text(page, problem_reason(first));
     } else {
-        emit<"keyboard numbers that name no section (0 to %d)">(
-            page, sections - 1);
+        emit<"keyboard numbers that name no section (0 to %d)">(page, sections - 1);
     }
     emit<"; in %d stops:">(page, static_cast<int>(stops_in));
     for (std::size_t i = 0; i < by_value.size(); ++i) {
@@ -628,8 +626,7 @@ void write_problems(page_out& page, const context& cx) {
     if (longer && cx.in.size_known) {
         emit<"<li data-pointer=\"\">the file holds ">(page);
         emit_number(page, static_cast<long long>(cx.in.file_size - model_size));
-        emit<" bytes after the model&#39;s %d\n">(
-            page, static_cast<int>(model_size));
+        emit<" bytes after the model&#39;s %d\n">(page, static_cast<int>(model_size));
     } else if (longer) {
         emit<"<li data-pointer=\"\">the file holds bytes after the model&#39;s %d, read no "
              "further\n">(page, static_cast<int>(model_size));
@@ -655,6 +652,40 @@ void write_problems(page_out& page, const context& cx) {
         write_problem_group(page, cx, g);
     }
     emit<"</ol>\n</section>\n">(page);
+}
+
+// Appends a difference line's text as organdump-diff prints it: the line
+// already holds every name in the text policy's diff_line form, so only the
+// five signs of markup become character references here; its escapes and
+// backslashes stay as the line has them.
+void emit_line_text(page_out& page, std::string_view line) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char* reference = nullptr;
+        switch (line[i]) {
+        case '&':
+            reference = "&amp;";
+            break;
+        case '<':
+            reference = "&lt;";
+            break;
+        case '>':
+            reference = "&gt;";
+            break;
+        case '"':
+            reference = "&quot;";
+            break;
+        case '\'':
+            reference = "&#39;";
+            break;
+        default:
+            continue;
+        }
+        page.text.append(line.substr(plain, i - plain));
+        page.text.append(reference);
+        plain = i + 1;
+    }
+    page.text.append(line.substr(plain));
 }
 
 // The comparison's lines as organdump-diff lists them, grouped by stop (the
@@ -687,13 +718,13 @@ void write_difference_lines(page_out& page, const compare::comparison& c) {
             const std::string_view heading(group.heading);
             emit<"<li data-pointer=\"/sections/%d/stops/%d\"><a href=\"#s%d-%d\">">(
                 page, d.section, d.stop, d.section, d.stop + 1);
-            emit_text(page, heading.substr(0, heading.size() - 2));
+            emit_line_text(page, heading.substr(0, heading.size() - 2));
             emit<"</a>:\n<ul>\n">(page);
             group.heading_due = false;
             in_stop = true;
         }
-        line.resize(static_cast<std::size_t>(
-            compare::write_grouped_line(line.data(), d, group) - line.data()));
+        line.resize(static_cast<std::size_t>(compare::write_grouped_line(line.data(), d, group) -
+                                             line.data()));
         // A stop's lines without the two blanks that indent them in text.
         std::string_view text(line);
         text.remove_suffix(1);
@@ -702,7 +733,7 @@ void write_difference_lines(page_out& page, const compare::comparison& c) {
         }
         emit<"<li data-pointer=\"%s\">">(
             page, std::string(compare::difference_pointer(d).view()).c_str());
-        emit_text(page, text);
+        emit_line_text(page, text);
         emit<"\n">(page);
     }
     if (in_stop) {

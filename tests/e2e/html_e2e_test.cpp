@@ -299,6 +299,31 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     EXPECT_NE(r.out.find("data-pointer=\"/globals/temperament_custom/3/11\""), std::string::npos);
 }
 
+// The names in a difference line are as organdump-diff writes them (the
+// text policy's diff_line form); the page only turns the signs of markup
+// into references, and doubles no backslash again.
+TEST_F(HtmlTool, DifferenceLinesShowTheNamesAsOrgandumpDiffWritesThem) {
+    model_builder a;
+    model_builder b = a;
+    b.set_voice(0, 0, V::id_num, 4);
+    const std::string path_a = dir.write_model("a.bin", a.image);
+    const std::string path_b = dir.write_model("b.bin", b.image);
+    const std::string folder = dir.make_dir("timbres");
+    const std::string map = dir.write("map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO <P\\> 1\n" +
+                                                     stop_line("a\\b<c", 1, 0));
+    const auto r = run_html_tool({"--compare", path_b, path_a, folder, map});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // organdump-diff: <P\\> 01 "a\\b<c":
+    EXPECT_NE(r.out.find("<li data-pointer=\"/sections/0/stops/0\"><a href=\"#s0-1\">&lt;P\\\\&gt; "
+                         "01 &quot;a\\\\b&lt;c&quot;</a>:\n<ul>\n<li "
+                         "data-pointer=\"/sections/0/stops/0/voice/id_num\">id_num: 4 -&gt; 0\n"
+                         "</ul>\n"),
+              std::string::npos)
+        << testkit::between(r.out, "<section id=\"differences\">", "</section>");
+    EXPECT_TRUE(html::page_well_formed(r.out));
+}
+
 // A file longer than a model: the bytes after it are told on standard
 // error as organdump-json and organdump-diff tell them, and on the page, in
 // the file's length and among the problems, as organdump-json lists them;
@@ -333,8 +358,10 @@ TEST_F(HtmlTool, BytesAfterTheModelAreToldOnStandardErrorAndOnThePage) {
          tail + "bytes after the model&#39;s 56616, read no further\n</ol>\n",
          ""},
         {{"--compare", old_path, path},
-         "organdump-html: " + path + ": 12 bytes after the model's 56616 are ignored\n"
-         "organdump-html: " + old_path + ": 3 bytes after the model's 56616 are not compared\n",
+         "organdump-html: " + path +
+             ": 12 bytes after the model's 56616 are ignored\n"
+             "organdump-html: " +
+             old_path + ": 3 bytes after the model's 56616 are not compared\n",
          "56628 bytes",
          tail + "12 bytes after the model&#39;s 56616\n</ol>\n",
          "<p id=\"difference-summary\">Summary: fields 0, sections 0, unnamed bytes 0, "
