@@ -131,7 +131,7 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
     const auto r = run_html_tool({empty_model, folder, map});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "organdump-html: " + map +
-                         ": ---------------- Illegal stop editor_idx in stop 0.0!\n");
+                         ":3: ---------------- Illegal stop editor_idx in stop 0.0!\n");
     EXPECT_NE(r.out.find("<th scope=\"col\">Hauptwerk</th><th scope=\"col\">Positiv</th><th "
                          "scope=\"col\" class=\"unused\">SWELL</th>"),
               std::string::npos);
