@@ -2,10 +2,10 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "cli/safe_write.hpp"
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/apply.hpp"
-#include "edit/safe_write.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
 

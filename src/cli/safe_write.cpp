@@ -1,4 +1,4 @@
-#include "edit/safe_write.hpp"
+#include "cli/safe_write.hpp"
 
 #include "cli/messages.hpp"
 
