@@ -191,25 +191,26 @@ int run_all(int argc, char** argv, merge_state& state) {
     } else if (state.theirs_after != state.base_after && state.theirs_after != state.ours_after) {
         after_conflict = true;
     }
+    const int status = m.conflicts.empty() && !after_conflict ? exit_merged : exit_conflicts;
+    // OURS is the merge: it stays untouched. Otherwise the merge is written
+    // first: when it cannot be, the run is trouble and its conflicts are
+    // not told.
+    const bool to_ours = o.output == nullptr;
+    if (!to_ours || state.merged != state.ours || *after != state.ours_after) {
+        std::string bytes(reinterpret_cast<const char*>(state.merged.data()), model_size);
+        bytes.append(*after);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const std::string problem = to_stdout
+                                        ? cli::write_standard_output(data, bytes.size())
+                                        : cli::replace_file({to_ours ? o.ours : o.output, data,
+                                                             bytes.size(), nullptr, true});
+        if (!problem.empty()) {
+            cli::report(program, problem);
+            return exit_trouble;
+        }
+    }
     if (!o.quiet) {
         list_conflicts(m, state, after_conflict);
-    }
-    const int status = m.conflicts.empty() && !after_conflict ? exit_merged : exit_conflicts;
-    const bool to_ours = o.output == nullptr;
-    // OURS is the merge: it stays untouched.
-    if (to_ours && state.merged == state.ours && after == &state.ours_after) {
-        return status;
-    }
-    std::string bytes(reinterpret_cast<const char*>(state.merged.data()), model_size);
-    bytes.append(*after);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::string problem =
-        to_stdout
-            ? cli::write_standard_output(data, bytes.size())
-            : cli::replace_file({to_ours ? o.ours : o.output, data, bytes.size(), nullptr, true});
-    if (!problem.empty()) {
-        cli::report(program, problem);
-        return exit_trouble;
     }
     return status;
 }
