@@ -4,6 +4,7 @@
 // member; and the conflicts' pointers and side texts.
 #include "compare/lines.hpp"
 #include "compare/merge.hpp"
+#include "fuzz/fuzz_merge.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
 
@@ -374,6 +375,23 @@ TEST(MergeTest, EverythingApartKeepsOurs) {
     for (const compare::merge_conflict& c : outcome.conflicts) {
         EXPECT_NE(c.member.kind, compare::difference_kind::scope_bit);
     }
+}
+
+// The fuzz harness's promises (fuzz/fuzz_merge.hpp) on models of a few
+// random bytes over the fixed model, as fuzzed inputs make them: they abort
+// when broken.
+TEST(MergeTest, TheFuzzHarnessPromisesHold) {
+    std::mt19937 random(6);
+    for (int round = 0; round < 30; ++round) {
+        model_image image = fuzz::fixed_model();
+        const int changes = 1 + static_cast<int>(random() % 200);
+        for (int k = 0; k < changes; ++k) {
+            image[random() % model_size] = static_cast<std::uint8_t>(random());
+        }
+        fuzz::check_merges(image, static_cast<std::uint8_t>(random()));
+    }
+    model_image zero{};
+    fuzz::check_merges(zero, 0);
 }
 
 } // namespace
