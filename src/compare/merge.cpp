@@ -161,16 +161,18 @@ struct merger {
 void merge_models(const model_image& base, const model_image& ours, const model_image& theirs,
                   model_image& merged, merge_outcome& outcome, const model_names& names) {
     outcome.conflicts.clear();
-    merged = ours;
     // Theirs changed nothing, or both made the same changes: ours is the
     // merge. Ours changed nothing: theirs is.
+    outcome.result = &ours;
     if (same_bytes(base, theirs, 0, model_size) || same_bytes(ours, theirs, 0, model_size)) {
         return;
     }
     if (same_bytes(base, ours, 0, model_size)) {
-        merged = theirs;
+        outcome.result = &theirs;
         return;
     }
+    outcome.result = &merged;
+    merged = ours;
     merger m{base, ours, theirs, merged, outcome};
     constexpr compare_options every_byte{};
     for (int area = 0; area < area_count; ++area) {

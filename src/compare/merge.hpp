@@ -53,16 +53,21 @@ struct merge_conflict {
 };
 
 struct merge_outcome {
+    // The merge: ours or theirs itself when it is one of them (nothing is
+    // copied then), else the merged image.
+    const model_image* result = nullptr;
     std::vector<merge_conflict> conflicts;
     comparison ours_scratch; // the two comparisons, kept from area to area
     comparison theirs_scratch;
 };
 
-// Merges theirs's changes to base into ours: merged receives the result
-// (ours, with the members that only theirs changed taken from theirs), and
-// outcome.conflicts the conflicts, which point into the three images: they
-// must outlive it. merged may not be one of the three inputs. The names
-// name the sections and stops of the conflicts' differences.
+// Merges theirs's changes to base into ours: the result is ours with the
+// members that only theirs changed taken from theirs. outcome.result points
+// at it: at ours when theirs changed nothing or made ours's changes, at
+// theirs when ours changed nothing, else at merged, which receives it.
+// outcome.conflicts are the conflicts, which point into the three images:
+// they must outlive it. merged may not be one of the three inputs. The
+// names name the sections and stops of the conflicts' differences.
 void merge_models(const model_image& base, const model_image& ours, const model_image& theirs,
                   model_image& merged, merge_outcome& outcome,
                   const model_names& names = plain_names());

@@ -187,7 +187,7 @@ int run_all(int argc, char** argv, merge_state& state) {
     const std::string* after = &state.ours_after;
     bool after_conflict = false;
     if (state.ours_after == state.base_after) {
-        after = &state.theirs_after;
+        after = state.theirs_after == state.ours_after ? &state.ours_after : &state.theirs_after;
     } else if (state.theirs_after != state.base_after && state.theirs_after != state.ours_after) {
         after_conflict = true;
     }
@@ -196,14 +196,20 @@ int run_all(int argc, char** argv, merge_state& state) {
     // first: when it cannot be, the run is trouble and its conflicts are
     // not told.
     const bool to_ours = o.output == nullptr;
-    if (!to_ours || state.merged != state.ours || *after != state.ours_after) {
-        std::string bytes(reinterpret_cast<const char*>(state.merged.data()), model_size);
-        bytes.append(*after);
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        const std::string problem = to_stdout
-                                        ? cli::write_standard_output(data, bytes.size())
-                                        : cli::replace_file({to_ours ? o.ours : o.output, data,
-                                                             bytes.size(), nullptr, true});
+    if (!to_ours || m.result != &state.ours || after != &state.ours_after) {
+        // The model's bytes as they are when nothing follows them.
+        std::string whole;
+        const std::uint8_t* data = m.result->data();
+        std::size_t size = model_size;
+        if (!after->empty()) {
+            whole.assign(reinterpret_cast<const char*>(data), model_size);
+            whole.append(*after);
+            data = reinterpret_cast<const std::uint8_t*>(whole.data());
+            size = whole.size();
+        }
+        const std::string problem =
+            to_stdout ? cli::write_standard_output(data, size)
+                      : cli::replace_file({to_ours ? o.ours : o.output, data, size, nullptr, true});
         if (!problem.empty()) {
             cli::report(program, problem);
             return exit_trouble;

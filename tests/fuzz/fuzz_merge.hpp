@@ -52,6 +52,15 @@ inline std::size_t check_merge(const model_image& base, const model_image& ours,
                                const model_image& theirs, model_image& merged) {
     static compare::merge_outcome outcome;
     compare::merge_models(base, ours, theirs, merged, outcome);
+    // The result is a side itself only when that side is the merge.
+    if (outcome.result == &ours) {
+        require(theirs == base || theirs == ours);
+    } else if (outcome.result == &theirs) {
+        require(ours == base);
+    } else {
+        require(outcome.result == &merged);
+    }
+    merged = *outcome.result;
     for (std::size_t i = 0; i < model_size; ++i) {
         // A byte theirs left, or both made alike, is ours's.
         if (theirs[i] == base[i] || theirs[i] == ours[i]) {

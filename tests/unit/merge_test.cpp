@@ -226,6 +226,7 @@ TEST(MergeTest, EveryCaseMergesMemberByMember) {
         model_image merged{};
         compare::merge_outcome outcome;
         compare::merge_models(base.image, ours.image, theirs.image, merged, outcome);
+        merged = *outcome.result;
         EXPECT_TRUE(merged == expected.image) << [&] {
             std::string lines;
             for (std::size_t i = 0; i < model_size; ++i) {
@@ -244,6 +245,7 @@ TEST(MergeTest, EveryCaseMergesMemberByMember) {
         // The sides swapped: the same members merge, ours's value kept.
         model_image swapped{};
         compare::merge_models(base.image, theirs.image, ours.image, swapped, outcome);
+        swapped = *outcome.result;
         if (c.conflicts.empty()) {
             EXPECT_TRUE(swapped == merged);
         }
@@ -292,6 +294,7 @@ TEST(MergeTest, ConflictSidesShowValueAndMeaning) {
         model_image merged{};
         compare::merge_outcome outcome;
         compare::merge_models(base.image, ours.image, theirs.image, merged, outcome);
+        merged = *outcome.result;
         ASSERT_EQ(outcome.conflicts.size(), 1U);
         const compare::conflict_texts t = compare::conflict_side_texts(outcome.conflicts[0]);
         EXPECT_EQ(t.base, c.base);
@@ -339,6 +342,7 @@ TEST(MergeTest, ChangesInDifferentAreasMergeWhole) {
         model_image merged{};
         compare::merge_outcome outcome;
         compare::merge_models(base, ours, theirs, merged, outcome);
+        merged = *outcome.result;
         for (const compare::merge_conflict& c : outcome.conflicts) {
             ADD_FAILURE() << "round " << round << ": a conflict at "
                           << compare::difference_pointer(c.member).view();
@@ -361,6 +365,7 @@ TEST(MergeTest, EverythingApartKeepsOurs) {
     model_image merged{};
     compare::merge_outcome outcome;
     compare::merge_models(base, ours, theirs, merged, outcome);
+    merged = *outcome.result;
     // The scope bytes' bits can only agree when they flip alike: the merge
     // differs from ours only where a bit changed on theirs alone.
     for (std::size_t i = 0; i < model_size; ++i) {
