@@ -79,16 +79,16 @@ _organdump_words() {
 # _organdump_unquoted WORD: sets _organdump_text to the word as the program
 # would receive it, for a word still being typed (its quote left open).
 _organdump_unquoted() {
-    local w=$1 q= c i
+    local w=$1 q='' c i
     _organdump_text=
     for ((i = 0; i < ${#w}; i++)); do
         c=${w:i:1}
         if [[ $q == "'" ]]; then
             [[ $c == "'" ]] && q= || _organdump_text+=$c
-        elif [[ $c == '\' ]] && ((i + 1 < ${#w})); then
+        elif [[ $c == "\\" ]] && ((i + 1 < ${#w})); then
             c=${w:i+1:1}
             ((i++))
-            [[ $q == '"' && $c != [\"\\\$\`] ]] && _organdump_text+='\'
+            [[ $q == '"' && $c != [\"\\\$\`] ]] && _organdump_text+="\\"
             _organdump_text+=$c
         elif [[ $c == '"' ]]; then
             [[ $q == '"' ]] && q= || q='"'
@@ -127,13 +127,15 @@ _organdump_walk() {
 # sets in "=", MODE select leaves it (and offers every level as a member
 # of its own too, as --select takes it).
 _organdump_pointers() {
-    local mode=$1 text=$2 member done part seg more i
+    local mode=$1 text=$2 member typed part seg more i
     local -A seen=() level=()
     _organdump_found=()
     [[ -z $text || $text == /* ]] || return
-    done=${text%/*} part=${text##*/}
+    typed=${text%/*} part=${text##*/}
     for member in "${_organdump_members[@]}"; do
-        _organdump_walk "${member%%=*}" "$done" && [[ -n $_organdump_rest ]] || continue
+        if ! _organdump_walk "${member%%=*}" "$typed" || [[ -z $_organdump_rest ]]; then
+            continue
+        fi
         _organdump_rest=${_organdump_rest#/}
         seg=${_organdump_rest%%/*} more=
         [[ $_organdump_rest == */* ]] && more=/
@@ -142,10 +144,10 @@ _organdump_pointers() {
         if [[ $seg == '#'* ]]; then
             [[ $part =~ ^[0-9]*$ ]] || continue
             for ((i = 0; i < ${seg#'#'}; i++)); do
-                [[ $i == "$part"* ]] && _organdump_member "$done/$i"
+                [[ $i == "$part"* ]] && _organdump_member "$typed/$i"
             done
         elif [[ $seg == "$part"* ]]; then
-            _organdump_member "$done/$seg"
+            _organdump_member "$typed/$seg"
         fi
     done
 }
@@ -172,7 +174,9 @@ _organdump_labels() {
     _organdump_found=()
     for member in "${_organdump_members[@]}"; do
         [[ $member == *=* ]] || continue
-        _organdump_walk "${member%%=*}" "$1" && [[ -z $_organdump_rest ]] || continue
+        if ! _organdump_walk "${member%%=*}" "$1" || [[ -n $_organdump_rest ]]; then
+            continue
+        fi
         table="_organdump_labels_${member#*=}[@]"
         for label in "${!table}"; do
             [[ ${label,,} == "${2,,}"* ]] && _organdump_found+=("$label")
@@ -233,7 +237,7 @@ _organdump_json() {
     _organdump_words
     word=${_organdump_line[_organdump_at]} prev=${_organdump_line[_organdump_at - 1]}
     for ((i = 1; i < _organdump_at; i++)); do
-        [[ ${_organdump_line[i]} == -- ]] && prev= word=
+        [[ ${_organdump_line[i]} == -- ]] && prev='' word=''
     done
     if [[ $prev == --select || $word == --select=* ]]; then
         [[ $prev == --select ]] || _organdump_kept=${_organdump_kept#--select=}
@@ -254,7 +258,7 @@ _organdump_html() {
 # organdump-edit: after the model, each operand is an assignment; -e gives
 # one for many models (the operands are then all models).
 _organdump_edit() {
-    local i w operands=0 models_only= ended= word prev
+    local i w operands=0 models_only='' ended='' word prev
     _organdump_words
     for ((i = 1; i < _organdump_at; i++)); do
         w=${_organdump_line[i]}

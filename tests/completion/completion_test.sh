@@ -36,7 +36,7 @@ case_() {
         printf "[%s]\n" "${COMPREPLY[@]}"' completion "$file" "${words[@]}")
     local expected
     expected=$(printf '[%s]\n' "${replies[@]}")
-    [ ${#replies[@]} -gt 0 ] || expected=$(printf '[%s]\n')
+    [ ${#replies[@]} -gt 0 ] || expected='[]'
     if [ "$got" != "$expected" ]; then
         printf 'FAIL %s: %s\n  expected: %s\n  got:      %s\n' "$what" "${words[*]}" \
             "$(tr '\n' ' ' <<<"$expected")" "$(tr '\n' ' ' <<<"$got")"
