@@ -123,9 +123,9 @@ _organdump_walk() {
 # _organdump_pointers MODE TEXT: into _organdump_found, the members of the
 # level that TEXT, a pointer being typed, reaches: "/globals/te" gives
 # /globals/temperament_custom/, /globals/temperament_idx= ... A level with
-# more below it ends in "/"; MODE edit ends a member that organdump-edit
-# sets in "=", MODE select leaves it (and offers every level as a member
-# of its own too, as --select takes it).
+# more below it ends in "/", as a folder does (an array or grid is also
+# offered whole); MODE edit ends a member that organdump-edit sets in "=",
+# MODE select leaves it as it is.
 _organdump_pointers() {
     local mode=$1 text=$2 member typed part seg more i
     local -A seen=() level=()
@@ -153,9 +153,7 @@ _organdump_pointers() {
 }
 _organdump_member() { # POINTER: adds it to _organdump_found (mode, more, seen: the caller's)
     local m
-    if [[ -n $more && $mode == select ]]; then
-        set -- "$1/" "$1"
-    elif [[ -n $more ]]; then
+    if [[ -n $more ]]; then
         set -- "$1/"
     elif [[ $mode == edit ]]; then
         set -- "$1="

@@ -44,23 +44,20 @@ case_() {
     fi
 }
 
-# organdump-json --select: every level is a member of its own too.
-case_ "the first level" organdump-json --select "" :: \
-    /header/ /header /globals/ /globals /sections/ /sections
-case_ "a level begun" organdump-json --select /gl :: /globals/ /globals
+# organdump-json --select: a level is completed as a folder, with its "/";
+# an array or grid also as a whole.
+case_ "the first level" organdump-json --select "" :: /header/ /globals/ /sections/
+case_ "a level begun" organdump-json --select /gl :: /globals/
 case_ "the members of a level" organdump-json --select /globals/temperament_ :: \
     /globals/temperament_custom /globals/temperament_custom/ /globals/temperament_idx \
     /globals/temperament_basekey
 case_ "the sections by index" organdump-json --select /sections/ :: \
-    /sections/0/ /sections/0 /sections/1/ /sections/1 /sections/2/ /sections/2 \
-    /sections/3/ /sections/3 /sections/4/ /sections/4 /sections/5/ /sections/5 \
-    /sections/6/ /sections/6 /sections/7/ /sections/7
+    /sections/0/ /sections/1/ /sections/2/ /sections/3/ /sections/4/ /sections/5/ \
+    /sections/6/ /sections/7/
 case_ "stops whose index begins with 3" organdump-json --select /sections/7/stops/3 :: \
-    /sections/7/stops/3/ /sections/7/stops/3 /sections/7/stops/30/ /sections/7/stops/30 \
-    /sections/7/stops/31/ /sections/7/stops/31
+    /sections/7/stops/3/ /sections/7/stops/30/ /sections/7/stops/31/
 case_ "a stop's two parts" organdump-json --select /sections/1/stops/4/ :: \
-    /sections/1/stops/4/panning/ /sections/1/stops/4/panning \
-    /sections/1/stops/4/voice/ /sections/1/stops/4/voice
+    /sections/1/stops/4/panning/ /sections/1/stops/4/voice/
 case_ "a voice member, of either reading" organdump-json --select /sections/1/stops/4/voice/vo :: \
     /sections/1/stops/4/voice/voice_kind /sections/1/stops/4/voice/vol_0 \
     /sections/1/stops/4/voice/vol_1 /sections/1/stops/4/voice/volumes \
@@ -72,8 +69,7 @@ case_ "a grid's columns" organdump-json --lines --select /globals/trem_depth/7/ 
     /globals/trem_depth/7/3
 case_ "--select=, split at the =" organdump-json --select = /header/scope/pitch :: \
     /header/scope/pitch_bit
-case_ "--select= with nothing yet" organdump-json --select = :: \
-    /header/ /header /globals/ /globals /sections/ /sections
+case_ "--select= with nothing yet" organdump-json --select = :: /header/ /globals/ /sections/
 case_ "--select=, one word" organdump-json --select=/header/vers :: /header/version_word
 case_ "no section 8" organdump-json --select /sections/8/ ::
 case_ "no stop 032" organdump-json --select /sections/1/stops/032/ ::
