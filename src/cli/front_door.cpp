@@ -66,9 +66,9 @@ void put(std::FILE* to, std::string_view text) {
 
 // The status of an answer on standard output once it is written: 0, or,
 // when the output could not take it all, the program's trouble status
-// after the message "cannot write the WHAT: <error>".
+// after the message "cannot write the WHAT: <error>" (errno is cleared
+// before the answer is written, so that it is the write's).
 int answered(const program& p, const char* what) {
-    errno = 0;
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
         return 0;
     }
@@ -244,11 +244,13 @@ int print_help(const program& p) {
     }
     text.append("\n").append(p.epilogue);
     text.append("Report bugs to: ").append(bug_report_address).append("\n");
+    errno = 0;
     put(stdout, text);
     return answered(p, "help");
 }
 
 int print_version(const program& p) {
+    errno = 0;
     std::printf("%s (%s) %s\n", p.name, project_name, project_version);
     std::fputs("Copyright (c) 2026 the organdump authors\n"
                "License MIT: <https://opensource.org/licenses/MIT>.\n"
