@@ -127,12 +127,23 @@ _organdump_walk() {
 # offered whole); MODE edit ends a member that organdump-edit sets in "=",
 # MODE select leaves it as it is.
 _organdump_pointers() {
-    local mode=$1 text=$2 member typed part seg more i
+    local mode=$1 text=$2 member typed part seg more i shape='' rest
     local -A seen=() level=()
     _organdump_found=()
     [[ -z $text || $text == /* ]] || return
     typed=${text%/*} part=${text##*/}
+    # The typed levels as a pattern of member patterns, an index as "#*":
+    # the members of other shapes are passed over before their walk.
+    [[ $typed =~ ^(/[A-Za-z0-9_]+)*$ ]] || return
+    rest=$typed
+    while [[ -n $rest ]]; do
+        rest=${rest#/} seg=${rest%%/*}
+        [[ $rest == */* ]] && rest=/${rest#*/} || rest=''
+        [[ $seg =~ ^[0-9]+$ ]] && shape+='/#*' || shape+=/$seg
+    done
     for member in "${_organdump_members[@]}"; do
+        # shellcheck disable=SC2053 # shape is a pattern
+        [[ ${member%%=*} == $shape/* ]] || continue
         if ! _organdump_walk "${member%%=*}" "$typed" || [[ -z $_organdump_rest ]]; then
             continue
         fi
