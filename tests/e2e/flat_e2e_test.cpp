@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,10 +39,31 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-// A label as an assignment takes it back: not one that reads as a number.
-bool label_reads_back(const std::string& label) {
-    static const std::regex number("[+-]?([0-9]+|0[xX][0-9a-fA-F]+)");
-    return !std::regex_match(label, number);
+// A label as an assignment takes it back: not one that reads as a number
+// (a sign, then decimal digits or 0x and hexadecimal digits).
+bool label_reads_back(std::string label) {
+    if (!label.empty() && (label[0] == '+' || label[0] == '-')) {
+        label.erase(0, 1);
+    }
+    const bool hex = label.size() > 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X');
+    const std::string digits = hex ? label.substr(2) : label;
+    const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    return digits.empty() || digits.find_first_not_of(allowed) != std::string::npos;
+}
+
+// Whether a line is POINTER=VALUE, a tab, "# " and a meaning after it
+// where there is one: the pointer of lower-case letters, digits, _ and /,
+// no tab or line end in the value, and no tab in the meaning.
+bool flat_line_form(const std::string& l) {
+    const std::size_t equals = l.find('=');
+    if (l.empty() || l[0] != '/' || equals == std::string::npos ||
+        l.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_/") != equals) {
+        return false;
+    }
+    const std::size_t tab = l.find('\t');
+    return l.find('\n') == std::string::npos &&
+           (tab == std::string::npos || (l.compare(tab, 3, "\t# ") == 0 && tab + 3 < l.size() &&
+                                         l.find('\t', tab + 1) == std::string::npos));
 }
 
 // The value of an element of the export as the flat form writes it.
@@ -204,9 +224,8 @@ TEST(FlatForm, TheExportsSourceMembersInItsOrder) {
         std::vector<std::string> got = lines_of(flat_of(model));
         // The meanings are the report's; what stands before them is the
         // export's.
-        static const std::regex line("/[a-z0-9_/]+=[^\t\n]*(\t# [^\t\n]+)?");
         for (std::string& l : got) {
-            EXPECT_TRUE(std::regex_match(l, line)) << l;
+            EXPECT_TRUE(flat_line_form(l)) << l;
             l = l.substr(0, l.find('\t'));
         }
         const std::vector<std::string> expected = expected_lines(doc);
@@ -311,10 +330,10 @@ TEST(FlatForm, WrongCommandLines) {
     temp_dir dir;
     const std::string model = dir.write_model("m.bin", model_image{});
     const std::string usage =
-        "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file> "
-        "[<timbres bin directory> <timbre map file>]\n"
-        "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE] "
-        "MODEL...\n"
+        "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file>\n"
+        "                      [<timbres bin directory> <timbre map file>]\n"
+        "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
+        "                      MODEL...\n"
         "  or:  organdump-json --layout | --schema [--pretty]\n"
         "  or:  organdump-json --flat <raw organ model file>\n"
         "Try 'organdump-json --help' for more information.\n";
@@ -438,10 +457,10 @@ TEST(EditFile, WrongCommandLinesAndUnreadableFiles) {
     const std::string model = dir.write_model("m.bin", model_image{});
     const std::string out = dir.file("out.bin");
     const std::string usage =
-        "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL> "
-        "<PATH=VALUE>...\n"
-        "   or: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) -f <FILE> <MODEL> "
-        "[<PATH=VALUE>...]\n"
+        "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
+        "                      <PATH=VALUE>...\n"
+        "   or: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) -f <FILE>\n"
+        "                      <MODEL> [<PATH=VALUE>...]\n"
         "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>\n"
         "Try 'organdump-edit --help' for more information.\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
