@@ -283,6 +283,9 @@ void apply_assignment_file(model_image& model, std::string_view text, const std:
         }
         findings one;
         apply_assignment(model, line, force, one);
+        if (one.refusals.empty() && one.notes.empty()) {
+            continue;
+        }
         const std::string at = name + ":" + std::to_string(number) + ": ";
         for (std::string& r : one.refusals) {
             f.refusals.push_back(at + r);

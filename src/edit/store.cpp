@@ -385,7 +385,7 @@ void set_scope_unnamed(const setter& s, const target& t, std::int64_t v) {
 }
 
 voice_view stop_view(const model_image& model, int k, int st) {
-    return view_of(read_voice_record(model, k, st));
+    return view_of_kind(voice_element_value(model, L::entry_of<L::voice::voice_kind>(), k, st));
 }
 
 } // namespace organdump::edit

@@ -141,18 +141,25 @@ template <typename List> std::vector<std::string> names_of(const List& list, ent
 
 template <typename List>
 const catalogue_entry* find_named(const List& list, std::string_view name, entry_region region) {
+    // The first byte first: most names differ there, and the whole name is
+    // measured only when it does not.
     for (const catalogue_entry& e : list) {
-        if (e.region == region && name == e.name) {
+        if (e.region == region && !name.empty() && e.name[0] == name[0] && name == e.name) {
             return &e;
         }
     }
     return nullptr;
 }
 
+// The text up to and with one of its segments.
+std::string_view prefix_to(std::string_view text, std::string_view segment) {
+    return text.substr(0, static_cast<std::size_t>(segment.data() + segment.size() - text.data()));
+}
+
 // The member of one entry: segs[at] is the entry's name; base the pointer
 // up to and with it.
 resolution entry_member(std::string_view text, const catalogue_entry& e, const segments& segs,
-                        std::size_t at, const std::string& base, int k, int s) {
+                        std::size_t at, std::string_view base, int k, int s) {
     target t;
     t.entry = &e;
     t.section = k;
@@ -182,9 +189,10 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
             return found(t);
         }
         if (segs[at + 1] == "bytes") {
-            return derived(text, base + "/text");
+            return derived(text, std::string(base) + "/text");
         }
-        return unknown(text, "member", base + "/", segs[at + 1], {"text", "after_zero", "bytes"});
+        return unknown(text, "member", std::string(base) + "/", segs[at + 1],
+                       {"text", "after_zero", "bytes"});
     }
     const std::size_t rows = element_rows(e);
     const std::size_t cols = element_cols(e);
@@ -280,7 +288,7 @@ resolution header_member(std::string_view text, const segments& segs) {
     }
     if (const catalogue_entry* e = find_named(L::header_entries, name, entry_region::header);
         e != nullptr && e != &L::entry_of<L::scope_bits>()) {
-        return entry_member(text, *e, segs, 1, "/header/" + std::string(name), -1, -1);
+        return entry_member(text, *e, segs, 1, prefix_to(text, segs[1]), -1, -1);
     }
     if (find_named(L::global_entries, name, entry_region::global) != nullptr) {
         return unknown(text, "field", "/globals/", name, {std::string(name)});
@@ -297,7 +305,7 @@ resolution globals_member(std::string_view text, const segments& segs) {
     }
     const std::string_view name = segs[1];
     if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::global)) {
-        return entry_member(text, *e, segs, 1, "/globals/" + std::string(name), -1, -1);
+        return entry_member(text, *e, segs, 1, prefix_to(text, segs[1]), -1, -1);
     }
     if (find_named(L::global_entries, name, entry_region::per_stop) != nullptr) {
         return unknown(text, "field", "/sections/K/stops/S/panning/", name, {std::string(name)});
@@ -315,7 +323,9 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
     if (segs.size() < 4 || !parse_index(segs[3], s) || s >= L::stops_per_keyboard) {
         return problem("no stop " + std::string(text) + ": a section has stops 0 to 31");
     }
-    const std::string stop = stop_pointer(k, static_cast<int>(s));
+    // The stop's pointer and a member's: the text up to them (its numbers
+    // are as they are written, with no leading zero).
+    const std::string_view stop = prefix_to(text, segs[3]);
     if (segs.size() < 5) {
         return problem("no field " + std::string(text) + "; name a member of the stop");
     }
@@ -324,21 +334,22 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
         return derived(text, "");
     }
     if (member == "voice_class" || member == "view") {
-        return derived(text, stop + "/voice/voice_kind");
+        return derived(text, std::string(stop) + "/voice/voice_kind");
     }
     if (member == "record_bytes") {
-        return derived(text, stop + "/voice");
+        return derived(text, std::string(stop) + "/voice");
     }
     if (member == "decoded") {
         if (segs.size() > 5 && segs[5] == "program") {
-            return derived(text,
-                           stop + "/voice/pg_" + (segs.size() > 6 && segs[6] == "1" ? "1" : "0"));
+            return derived(text, std::string(stop) + "/voice/pg_" +
+                                     (segs.size() > 6 && segs[6] == "1" ? "1" : "0"));
         }
-        return derived(text, stop + "/voice" + (segs.size() > 5 ? joined(segs, 5) : ""));
+        return derived(text,
+                       std::string(stop) + "/voice" + (segs.size() > 5 ? joined(segs, 5) : ""));
     }
     const bool voice = member == "voice";
     if (!voice && member != "panning") {
-        return unknown(text, "member", stop + "/", member,
+        return unknown(text, "member", std::string(stop) + "/", member,
                        {"index", "number", "voice_class", "view", "voice", "decoded", "panning",
                         "record_bytes", "map"});
     }
@@ -347,18 +358,18 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
                        std::string(member));
     }
     const std::string_view name = segs[5];
-    const std::string base = stop + "/" + std::string(member) + "/" + std::string(name);
+    const std::string_view base = prefix_to(text, name);
     if (voice) {
         if (const catalogue_entry* e = find_named(L::voice_entries, name, entry_region::voice)) {
             return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
         }
-        return unknown(text, "field", stop + "/voice/", name,
+        return unknown(text, "field", std::string(stop) + "/voice/", name,
                        names_of(L::voice_entries, entry_region::voice));
     }
     if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::per_stop)) {
         return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
     }
-    return unknown(text, "field", stop + "/panning/", name,
+    return unknown(text, "field", std::string(stop) + "/panning/", name,
                    names_of(L::global_entries, entry_region::per_stop));
 }
 

@@ -311,7 +311,12 @@ TEST(FlatForm, ReadBackOntoAnyModelGivesTheModel) {
         models.push_back(dir.write_model("random" + std::to_string(models.size()) + ".bin",
                                          random_model(random, density)));
     }
-    const std::vector<std::string> targets = {models[0], models[2], models[3], models.back()};
+    // Each model onto four others; behind a checker or an emulator, whose
+    // runs take seconds each, onto one (random, so that no byte is given).
+    std::vector<std::string> targets = {models[0], models[2], models[3], models.back()};
+    if (!testkit::tool_runs_directly()) {
+        targets = {models.back()};
+    }
     for (const std::string& model : models) {
         const std::string flat = dir.write("m.txt", flat_of(model));
         for (const std::string& target : targets) {
