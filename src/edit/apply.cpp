@@ -10,6 +10,7 @@
 #include "model/pointer_resolve.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
+#include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,12 @@ json_number integer_of(const json& v) {
     n.bits =
         n.negative ? static_cast<std::uint64_t>(v.get<std::int64_t>()) : v.get<std::uint64_t>();
     return n;
+}
+
+// A JSON value as a message shows it: its JSON, in the text policy's
+// message form.
+std::string json_text(const json& v) {
+    return out::shown_text_of(v.dump(), out::text_context::message);
 }
 
 given_label label_of(const json& v) {
@@ -70,19 +77,24 @@ void set_from_json(const setter& s, const target& t, const json& v) {
     }
     if (v.is_object() && t.entry->labels != nullptr) {
         const auto value = v.find("value");
+        const auto label = v.find("label");
+        if (value == v.end() && label != v.end()) {
+            // The label alone sets the value.
+            set_from_label(s, t, label_of(*label));
+            return;
+        }
         if (value == v.end() || !value->is_number_integer()) {
             s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
             return;
         }
         set_from_json(s, t, *value);
-        const auto label = v.find("label");
-        if (s.import && label != v.end()) {
+        if (label != v.end()) {
             check_label(s, t, value->get<std::int64_t>(), label_of(*label));
         }
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +
-             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + v.dump());
+             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + json_text(v));
 }
 
 void set_whole(const setter& s, const target& t, const json& v) {
@@ -138,16 +150,16 @@ void assign(const setter& s, std::string_view assignment) {
     const target& t = r.where;
     switch (t.kind) {
     case target_kind::scope_flag:
-        if (value == "true" || value == "false") {
-            set_scope_flag(s, t, value == "true");
+        if (bool on = false; flag_value(value, on)) {
+            set_scope_flag(s, t, on);
         } else {
-            s.refuse(std::string(path) + ": " + quoted(value) + " is no flag value: true or false");
+            s.refuse(pointer_text(t) + ": " + quoted(value) + " is no flag value: true or false");
         }
         return;
     case target_kind::scope_unnamed: {
         std::int64_t v = 0;
         if (!parse_number(value, v)) {
-            s.refuse(std::string(path) + ": " + quoted(value) + " is not a number");
+            s.refuse(pointer_text(t) + ": " + quoted(value) + " is not a number");
             return;
         }
         set_scope_unnamed(s, t, v);
@@ -163,7 +175,7 @@ void assign(const setter& s, std::string_view assignment) {
         }
         json v;
         if (!parse_json_value(value, v)) {
-            s.refuse(std::string(path) + ": expected null or a JSON array of bytes");
+            s.refuse(pointer_text(t) + ": expected null or a JSON array of bytes");
             return;
         }
         const catalogue_entry& e = *t.entry;
@@ -232,14 +244,22 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     out.finish(f);
 }
 
-bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                     const import_settings& how) {
+    if (how.tail != nullptr) {
+        how.tail->clear();
+    }
     if (text.size() > document_size_limit) {
         model.fill(0);
         trouble =
             "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         return false;
     }
-    return import_stream(text, model, f, trouble);
+    return import_stream(text, model, f, trouble, how);
+}
+
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+    return import_document(text, model, f, trouble, import_settings{});
 }
 
 } // namespace organdump::edit

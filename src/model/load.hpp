@@ -14,6 +14,12 @@ namespace organdump {
 
 enum class load_result { ok, open_failed, read_failed };
 
+// The most bytes after the model that a program keeps: organdump-json
+// carries them in its export, organdump-edit writes them back; a file
+// with more after its model is not edited, and its export does not carry
+// them.
+inline constexpr std::size_t model_tail_limit = std::size_t{1} << 20;
+
 // What a loading found. error is the errno of a failed open or read, 0 when
 // the input simply ended before a whole model; bytes counts the model bytes
 // read. longer tells that the input holds more than a model: one byte past

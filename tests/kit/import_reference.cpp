@@ -6,6 +6,7 @@
 #include "model/catalogue.hpp"
 #include "model/pointer.hpp"
 #include "model/pointer_resolve.hpp"
+#include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -165,7 +166,8 @@ void import_tree(const setter& s, const json& doc) {
         return;
     }
     if (!format->is_number_integer() || format->get<std::int64_t>() != document_format) {
-        s.refuse("the document is organdump-json format " + format->dump() +
+        s.refuse("the document is organdump-json format " +
+                 out::shown_text_of(format->dump(), out::text_context::message) +
                  "; this program reads format " + std::to_string(document_format));
         return;
     }
