@@ -81,16 +81,21 @@ void set_from_json(const setter& s, const target& t, const json& v) {
         if (value == v.end() && label != v.end()) {
             // The label alone sets the value.
             set_from_label(s, t, label_of(*label));
-            return;
-        }
-        if (value == v.end() || !value->is_number_integer()) {
+        } else if (value == v.end() || !value->is_number_integer()) {
             s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
-            return;
+        } else {
+            set_from_json(s, t, *value);
+            if (label != v.end()) {
+                check_label(s, t, value->get<std::int64_t>(), label_of(*label));
+            }
         }
-        set_from_json(s, t, *value);
-        if (label != v.end()) {
-            check_label(s, t, value->get<std::int64_t>(), label_of(*label));
+        std::vector<std::string> others;
+        for (const auto& [name, member] : v.items()) {
+            if (name != "value" && name != "label") {
+                others.push_back(name);
+            }
         }
+        refuse_unknown_members(s, others, pointer_text(t));
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +

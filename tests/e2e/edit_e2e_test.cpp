@@ -608,6 +608,11 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         EXPECT_EQ(tq, tw) << i;
         EXPECT_EQ(eq, ew) << i;
         EXPECT_EQ(fq.refusals, fw.refusals) << i;
+        for (std::size_t d = 0; d < std::max(fq.refusals.size(), fw.refusals.size()); ++d) { // DEBUG
+            const std::string a = d < fq.refusals.size() ? fq.refusals[d] : "-";
+            const std::string b = d < fw.refusals.size() ? fw.refusals[d] : "-";
+            if (a != b) { std::printf("DEBUG %zu %zu\n Q %s\n W %s\n", i, d, a.c_str(), b.c_str()); break; }
+        }
         EXPECT_EQ(fq.notes, fw.notes) << i;
         EXPECT_TRUE(quick == whole) << i;
         // The first six: the model, its first wrong members replaced.
