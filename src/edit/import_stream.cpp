@@ -1271,7 +1271,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     }
     im.out().key = key_of(region_others);
     refuse_unknown_members(im.s, others, "");
-    if (!out.refusals.empty()) {
+    if (out.refused()) {
         model.fill(0);
         im.tail.clear();
     }

@@ -133,7 +133,7 @@ void derived_disagrees(const setter& s, const std::string& said, const std::stri
     if (s.force) {
         s.note(said + ", ignored: " + source);
     } else {
-        s.refuse(said + ", but " + source + "; --force takes the source");
+        s.disagree(said + ", but " + source + "; --force takes the source");
     }
 }
 
@@ -196,10 +196,16 @@ void finding_sink::drop(finding_key first, finding_key last) {
     const auto outside = [&](const item& i) { return i.key >= first && i.key < last; };
     refusals.erase(std::remove_if(refusals.begin(), refusals.end(), outside), refusals.end());
     notes.erase(std::remove_if(notes.begin(), notes.end(), outside), notes.end());
+    disagreements.erase(std::remove_if(disagreements.begin(), disagreements.end(), outside),
+                        disagreements.end());
 }
 
 void finding_sink::finish(findings& f) {
     const auto by_key = [](const item& a, const item& b) { return a.key < b.key; };
+    if (refusals.empty()) {
+        refusals = std::move(disagreements);
+    }
+    disagreements.clear();
     std::stable_sort(refusals.begin(), refusals.end(), by_key);
     std::stable_sort(notes.begin(), notes.end(), by_key);
     for (item& i : refusals) {
@@ -613,7 +619,7 @@ void take_tail(const setter& s, const given_tail& g, std::string& tail) {
         if (s.force) {
             s.note(what + "; the model is written without them");
         } else {
-            s.refuse(what + "; --force writes the model without them");
+            s.disagree(what + "; --force writes the model without them");
         }
         return;
     }

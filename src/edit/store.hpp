@@ -31,12 +31,19 @@ struct finding_sink {
     };
     std::vector<item> refusals;
     std::vector<item> notes;
+    // Derived members that disagree with their source: refusals, said only
+    // when nothing else is refused (a source refused makes them noise).
+    std::vector<item> disagreements;
     finding_key key = 0; // the key of what is said now
+
+    // Whether anything is refused.
+    bool refused() const { return !refusals.empty() || !disagreements.empty(); }
 
     // Forgets the findings whose keys lie in [first, last).
     void drop(finding_key first, finding_key last);
     // Appends the findings, in the order of their keys (in the order made,
-    // among equal keys), to f.
+    // among equal keys), to f: the disagreements as refusals when there is
+    // no other.
     void finish(findings& f);
 };
 
@@ -53,6 +60,9 @@ struct setter {
 
     void refuse(std::string text) const { out.refusals.push_back({out.key, std::move(text)}); }
     void note(std::string text) const { out.notes.push_back({out.key, std::move(text)}); }
+    void disagree(std::string text) const {
+        out.disagreements.push_back({out.key, std::move(text)});
+    }
 };
 
 // Bytes as a document gives them: an after_zero array, a text's bytes, a

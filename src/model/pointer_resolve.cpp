@@ -117,7 +117,7 @@ resolution derived(std::string_view text, std::string source) {
     r.source = std::move(source);
     r.problem =
         said(text) + (r.source.empty() ? " is not part of the model"
-                                              : " is derived; set " + r.source + " instead");
+                                       : " is derived; set " + said(r.source) + " instead");
     return r;
 }
 
@@ -238,7 +238,12 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
         }
     }
     if (e.labelled) {
-        return unknown(text, "member", "", segs[next], {"value", "label"});
+        // The labelled value's pointer, up to its member.
+        std::string value;
+        for (std::size_t i = 0; i < next; ++i) {
+            value.append("/").append(segs[i]);
+        }
+        return unknown(text, "member", said(value) + "/", segs[next], {"value", "label"});
     }
     return problem("no member " + said(text) + ": " + e.name + " is a plain number");
 }

@@ -113,6 +113,38 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
         {{"/globals/temperament_idx=VALLOTTI"},
          {{L::temperament_idx.offset, 2, 5}},
          "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        // A label in another case names one label; blanks around a label,
+        // a number or a flag value are no part of it, alike for every kind.
+        {{"/globals/temperament_idx=vallotti"},
+         {{L::temperament_idx.offset, 2, 5}},
+         "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        {{"/globals/temperament_idx= Kellner 1975\t"},
+         {{L::temperament_idx.offset, 2, 7}},
+         "temperament_idx: 2 (WERCKMEISTER III) -> 7 (KELLNER 1975)\n" + summary(1, 1, 0, 1)},
+        {{"/globals/temperament_idx= 5 "},
+         {{L::temperament_idx.offset, 2, 5}},
+         "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        {{"/globals/dyn_val/1=\t-5 "},
+         {{L::dyn_val.element_offset(1), 0, 0xfb}},
+         "dyn_val[GREAT]: 0 -> -5\n" + summary(1, 1, 0, 1)},
+        {{"/header/scope/pitch_bit= true"},
+         {{L::scope_bits.element_offset(0), 0, 8}},
+         "scope: pitch_bit clear -> set\n" + summary(1, 1, 0, 1)},
+        {{"/globals/enc_map=[{\"label\":\"solo\"},1,2,3,4,5,6,{\"value\":-1}]"},
+         {{L::enc_map.element_offset(0), 0, 3},
+          {L::enc_map.element_offset(1), 0, 1},
+          {L::enc_map.element_offset(2), 0, 2},
+          {L::enc_map.element_offset(3), 0, 3},
+          {L::enc_map.element_offset(4), 0, 4},
+          {L::enc_map.element_offset(5), 0, 5},
+          {L::enc_map.element_offset(6), 0, 6},
+          {L::enc_map.element_offset(7), 0, 0xff}},
+         "enc_map[PEDAL]: 0 (GT/PD) -> 3 (SOLO)\n"
+         "enc_map[GREAT]: 0 (GT/PD) -> 1 (SWELL)\nenc_map[SWELL]: 0 (GT/PD) -> 2 (CHOIR)\n"
+         "enc_map[CHOIR]: 0 (GT/PD) -> 3 (SOLO)\nenc_map[SOLO]: 0 (GT/PD) -> 4 (ECHO)\n"
+         "enc_map[ECHO]: 0 (GT/PD) -> 5 (EXTRA1)\nenc_map[EXTRA1]: 0 (GT/PD) -> 6 (EXTRA2)\n"
+         "enc_map[EXTRA2]: 0 (GT/PD) -> -1 (OFF)\n" +
+             summary(8, 1, 0, 8)},
         {{"/globals/temperament_idx/value=7"},
          {{L::temperament_idx.offset, 2, 7}},
          "temperament_idx: 2 (WERCKMEISTER III) -> 7 (KELLNER 1975)\n" + summary(1, 1, 0, 1)},
@@ -200,8 +232,15 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
          p + "/globals/enc_map/3: 300 is outside a signed byte (-128 to 127)\n"},
         {{"/globals/enc_map/8=1"},
          p + "no element /globals/enc_map/8: enc_map has elements 0 to 7\n"},
+        // A misspelt label: the nearest ones; a text near none: the table.
         {{"/globals/temperament_idx=VALOTTI"},
-         p + "/globals/temperament_idx: \"VALOTTI\" is no label of the field; its table holds 0 "
+         p + "/globals/temperament_idx: \"VALOTTI\" is no label of the field; did you mean "
+             "VALLOTTI?\n"},
+        {{"/globals/temperament_idx=meantone 3"},
+         p + "/globals/temperament_idx: \"meantone 3\" is no label of the field; did you mean "
+             "MEANTONE 3# or MEANTONE 3b?\n"},
+        {{"/globals/temperament_idx=QWQWQWQWQWQ"},
+         p + "/globals/temperament_idx: \"QWQWQWQWQWQ\" is no label of the field; its table holds 0 "
              "EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 PYTHAGOREAN, 4 MEANTONE 3#, 5 "
              "VALLOTTI, 6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER III, 9 WERCKMEISTER IV, 10 "
              "WERCKMEISTER V, 11 SILBERMANN, 12 MEANTONE 3b, 13 MEANTONE PUREm3rd, 14 ZARLINO, 15 "
@@ -244,6 +283,34 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
         {{"/header/scope/pitch_bit=yes"},
          p + "/header/scope/pitch_bit: \"yes\" is no flag value: true or false\n"},
         {{"/globals/pitch"}, p + "\"/globals/pitch\" is no assignment: write PATH=VALUE\n"},
+        // Blanks inside a number are no blanks around it.
+        {{"/globals/pitch=1 2"},
+         p + "/globals/pitch: \"1 2\" is not a number (decimal, or hexadecimal after 0x, with an "
+             "optional sign)\n"},
+        // The untrusted bytes of an argument, of a path, a value or a
+        // pointer a message names, in the message form: none drives a
+        // terminal.
+        {{"/globals/\x1b[2Jpitch=1"},
+         p + "no field /globals/\\x1B[2Jpitch; did you mean /globals/pitch?\n"},
+        {{"/globals/pitch=\x1b]0;PWN\x07"},
+         p + "/globals/pitch: \"\\x1B]0;PWN\\x07\" is not a number (decimal, or hexadecimal "
+             "after 0x, with an optional sign)\n"},
+        {{"/globals/temperament_idx=\xe2\x80\xaeVALLOTTI"},
+         p + "/globals/temperament_idx: \"\\xE2\\x80\\xAEVALLOTTI\" is no label of the field; "
+             "did you mean VALLOTTI?\n"},
+        {{"\xc2\x9b" "2J"}, p + "\"\\xC2\\x9B2J\" is no assignment: write PATH=VALUE\n"},
+        {{"/header/scope/pitch_bit=\x07"},
+         p + "/header/scope/pitch_bit: \"\\x07\" is no flag value: true or false\n"},
+        {{"/globals/model_name=\x1b\\q"},
+         p + "/globals/model_name: \"\\x1B\\\\q\" has a backslash that starts no escape (\\xHH "
+             "for a byte, \\\\ for a backslash)\n"},
+        {{"/sections/1/keyboard/enc\x9bmap=3"},
+         p + "/sections/1/keyboard/enc\\x9Bmap is derived; set /globals/enc\\x9Bmap/1 instead\n"},
+        {{"/globals/enc_map=[{\"value\":1,\"label\":\"\\u001b]0;X\\u0007\"},1,2,3,4,5,6,-1]"},
+         p + "/globals/enc_map/0/label says \\x1B]0;X\\x07, but the value 1 is SWELL; --force "
+             "takes the source\n"},
+        {{"/globals/enc_map=[{\"value\":1,\"lable\":\"SWELL\"},1,2,3,4,5,6,-1]"},
+         p + "no member /globals/enc_map/0/lable; did you mean /globals/enc_map/0/label?\n"},
         // Every refusal is told, not only the first.
         {{"/globals/pitch=1", "/header/model_name=x", "/globals/dyn_val/1=abc"},
          p + "no field /header/model_name; did you mean /globals/model_name?\n" + p +
@@ -639,14 +706,22 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     json doc = export_format3(model);
     const std::string out = dir.file("out.bin");
 
-    // A label that disagrees is a warning; the value is taken.
+    // A label that disagrees is refused; with --force a warning, the value
+    // taken.
     doc["globals"]["temperament_idx"]["label"] = "VALLOTTI";
     auto r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", doc.dump())});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-edit: /globals/temperament_idx/label says VALLOTTI, but the "
+                     "value 2 is WERCKMEISTER III; --force takes the source\n"
+                     "organdump-edit: nothing written\n");
+    EXPECT_EQ(::access(out.c_str(), F_OK), -1);
+    r = run_edit_tool({"--force", "-o", out, "--import", dir.write("doc.json", doc.dump())});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "organdump-edit: /globals/temperament_idx/label says VALLOTTI, ignored: the "
                      "value 2 is WERCKMEISTER III\n");
     EXPECT_EQ(testkit::read_file(out), testkit::read_file(model));
     // Against the model OUT holds, what changed.
+    doc["globals"]["temperament_idx"]["label"] = "WERCKMEISTER III";
     doc["globals"]["pitch"] = 3;
     r = run_edit_tool({"-q", "-o", out, "--import", dir.write("doc.json", doc.dump())});
     EXPECT_EQ(r.status, 0);
@@ -661,54 +736,62 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     EXPECT_EQ(r.out, "pitch: 4 (440.10 Hz) -> 5 (440.13 Hz)\n" + summary(1, 1, 0, 1));
     const std::string good = testkit::read_file(out);
 
-    // The derived bytes of a text and of a voice record: checked against
-    // what the source members give, a warning naming both when they
-    // disagree, never read. A source member edited alone draws it too.
+    // The derived members (a label, the bytes of a text and of a voice
+    // record, the count of the bytes after the model): checked against what
+    // the source members give, never read. One that disagrees is refused,
+    // naming both; with --force a warning, the source taken. A source member
+    // edited alone draws it too.
+    struct disagreement {
+        std::string said;   // what the derived member says
+        std::string source; // what its source gives
+    };
     struct derived_case {
         std::vector<std::pair<std::string, json>> edits; // pointer, new value
-        std::string err;
-        std::vector<changed_byte> bytes; // against good
+        std::vector<disagreement> found;
+        std::vector<changed_byte> bytes; // against good, with --force
     };
     const std::string w = "organdump-edit: ";
     const derived_case derived_cases[] = {
         {{{"/sections/1/stops/2/record_bytes/171", 77}},
-         w + "/sections/1/stops/2/record_bytes/171 says 77, ignored: the byte is 50, from "
-             "/sections/1/stops/2/voice/volumes/1\n",
+         {{"/sections/1/stops/2/record_bytes/171 says 77",
+           "the byte is 50, from /sections/1/stops/2/voice/volumes/1"}},
          {}},
         {{{"/sections/2/stops/4/record_bytes/0", 6}, {"/sections/2/stops/4/record_bytes/4", 0}},
-         w + "/sections/2/stops/4/record_bytes/0 says 6, ignored: the byte is 5, from "
-             "/sections/2/stops/4/voice/pg_0 (and 1 more byte differs)\n",
+         {{"/sections/2/stops/4/record_bytes/0 says 6",
+           "the byte is 5, from /sections/2/stops/4/voice/pg_0 (and 1 more byte differs)"}},
          {}},
         {{{"/sections/0/stops/0/record_bytes", "x"}},
-         w + "/sections/0/stops/0/record_bytes is not an array of the record's 192 bytes, "
-             "ignored: they come from /sections/0/stops/0/voice\n",
+         {{"/sections/0/stops/0/record_bytes is not an array of the record's 192 bytes",
+           "they come from /sections/0/stops/0/voice"}},
          {}},
         {{{"/globals/model_name/bytes/0", 65}},
-         w + "/globals/model_name/bytes/0 says 65, ignored: the byte is 0, from "
-             "/globals/model_name/text\n",
+         {{"/globals/model_name/bytes/0 says 65", "the byte is 0, from /globals/model_name/text"}},
          {}},
         {{{"/globals/model_subname/bytes/3", 1},
           {"/globals/model_subname/bytes/4", 2},
           {"/globals/model_subname/bytes/5", 300}},
-         w + "/globals/model_subname/bytes is not an array of the field's 7 bytes, ignored: they "
-             "come from /globals/model_subname/text and /globals/model_subname/after_zero\n",
+         {{"/globals/model_subname/bytes is not an array of the field's 7 bytes",
+           "they come from /globals/model_subname/text and /globals/model_subname/after_zero"}},
          {}},
         {{{"/globals/model_subname/bytes/3", 1},
           {"/globals/model_subname/bytes/4", 2},
           {"/globals/model_subname/bytes/5", 3}},
-         w + "/globals/model_subname/bytes/3 says 1, ignored: the byte is 0, from "
-             "/globals/model_subname/after_zero/2 (and 2 more bytes differ)\n",
+         {{"/globals/model_subname/bytes/3 says 1",
+           "the byte is 0, from /globals/model_subname/after_zero/2 (and 2 more bytes differ)"}},
+         {}},
+        // A label in another case names the same value: no disagreement.
+        {{{"/globals/temperament_idx/label", "werckmeister iii"}}, {}, {}},
+        {{{"/model/bytes_after_model", 3}},
+         {{"/model/bytes_after_model says 3", "/model/after_model holds 0 bytes"}},
          {}},
         // The source edited, its label and record bytes left as they were.
         {{{"/sections/1/stops/2/voice/volumes/1", 100},
           {"/globals/temperament_idx/value", 5},
           {"/sections/1/stops/2/record_bytes/172", 7}},
-         w +
-             "/globals/temperament_idx/label says WERCKMEISTER III, ignored: the value 5 is "
-             "VALLOTTI\n" +
-             w +
-             "/sections/1/stops/2/record_bytes/171 says 50, ignored: the byte is 100, from "
-             "/sections/1/stops/2/voice/volumes/1 (and 1 more byte differs)\n",
+         {{"/globals/temperament_idx/label says WERCKMEISTER III", "the value 5 is VALLOTTI"},
+          {"/sections/1/stops/2/record_bytes/171 says 50",
+           "the byte is 100, from /sections/1/stops/2/voice/volumes/1 (and 1 more byte "
+           "differs)"}},
          {{record(1, 2) + V::volumes.element_offset(1), 50, 100},
           {L::temperament_idx.offset, 2, 5}}},
     };
@@ -717,12 +800,25 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
         for (const auto& [pointer, value] : c.edits) {
             edited[json::json_pointer(pointer)] = value;
         }
+        std::string refused;
+        std::string warned;
+        for (const disagreement& d : c.found) {
+            refused += w + d.said + ", but " + d.source + "; --force takes the source\n";
+            warned += w + d.said + ", ignored: " + d.source + "\n";
+        }
         const std::string fresh = dir.file("fresh.bin");
-        r = run_edit_tool({"-o", fresh, "--import", dir.write("doc.json", edited.dump())});
-        EXPECT_EQ(r.status, 0) << c.err;
-        EXPECT_EQ(r.out, "") << c.err;
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(cmp_l(good, testkit::read_file(fresh)), c.bytes) << c.err;
+        const std::string document = dir.write("doc.json", edited.dump());
+        r = run_edit_tool({"-o", fresh, "--import", document});
+        EXPECT_EQ(r.status, c.found.empty() ? 0 : 1) << warned;
+        EXPECT_EQ(r.out, "") << warned;
+        EXPECT_EQ(r.err, refused + (c.found.empty() ? "" : w + "nothing written\n"));
+        EXPECT_EQ(::access(fresh.c_str(), F_OK), c.found.empty() ? 0 : -1) << warned;
+        ::unlink(fresh.c_str());
+        r = run_edit_tool({"--force", "-o", fresh, "--import", document});
+        EXPECT_EQ(r.status, 0) << warned;
+        EXPECT_EQ(r.out, "") << warned;
+        EXPECT_EQ(r.err, warned);
+        EXPECT_EQ(cmp_l(good, testkit::read_file(fresh)), c.bytes) << warned;
         ::unlink(fresh.c_str());
     }
 

@@ -347,7 +347,7 @@ bool import_whole_parse(std::string_view text, model_image& model, findings& f,
     finding_sink out;
     std::string tail;
     import_tree(setter{model, how.force, true, out}, doc, tail);
-    if (!out.refusals.empty()) {
+    if (out.refused()) {
         model.fill(0);
         tail.clear();
     }
