@@ -5,6 +5,7 @@
 // and without a copy, a symbolic link, --dry-run); and --import, whose
 // document of the export gives every model back.
 #include "edit/apply.hpp"
+#include "edit/store.hpp"
 #include "kit/import_reference.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
@@ -491,6 +492,13 @@ TEST_F(EditWriting, WrongCommandLines) {
          "--in-place needs a model file, not standard input"},
         {{"--in-place", "--import", "-"}, "--import writes a new model: give -o OUT"},
         {{"-o", out, "--import", "-", model}, "--import takes no model and no assignments"},
+        // An option with an argument given twice: none of them is dropped.
+        {{"-o", out, "-o", model, model, "/globals/pitch=1"},
+         "option --output is given more than once"},
+        {{"-o", out, "--import", "a.json", "--import=b.json"},
+         "option --import is given more than once"},
+        {{"--in-place", "--in-place=.orig", model, "/globals/pitch=1"},
+         "option --in-place is given more than once"},
     };
     for (const auto& [args, problem] : cases) {
         const auto r = run_edit_tool(args);
@@ -628,6 +636,63 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
     json wrong = doc;
     wrong["sections"][1]["stops"][2]["voice"]["volumes"] = json::parse("[1, 2.5, 300]");
     wrong["globals"]["pitch"] = "\u00e9\n";
+    // Members no export has, in every object the readers read, some given
+    // twice or near a member's name; a voice member of the other view.
+    json strays = doc;
+    strays["temperament_idz"] = 1;
+    strays["zz"] = 1;
+    strays["header"]["scope"]["pitch_bitt"] = true;
+    strays["header"]["versio"] = 1;
+    strays["globals"]["temperament_idz"] = 3;
+    strays["globals"]["int_pan"] = 3;
+    strays["globals"]["model_name"]["txt"] = "";
+    strays["globals"]["temperament_idx"]["lable"] = "EQUAL";
+    strays["globals"]["enc_map"][2] = json::parse(R"({"value": 1, "x": 2, "label": null})");
+    strays["sections"][1]["keybord"] = 1;
+    strays["sections"][1]["stops"][3]["numbr"] = 4;
+    strays["sections"][1]["stops"][3]["voice"]["volumez"] = 4;
+    strays["sections"][1]["stops"][4]["voice"]["pg_0"] = 4;
+    strays["sections"][1]["stops"][4]["voice"]["signature"] = 0;
+    strays["sections"][1]["stops"][5]["panning"]["ext_pa"] = 0;
+    strays["model"]["sizee"] = 1;
+    strays["model"]["a/b~c"] = 1;
+    // Labelled values by one member alone, labels in another case and
+    // with blanks, numbers with blanks; derived members that disagree.
+    json alone = doc;
+    alone["globals"]["temperament_idx"] = json::parse(R"({"label": " vallotti "})");
+    alone["globals"]["enc_map"][1] = json::parse(R"({"value": 3})");
+    alone["globals"]["enc_map"][2] = json::parse(R"({"label": "solo"})");
+    alone["globals"]["enc_map"][3] = json::parse(R"({"label": "SOLOS"})");
+    alone["globals"]["enc_map"][4] = json::parse(R"({"label": null})");
+    alone["globals"]["enc_map"][5] = json::parse(R"({"label": 7})");
+    alone["globals"]["enc_map"][6] = "  -1 ";
+    alone["globals"]["enc_map"][7] = json::parse(R"({})");
+    json disagreeing = doc;
+    disagreeing["globals"]["temperament_idx"]["label"] = "EQUAL";
+    disagreeing["globals"]["model_name"]["bytes"][0] = 1;
+    disagreeing["sections"][0]["stops"][0]["record_bytes"][0] = 1;
+    disagreeing["model"]["bytes_after_model"] = 2;
+    // The bytes after the model: carried, wrong, not carried, too many.
+    json tail = doc;
+    tail["model"]["after_model"] = json::parse("[0, 84, 255]");
+    tail["model"]["bytes_after_model"] = 3;
+    json tail_wrong = doc;
+    tail_wrong["model"]["after_model"] = json::parse("[0, 256, -1]");
+    json tail_string = doc;
+    tail_string["model"]["after_model"] = "TAIL";
+    tail_string["model"]["bytes_after_model"] = "4";
+    json tail_null = doc;
+    tail_null["model"]["after_model"] = nullptr;
+    tail_null["model"]["bytes_after_model"] = 4;
+    json tail_missing = doc;
+    tail_missing["model"].erase("after_model");
+    tail_missing["model"]["bytes_after_model"] = -1;
+    json tail_long = doc;
+    tail_long["model"]["after_model"] = std::vector<int>((1u << 20) + 1, 7);
+    json model_not_object = doc;
+    model_not_object["model"] = 5;
+    json selected = doc;
+    selected["selected"] = json::array({"/globals"});
     std::vector<std::string> documents = {
         exported,
         replaced("\"globals\":{", "\"globals\":{\"pitch\":99999,\"model_name\":1,"),
@@ -644,6 +709,20 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         text,
         relabelled.dump(),
         wrong.dump(),
+        strays.dump(),
+        alone.dump(),
+        disagreeing.dump(),
+        tail.dump(),
+        tail_wrong.dump(),
+        tail_string.dump(),
+        tail_null.dump(),
+        tail_missing.dump(),
+        tail_long.dump(),
+        model_not_object.dump(),
+        selected.dump(),
+        replaced("\"model\":{", "\"model\":{\"after_model\":[1],\"after_model\":[9,9],\"x\":1,"),
+        replaced("\"model\":{", "\"model\":[],\"zzz\":2,\"model\":{\"x\":1,"),
+        replaced("\"scope\":{", "\"scope\":{\"pitch_bitt\":1},\"scope\":{\"x\":1,"),
         "\xef\xbb\xbf" + text,
         text.substr(0, text.size() / 3),
         text.substr(0, text.size() - 1) + R"(,"sections":[]})",
@@ -655,19 +734,26 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         "",
         "  {\"organdump_json\": 3, \"x\": \"\xc3\xa9\"}  ",
     };
-    for (std::size_t i = 0; i < documents.size(); ++i) {
+    std::size_t refused = 0;
+    for (std::size_t n = 0; n < 2 * documents.size(); ++n) {
+        // Each document without --force, then with it and its tail.
+        const std::size_t i = n / 2;
+        const bool force = n % 2 == 1;
         model_image quick{}, whole{};
         edit::findings fq, fw;
         std::string tq, tw;
+        std::string tail_q = "x", tail_w = "y";
         bool rq = false, rw = false;
         std::string eq = "none", ew = "none";
         try {
-            rq = edit::import_document(documents[i], quick, fq, tq);
+            rq = force ? edit::import_document(documents[i], quick, fq, tq, {true, &tail_q})
+                       : edit::import_document(documents[i], quick, fq, tq);
         } catch (const std::exception& e) {
             eq = e.what();
         }
         try {
-            rw = testkit::import_whole_parse(documents[i], whole, fw, tw);
+            rw = force ? testkit::import_whole_parse(documents[i], whole, fw, tw, {true, &tail_w})
+                       : testkit::import_whole_parse(documents[i], whole, fw, tw);
         } catch (const std::exception& e) {
             ew = e.what();
         }
@@ -675,13 +761,12 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         EXPECT_EQ(tq, tw) << i;
         EXPECT_EQ(eq, ew) << i;
         EXPECT_EQ(fq.refusals, fw.refusals) << i;
-        for (std::size_t d = 0; d < std::max(fq.refusals.size(), fw.refusals.size()); ++d) { // DEBUG
-            const std::string a = d < fq.refusals.size() ? fq.refusals[d] : "-";
-            const std::string b = d < fw.refusals.size() ? fw.refusals[d] : "-";
-            if (a != b) { std::printf("DEBUG %zu %zu\n Q %s\n W %s\n", i, d, a.c_str(), b.c_str()); break; }
-        }
         EXPECT_EQ(fq.notes, fw.notes) << i;
         EXPECT_TRUE(quick == whole) << i;
+        if (force) {
+            EXPECT_EQ(tail_q, tail_w) << i;
+        }
+        refused += fq.refusals.empty() ? 0 : 1;
         // The first six: the model, its first wrong members replaced.
         if (i < 6) {
             EXPECT_TRUE(rq && fq.refusals.empty() && fq.notes.empty()) << i;
@@ -689,6 +774,38 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
                       testkit::read_file(model_path))
                 << i;
         }
+    }
+    EXPECT_GT(refused, documents.size() / 2);
+    // The members no export has: each refused, in the order of the
+    // catalogue, the nearest member offered.
+    {
+        model_image m{};
+        edit::findings f;
+        std::string trouble;
+        EXPECT_TRUE(edit::import_document(strays.dump(), m, f, trouble));
+        const std::vector<std::string> expected = {
+            "no flag /header/scope/pitch_bitt; did you mean /header/scope/pitch_bit?",
+            "no field /header/versio",
+            "no member /globals/temperament_idx/lable; did you mean "
+            "/globals/temperament_idx/label?",
+            "no member /globals/model_name/txt; did you mean /globals/model_name/text?",
+            "no member /globals/enc_map/2/x",
+            "no field /globals/int_pan; did you mean /sections/K/stops/S/panning/int_pan?",
+            "no field /globals/temperament_idz; did you mean /globals/temperament_idx?",
+            "no field /sections/1/stops/3/voice/volumez; did you mean "
+            "/sections/1/stops/3/voice/volumes?",
+            "no member /sections/1/stops/3/numbr; did you mean /sections/1/stops/3/number?",
+            "/sections/1/stops/4/voice/pg_0: a member of an orchestra voice, but the voice's "
+            "members are those of a PM voice (it has a signature)",
+            "no field /sections/1/stops/5/panning/ext_pa; did you mean "
+            "/sections/1/stops/5/panning/ext_pan?",
+            "no member /sections/1/keybord; did you mean /sections/1/keyboard?",
+            "no member /model/a~1b~0c",
+            "no member /model/sizee; did you mean /model/size?",
+            "no field /temperament_idz",
+            "no field /zz"};
+        EXPECT_EQ(f.refusals, expected);
+        EXPECT_TRUE(m == model_image{});
     }
     // The export itself: read back whole, with nothing to say.
     model_image model{};
@@ -852,6 +969,144 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
         EXPECT_EQ(r.err, "organdump-edit: " + c.err + "\n" +
                              (c.status == 1 ? "organdump-edit: nothing written\n" : ""));
         EXPECT_TRUE(testkit::read_file(out) == good) << c.err;
+    }
+}
+
+// The whole file comes back: export then import gives the bytes after the
+// model too, from a file and from a pipe, compact and indented. The model
+// read is bounded as the bytes it keeps after the model are.
+TEST(EditImport, ExportThenImportGivesTheWholeFileBack) {
+    temp_dir dir;
+    const std::string full = testkit::read_file(dir.write_model("base.bin", base_model()));
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) {
+        every_byte.push_back(static_cast<char>(b));
+    }
+    const std::string out = dir.file("out.bin");
+    for (const std::string& tail : {std::string("TAIL"), every_byte, std::string(1, '\0')}) {
+        const std::string model = dir.write("long.bin", full + tail);
+        for (const bool pretty : {false, true}) {
+            const auto exported = testkit::run_json_tool(
+                pretty ? std::vector<std::string>{"--pretty", model} : std::vector<std::string>{model});
+            EXPECT_EQ(exported.status, 0);
+            EXPECT_EQ(exported.err, "organdump-json: " + model + ": " + std::to_string(tail.size()) +
+                                        " bytes after the model's 56616 are not interpreted; "
+                                        "/model/after_model holds them\n");
+            run_options piped;
+            piped.stdin_pieces = {exported.out};
+            const auto r = run_edit_tool({"-o", out, "--import", "-"}, piped);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out + r.err, "");
+            EXPECT_TRUE(testkit::read_file(out) == full + tail) << tail.size();
+            ::unlink(out.c_str());
+        }
+    }
+
+    // As many bytes after the model as are kept: edited, and kept; one
+    // more, and a device that never ends: not read past the bound.
+    const std::string kept(edit::tail_limit, 'k');
+    const std::string most = dir.write("most.bin", full + kept);
+    auto r = run_edit_tool({"-q", "-o", out, most, "/globals/pitch=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected = full + kept;
+    expected[L::pitch.offset] = 1;
+    EXPECT_TRUE(testkit::read_file(out) == expected);
+    ::unlink(out.c_str());
+    const std::string more = dir.write("more.bin", full + kept + "k");
+    for (const std::string& model : {more, std::string("/dev/zero")}) {
+        r = run_edit_tool({"-o", out, model, "/globals/pitch=1"});
+        EXPECT_EQ(r.status, 2) << model;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "organdump-edit: cannot edit " + model +
+                             ": it holds more than 1048576 bytes after the model's 56616, the "
+                             "most that are kept\n");
+        EXPECT_EQ(::access(out.c_str(), F_OK), -1);
+    }
+    // A document that carries more than are kept, or does not carry them.
+    json doc = export_format3(dir.file("base.bin"));
+    doc["model"]["after_model"] = std::vector<int>(edit::tail_limit + 1, 1);
+    doc["model"]["bytes_after_model"] = edit::tail_limit + 1;
+    r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", doc.dump())});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-edit: /model/after_model: 1048577 bytes; at most 1048576 are "
+                     "written after a model\norgandump-edit: nothing written\n");
+    const auto far = testkit::run_json_tool({more});
+    EXPECT_EQ(json::parse(far.out)["model"]["after_model"], nullptr);
+    const std::string not_carried = dir.write("far.json", far.out);
+    r = run_edit_tool({"-o", out, "--import", not_carried});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-edit: the document does not carry the 1048577 bytes after the "
+                     "model (/model/after_model is null); --force writes the model without "
+                     "them\norgandump-edit: nothing written\n");
+    EXPECT_EQ(::access(out.c_str(), F_OK), -1);
+    r = run_edit_tool({"--force", "-o", out, "--import", not_carried});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "organdump-edit: the document does not carry the 1048577 bytes after the "
+                     "model (/model/after_model is null); the model is written without them\n");
+    EXPECT_TRUE(testkit::read_file(out) == full);
+}
+
+// No edit is dropped in silence: a member no export has, a selected
+// document, a labelled value given by its label or its value alone; and
+// the document's untrusted texts in the messages' form.
+TEST(EditImport, NoMemberIsIgnoredAndNoTextReachesTheTerminalRaw) {
+    temp_dir dir;
+    const std::string model = dir.write_model("base.bin", base_model());
+    const json doc = export_format3(model);
+    const std::string out = dir.file("out.bin");
+    const std::string p = "organdump-edit: ";
+    struct refused_case {
+        std::vector<std::pair<std::string, json>> edits; // pointer, new value
+        std::string err;                                  // before "nothing written"
+    };
+    const refused_case refused[] = {
+        {{{"/globals/temperament_idz", 5}},
+         p + "no field /globals/temperament_idz; did you mean /globals/temperament_idx?\n"},
+        {{{"/sections/0/stops/0/voice/volumez", json::array()}},
+         p + "no field /sections/0/stops/0/voice/volumez; did you mean "
+             "/sections/0/stops/0/voice/volumes?\n"},
+        {{{"/selected", json::array({"/globals/pitch"})}},
+         p + "the document is a selection (/selected names its members): a model is built from "
+             "a whole export\n"},
+        {{{"/globals/temperament_idx/label", "\x1b]0;PWN\x07"}},
+         p + "/globals/temperament_idx/label says \\x1B]0;PWN\\x07, but the value 2 is "
+             "WERCKMEISTER III; --force takes the source\n"},
+        {{{"/globals/temperament_idx", json::parse(R"({"label": "\u009b2J\u202e"})")}},
+         p + "/globals/temperament_idx/label: \"\\xC2\\x9B2J\\xE2\\x80\\xAE\" is no label "
+             "of the field; its table holds 0 EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 "
+             "PYTHAGOREAN, 4 MEANTONE 3#, 5 VALLOTTI, 6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER "
+             "III, 9 WERCKMEISTER IV, 10 WERCKMEISTER V, 11 SILBERMANN, 12 MEANTONE 3b, 13 "
+             "MEANTONE PUREm3rd, 14 ZARLINO, 15 SAUVER 1, 16 SAUVER 2, 17 BARCA, 18 NEIDHARDT "
+             "II, 19 CUSTOM 1, 20 CUSTOM 2, 21 CUSTOM 3, 22 CUSTOM 4\n"},
+        {{{"/globals/pitch", "\u202e\u0007"}},
+         p + "/globals/pitch: expected a number, not \"\\xE2\\x80\\xAE\\\\u0007\"\n"},
+        {{{"/globals/\x1b[2J", 1}}, p + "no field /globals/\\x1B[2J\n"},
+    };
+    for (const refused_case& c : refused) {
+        json edited = doc;
+        for (const auto& [pointer, value] : c.edits) {
+            edited[json::json_pointer(pointer)] = value;
+        }
+        const auto r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", edited.dump())});
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err + p + "nothing written\n");
+        EXPECT_EQ(::access(out.c_str(), F_OK), -1) << c.err;
+    }
+    // Either member of a labelled value alone sets it; a label in another
+    // case, with blanks around it, too.
+    for (const json& value :
+         {json::parse(R"({"label": "VALLOTTI"})"), json::parse(R"({"value": 5})"),
+          json::parse(R"({"label": " vallotti"})"), json("Vallotti "), json(" 5")}) {
+        json edited = doc;
+        edited["globals"]["temperament_idx"] = value;
+        const auto r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", edited.dump())});
+        EXPECT_EQ(r.status, 0) << value;
+        EXPECT_EQ(r.err, "") << value;
+        std::string expected = testkit::read_file(model);
+        expected[L::temperament_idx.offset] = 5;
+        EXPECT_TRUE(testkit::read_file(out) == expected) << value;
+        ::unlink(out.c_str());
     }
 }
 
