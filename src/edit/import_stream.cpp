@@ -113,7 +113,7 @@ bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, 
 struct importer {
     json_cursor c;
     setter s;
-    std::string tail; // the bytes after the model, from /model/after_model
+    std::string tail;          // the bytes after the model, from /model/after_model
     finding_key entry_end = 0; // after the current entry's keys
     finding_key row_unit = 0;  // from one row of the current entry to the next
 
@@ -1167,8 +1167,8 @@ void read_model_member(importer& im) {
     }
     im.out().key = key;
     take_tail(im.s, given, im.tail);
-    refuse_unknown_members(im.s, others, "/model", {std::begin(model_members),
-                                                    std::end(model_members)});
+    refuse_unknown_members(im.s, others, "/model",
+                           {std::begin(model_members), std::end(model_members)});
 }
 
 } // namespace

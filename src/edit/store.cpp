@@ -318,9 +318,9 @@ void set_from_label(const setter& s, const target& t, const given_label& label) 
     const std::string path = pointer_text(t) + "/label";
     if (label.kind != given_label::form::string) {
         s.refuse(path + ": expected a label of the field, not " +
-                 (label.kind == given_label::form::null ? std::string("null")
-                                                        : out::shown_text_of(
-                                                              label.text, out::text_context::message)) +
+                 (label.kind == given_label::form::null
+                      ? std::string("null")
+                      : out::shown_text_of(label.text, out::text_context::message)) +
                  " (give the value for a number the table does not hold)");
         return;
     }
@@ -339,9 +339,9 @@ void check_label(const setter& s, const target& t, std::int64_t n, const given_l
     bool ambiguous = false;
     const bool same =
         label.kind == given_label::form::string
-            ? actual != nullptr && (label.text == actual ||
-                                    (label_value(*t.entry, label.text, named, ambiguous) &&
-                                     named == n))
+            ? actual != nullptr &&
+                  (label.text == actual ||
+                   (label_value(*t.entry, label.text, named, ambiguous) && named == n))
             : label.kind == given_label::form::null && actual == nullptr;
     if (same) {
         return;
@@ -446,24 +446,21 @@ void check_text_bytes(const setter& s, const target& t, const byte_list& bytes) 
     std::size_t first = 0;
     std::size_t differing = 0;
     if (!compare_bytes(bytes, s.model.data() + e.offset, e.rows, first, differing)) {
-        derived_disagrees(s,
-                          path + "/bytes is not an array of the field's " +
-                              std::to_string(e.rows) + " bytes",
-                          "they come from " + path + "/text and " + path + "/after_zero");
+        derived_disagrees(
+            s, path + "/bytes is not an array of the field's " + std::to_string(e.rows) + " bytes",
+            "they come from " + path + "/text and " + path + "/after_zero");
         return;
     }
     if (differing == 0) {
         return;
     }
     const std::size_t length = model_text(s.model, L::text_field{e.offset, e.rows}).size();
-    derived_disagrees(s,
-                      path + "/bytes/" + std::to_string(first) + " says " +
-                          std::to_string(bytes.value[first]),
-                      "the byte is " + std::to_string(s.model[e.offset + first]) + ", from " +
-                          path +
-                          (first <= length ? std::string("/text")
-                                           : "/after_zero/" + std::to_string(first - length - 1)) +
-                          more_text(differing));
+    derived_disagrees(
+        s, path + "/bytes/" + std::to_string(first) + " says " + std::to_string(bytes.value[first]),
+        "the byte is " + std::to_string(s.model[e.offset + first]) + ", from " + path +
+            (first <= length ? std::string("/text")
+                             : "/after_zero/" + std::to_string(first - length - 1)) +
+            more_text(differing));
 }
 
 void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) {
@@ -575,11 +572,10 @@ void refuse_voice_strays(const setter& s, std::vector<std::string>& names, int k
             s.refuse(unknown_member_text(member_pointer(voice, name), {}));
             continue;
         }
-        s.refuse(member_pointer(voice, name) + ": a member of " +
-                 (pm ? "an orchestra voice" : "a PM voice") +
-                 ", but the voice's members are those of " +
-                 (pm ? "a PM voice (it has a signature)"
-                     : "an orchestra voice (it has no signature)"));
+        s.refuse(
+            member_pointer(voice, name) + ": a member of " +
+            (pm ? "an orchestra voice" : "a PM voice") + ", but the voice's members are those of " +
+            (pm ? "a PM voice (it has a signature)" : "an orchestra voice (it has no signature)"));
     }
 }
 
@@ -602,8 +598,7 @@ void take_tail(const setter& s, const given_tail& g, std::string& tail) {
         }
         if (g.have_count &&
             (!g.count_integer || g.count != static_cast<std::int64_t>(g.bytes.size()))) {
-            derived_disagrees(s, count,
-                              at + " holds " + std::to_string(g.bytes.size()) + " bytes");
+            derived_disagrees(s, count, at + " holds " + std::to_string(g.bytes.size()) + " bytes");
         }
         tail = g.bytes;
         return;
@@ -612,10 +607,9 @@ void take_tail(const setter& s, const given_tail& g, std::string& tail) {
         return;
     }
     if (g.count_integer && g.count > 0) {
-        const std::string what =
-            "the document does not carry the " + std::to_string(g.count) +
-            " bytes after the model (" + at +
-            (g.after == given_tail::form::null ? " is null)" : " is missing)");
+        const std::string what = "the document does not carry the " + std::to_string(g.count) +
+                                 " bytes after the model (" + at +
+                                 (g.after == given_tail::form::null ? " is null)" : " is missing)");
         if (s.force) {
             s.note(what + "; the model is written without them");
         } else {

@@ -141,16 +141,15 @@ void set_scope_unnamed(const setter& s, const pointer::target& t, std::int64_t v
 // object they stand in: derived ones, read over, and the source members
 // the readers take by name.
 inline constexpr std::string_view document_members[] = {
-    "organdump_json", "program", "version", "model",    "files",
-    "header",         "globals", "sections", "map",     "problems", "selected"};
-inline constexpr std::string_view model_members[] = {"file", "size", "sha256",
-                                                     "bytes_after_model", "after_model"};
+    "organdump_json", "program",  "version", "model",    "files",   "header",
+    "globals",        "sections", "map",     "problems", "selected"};
+inline constexpr std::string_view model_members[] = {"file", "size", "sha256", "bytes_after_model",
+                                                     "after_model"};
 inline constexpr std::string_view section_members[] = {
     "index", "number", "name", "keyboard", "physical_keyboard", "stops"};
 inline constexpr std::string_view stop_members[] = {
     "index", "number", "voice_class", "view", "voice", "decoded", "panning", "record_bytes", "map"};
-template <std::size_t N>
-bool is_one_of(const std::string_view (&names)[N], std::string_view name) {
+template <std::size_t N> bool is_one_of(const std::string_view (&names)[N], std::string_view name) {
     for (const std::string_view n : names) {
         if (n == name) {
             return true;
@@ -174,13 +173,13 @@ inline constexpr std::size_t tail_limit = model_tail_limit;
 struct given_tail {
     enum class form : std::uint8_t { absent, null, bytes, other };
     form after = form::absent;
-    std::string bytes;            // form bytes: every byte
-    std::size_t bad_element = 0;  // form other with bad_index: the first element that is no byte
-    bool bad_index = false;       // an array holding an element that is no byte
-    bool have_count = false;      // bytes_after_model given
-    bool count_integer = false;   // as an integer
-    std::int64_t count = 0;       // its value
-    std::string count_json;       // its JSON, for a message
+    std::string bytes;           // form bytes: every byte
+    std::size_t bad_element = 0; // form other with bad_index: the first element that is no byte
+    bool bad_index = false;      // an array holding an element that is no byte
+    bool have_count = false;     // bytes_after_model given
+    bool count_integer = false;  // as an integer
+    std::int64_t count = 0;      // its value
+    std::string count_json;      // its JSON, for a message
 };
 // Checks /model's bytes after the model and says what is wrong; the bytes
 // to write after the model when they are taken.

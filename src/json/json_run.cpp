@@ -2,16 +2,16 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "model/pointer_resolve.hpp"
 #include "json/describe.hpp"
 #include "json/export.hpp"
-#include "model/pointer_resolve.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace organdump::json {
 namespace {
@@ -81,8 +81,7 @@ bool load(const char* path, json_state& state, model_file_facts& facts) {
         cli::report(program, cli::model_name(path) + ": " +
                                  std::to_string(facts.size - model_size) +
                                  " bytes after the model's " + std::to_string(model_size) +
-                                 " are ignored (more than the " +
-                                 std::to_string(model_tail_limit) +
+                                 " are ignored (more than the " + std::to_string(model_tail_limit) +
                                  " that /model/after_model carries)");
     } else if (loaded.longer) {
         cli::report(program, cli::model_name(path) + ": the bytes after the model's " +
@@ -123,9 +122,9 @@ bool selection_names_members(const export_input& in, const selection& chosen, st
         all = false;
         const pointer::resolution r = pointer::resolve(pointers[p]);
         cli::report(program, "--select: " + (r.state == pointer::status::unknown
-                                                  ? r.problem
-                                                  : "no member " + cli::shown(pointers[p]) +
-                                                        " in the document"));
+                                                 ? r.problem
+                                                 : "no member " + cli::shown(pointers[p]) +
+                                                       " in the document"));
     }
     return all;
 }
@@ -164,7 +163,8 @@ int run_steps(int argc, char** argv, json_state& state) {
     }
     for (const int i : {opt_timbres, opt_map}) {
         if (line.given[i] > 1) {
-            return cli::wrong_command_line(program, std::string("option --") + options[i].long_name +
+            return cli::wrong_command_line(program, std::string("option --") +
+                                                        options[i].long_name +
                                                         " is given more than once");
         }
     }
@@ -230,10 +230,9 @@ int run_steps(int argc, char** argv, json_state& state) {
     bool checked = asked == 0;
     if (!lines && !checked) {
         checked = true;
-        if (!selection_names_members(
-                input_of(line.operands[0], state, loaded, timbres_dir, map_path, with_map,
-                         selected),
-                chosen, asked, selected)) {
+        if (!selection_names_members(input_of(line.operands[0], state, loaded, timbres_dir,
+                                              map_path, with_map, selected),
+                                     chosen, asked, selected)) {
             free_stop_table(state.stops, stop_table_sections);
             return json_exit_usage;
         }

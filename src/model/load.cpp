@@ -130,8 +130,8 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
         if (kept) {
             facts.tail.push_back(static_cast<char>(past));
         }
-        if (!endless && !read_to_end(fd, &digest, facts.size, loaded.error,
-                                     kept ? &facts.tail : nullptr)) {
+        if (!endless &&
+            !read_to_end(fd, &digest, facts.size, loaded.error, kept ? &facts.tail : nullptr)) {
             loaded.result = load_result::read_failed;
             facts.tail.clear();
             return loaded;

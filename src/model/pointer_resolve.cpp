@@ -115,9 +115,8 @@ resolution derived(std::string_view text, std::string source) {
     resolution r;
     r.state = status::derived;
     r.source = std::move(source);
-    r.problem =
-        said(text) + (r.source.empty() ? " is not part of the model"
-                                       : " is derived; set " + said(r.source) + " instead");
+    r.problem = said(text) + (r.source.empty() ? " is not part of the model"
+                                               : " is derived; set " + said(r.source) + " instead");
     return r;
 }
 
@@ -281,8 +280,7 @@ resolution header_member(std::string_view text, const segments& segs) {
     if (name == "scope_unnamed_bits") {
         std::size_t b = 0;
         if (segs.size() != 3 || !parse_index(segs[2], b) || b >= L::scope_bits.rows) {
-            return problem("no element " + said(text) +
-                           ": scope_unnamed_bits has elements 0 to 5");
+            return problem("no element " + said(text) + ": scope_unnamed_bits has elements 0 to 5");
         }
         target t;
         t.kind = target_kind::scope_unnamed;

@@ -241,7 +241,8 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
          p + "/globals/temperament_idx: \"meantone 3\" is no label of the field; did you mean "
              "MEANTONE 3# or MEANTONE 3b?\n"},
         {{"/globals/temperament_idx=QWQWQWQWQWQ"},
-         p + "/globals/temperament_idx: \"QWQWQWQWQWQ\" is no label of the field; its table holds 0 "
+         p + "/globals/temperament_idx: \"QWQWQWQWQWQ\" is no label of the field; its table holds "
+             "0 "
              "EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 PYTHAGOREAN, 4 MEANTONE 3#, 5 "
              "VALLOTTI, 6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER III, 9 WERCKMEISTER IV, 10 "
              "WERCKMEISTER V, 11 SILBERMANN, 12 MEANTONE 3b, 13 MEANTONE PUREm3rd, 14 ZARLINO, 15 "
@@ -299,7 +300,9 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
         {{"/globals/temperament_idx=\xe2\x80\xaeVALLOTTI"},
          p + "/globals/temperament_idx: \"\\xE2\\x80\\xAEVALLOTTI\" is no label of the field; "
              "did you mean VALLOTTI?\n"},
-        {{"\xc2\x9b" "2J"}, p + "\"\\xC2\\x9B2J\" is no assignment: write PATH=VALUE\n"},
+        {{"\xc2\x9b"
+          "2J"},
+         p + "\"\\xC2\\x9B2J\" is no assignment: write PATH=VALUE\n"},
         {{"/header/scope/pitch_bit=\x07"},
          p + "/header/scope/pitch_bit: \"\\x07\" is no flag value: true or false\n"},
         {{"/globals/model_name=\x1b\\q"},
@@ -986,10 +989,12 @@ TEST(EditImport, ExportThenImportGivesTheWholeFileBack) {
     for (const std::string& tail : {std::string("TAIL"), every_byte, std::string(1, '\0')}) {
         const std::string model = dir.write("long.bin", full + tail);
         for (const bool pretty : {false, true}) {
-            const auto exported = testkit::run_json_tool(
-                pretty ? std::vector<std::string>{"--pretty", model} : std::vector<std::string>{model});
+            const auto exported =
+                testkit::run_json_tool(pretty ? std::vector<std::string>{"--pretty", model}
+                                              : std::vector<std::string>{model});
             EXPECT_EQ(exported.status, 0);
-            EXPECT_EQ(exported.err, "organdump-json: " + model + ": " + std::to_string(tail.size()) +
+            EXPECT_EQ(exported.err, "organdump-json: " + model + ": " +
+                                        std::to_string(tail.size()) +
                                         " bytes after the model's 56616 are not interpreted; "
                                         "/model/after_model holds them\n");
             run_options piped;
@@ -1057,7 +1062,7 @@ TEST(EditImport, NoMemberIsIgnoredAndNoTextReachesTheTerminalRaw) {
     const std::string p = "organdump-edit: ";
     struct refused_case {
         std::vector<std::pair<std::string, json>> edits; // pointer, new value
-        std::string err;                                  // before "nothing written"
+        std::string err;                                 // before "nothing written"
     };
     const refused_case refused[] = {
         {{{"/globals/temperament_idz", 5}},

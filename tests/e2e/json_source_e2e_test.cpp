@@ -326,8 +326,7 @@ TEST(JsonSource, LongerFileIsExportedWithAWarningAndAProblem) {
               json(std::vector<std::uint8_t>(bytes.begin() + 56616, bytes.end())));
     // More than are carried (1 MiB after the model), and a device read no
     // further than the model: counted, not carried.
-    const std::string huge =
-        dir.write("huge.bin", std::string(56616 + (1u << 20) + 1, 'x'));
+    const std::string huge = dir.write("huge.bin", std::string(56616 + (1u << 20) + 1, 'x'));
     const auto h = run_json_tool({huge});
     EXPECT_EQ(h.err, "organdump-json: " + huge +
                          ": 1048577 bytes after the model's 56616 are ignored (more than the "

@@ -149,8 +149,9 @@ void import_header(const setter& s, const json& header) {
 // Whether a name is the name of a global entry of region.
 auto is_entry_of(entry_region region) {
     return [region](const std::string& n) {
-        return std::any_of(L::global_entries.begin(), L::global_entries.end(),
-                           [&](const catalogue_entry& e) { return e.region == region && n == e.name; });
+        return std::any_of(
+            L::global_entries.begin(), L::global_entries.end(),
+            [&](const catalogue_entry& e) { return e.region == region && n == e.name; });
     };
 }
 
@@ -190,10 +191,9 @@ void import_model(const setter& s, const json& model, std::string& tail) {
         given.count_json = count->dump();
     }
     take_tail(s, given, tail);
-    unknown_members(
-        s, model, "/model",
-        [](const std::string& n) { return is_one_of(model_members, n); },
-        {std::begin(model_members), std::end(model_members)});
+    unknown_members(s, model, "/model",
+                    [](const std::string& n) { return is_one_of(model_members, n); },
+                    {std::begin(model_members), std::end(model_members)});
 }
 
 void import_stop(const setter& s, const json& stop, int k, int st) {
@@ -218,10 +218,9 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
         }
         std::vector<std::string> strays;
         for (const auto& [name, value] : voice->items()) {
-            if (!std::any_of(L::voice_entries.begin(), L::voice_entries.end(),
-                             [&](const catalogue_entry& e) {
-                                 return in_view(e, view) && name == e.name;
-                             })) {
+            if (!std::any_of(
+                    L::voice_entries.begin(), L::voice_entries.end(),
+                    [&](const catalogue_entry& e) { return in_view(e, view) && name == e.name; })) {
                 strays.push_back(name);
             }
         }
@@ -269,7 +268,8 @@ void import_sections(const setter& s, const json& doc) {
             }
         }
         if (section.is_object()) {
-            unknown_members(s, section, at, [](const std::string& n) { return is_section_member(n); });
+            unknown_members(s, section, at,
+                            [](const std::string& n) { return is_section_member(n); });
         }
     }
 }
@@ -316,7 +316,8 @@ void import_tree(const setter& s, const json& doc, std::string& tail) {
     if (const auto model = doc.find("model"); model != doc.end()) {
         import_model(s, *model, tail);
     }
-    unknown_members(s, doc, "", [](const std::string& n) { return is_one_of(document_members, n); });
+    unknown_members(s, doc, "",
+                    [](const std::string& n) { return is_one_of(document_members, n); });
 }
 
 } // namespace
