@@ -217,7 +217,8 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
                      (pm ? "an orchestra voice" : "a PM voice"));
         }
         std::vector<std::string> strays;
-        for (const auto& [name, value] : voice->items()) {
+        for (const auto& item : voice->items()) {
+            const std::string& name = item.key();
             if (!std::any_of(
                     L::voice_entries.begin(), L::voice_entries.end(),
                     [&](const catalogue_entry& e) { return in_view(e, view) && name == e.name; })) {
