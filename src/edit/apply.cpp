@@ -131,6 +131,151 @@ void set_whole(const setter& s, const target& t, const json& v) {
     }
 }
 
+const char* view_name(derived_view v) {
+    switch (v) {
+    case derived_view::version:
+        return "version";
+    case derived_view::keyboard:
+        return "keyboard";
+    case derived_view::physical_keyboard:
+        return "physical_keyboard";
+    case derived_view::voice_class:
+        return "voice_class";
+    case derived_view::view:
+        return "view";
+    case derived_view::decoded:
+        break;
+    }
+    return "decoded";
+}
+
+namespace {
+
+// One element as the export writes it: a number, or a labelled value.
+json element_json(const catalogue_entry& e, std::int64_t v) {
+    if (e.labels == nullptr) {
+        return v;
+    }
+    const char* label = entry_label(e, v);
+    return json{{"value", v}, {"label", label != nullptr ? json(label) : json(nullptr)}};
+}
+
+// Section k's elements of the global arrays of `count` rows.
+json keyboard_view(const model_image& model, std::size_t k, std::size_t count) {
+    json out = json::object();
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+            continue;
+        }
+        if (e.cols == 1) {
+            out[e.name] = element_json(e, element_value(model, e, k));
+            continue;
+        }
+        json row = json::array();
+        for (std::size_t j = 0; j < e.cols; ++j) {
+            row.push_back(element_json(e, element_value(model, e, k, j)));
+        }
+        out[e.name] = row;
+    }
+    return out;
+}
+
+// Where a view's pointer stands, and the source member of its member name
+// ("" for the view as a whole).
+std::string view_pointer(derived_view v, int k, int st) {
+    switch (v) {
+    case derived_view::version:
+        return "/header/version";
+    case derived_view::keyboard:
+    case derived_view::physical_keyboard:
+        return "/sections/" + std::to_string(k) + "/" + view_name(v);
+    case derived_view::voice_class:
+    case derived_view::view:
+    case derived_view::decoded:
+        break;
+    }
+    return pointer::stop_pointer(k, st) + "/" + view_name(v);
+}
+std::string view_source(derived_view v, int k, int st, const std::string& name) {
+    switch (v) {
+    case derived_view::version:
+        return "/header/version_word";
+    case derived_view::keyboard:
+    case derived_view::physical_keyboard:
+        return name.empty() ? std::string("/globals")
+                            : "/globals/" + name + "/" + std::to_string(k);
+    case derived_view::voice_class:
+    case derived_view::view:
+        return pointer::stop_pointer(k, st) + "/voice/voice_kind";
+    case derived_view::decoded:
+        break;
+    }
+    return pointer::stop_pointer(k, st) + "/voice";
+}
+
+std::string said_json(const json& v) {
+    return out::shown_text_of(v.dump(), out::text_context::message);
+}
+
+} // namespace
+
+json view_of_model(const model_image& model, derived_view v, int k, int st) {
+    if (v == derived_view::version) {
+        return model_version(model);
+    }
+    if (v == derived_view::keyboard) {
+        return keyboard_view(model, static_cast<std::size_t>(k), L::keyboard_count);
+    }
+    if (v == derived_view::physical_keyboard) {
+        return static_cast<std::size_t>(k) < L::phys_keyboard_count
+                   ? keyboard_view(model, static_cast<std::size_t>(k), L::phys_keyboard_count)
+                   : json(nullptr);
+    }
+    const decoded_stop d = decode_stop(model, k, st);
+    if (v == derived_view::voice_class) {
+        return voice_class_key(d.kind);
+    }
+    if (v == derived_view::view) {
+        const voice_view view = view_of(d.record);
+        return view == voice_view::pm          ? "pm"
+               : view == voice_view::orchestra ? "orchestra"
+                                               : "common";
+    }
+    return json{{"program", {d.program[0], d.program[1]}},
+                {"note_range_from", d.note_range_from},
+                {"note_range_to", d.note_range_to},
+                {"swl_range_from", d.swl_range_from},
+                {"swl_range_to", d.swl_range_to}};
+}
+
+void check_view(const setter& s, derived_view v, int k, int st, const json& given) {
+    const json expected = view_of_model(s.model, v, k, st);
+    if (given == expected) {
+        return;
+    }
+    const std::string at = view_pointer(v, k, st);
+    if (!given.is_object() || !expected.is_object()) {
+        refuse_disagreement(s, at + " says " + said_json(given),
+                            view_source(v, k, st, "") + " gives " + expected.dump());
+        return;
+    }
+    std::vector<std::string> others;
+    for (const auto& item : given.items()) {
+        if (!expected.contains(item.key())) {
+            others.push_back(item.key());
+        }
+    }
+    refuse_unknown_members(s, others, at);
+    for (const auto& item : expected.items()) {
+        const auto member = given.find(item.key());
+        if (member != given.end() && *member != item.value()) {
+            refuse_disagreement(s, member_pointer(at, item.key()) + " says " + said_json(*member),
+                                view_source(v, k, st, item.key()) + " gives " +
+                                    item.value().dump());
+        }
+    }
+}
+
 namespace {
 
 bool parse_json_value(std::string_view text, json& out) {

@@ -1,6 +1,7 @@
 #include "edit/import_stream.hpp"
 
 #include "edit/json_cursor.hpp"
+#include "edit/json_values.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
@@ -45,6 +46,7 @@ constexpr unsigned region_globals = 2;
 constexpr unsigned region_sections = 3;
 constexpr unsigned region_model = 4;  // /model: the bytes after the model
 constexpr unsigned region_others = 5; // the document's members that no export has
+constexpr unsigned region_views = 6;  // the derived views, checked at the end
 // A key's field after every place it counts: the unknown members of an
 // object come after its own.
 constexpr unsigned after_places = 4095;
@@ -113,7 +115,27 @@ bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, 
 struct importer {
     json_cursor c;
     setter s;
-    std::string tail;          // the bytes after the model, from /model/after_model
+    std::string tail; // the bytes after the model, from /model/after_model
+    // Where the derived views stand in the document, checked at its end
+    // against the model the source members made: the header's version,
+    // each section's keyboard views, each stop's views.
+    struct span {
+        const char* start = nullptr;
+        const char* end = nullptr;
+    };
+    span version{};
+    std::array<std::array<span, 2>, L::keyboard_count> section_views{};
+    std::array<std::array<std::array<span, stop_view_count>, L::stops_per_keyboard>,
+               L::keyboard_count>
+        stop_views{};
+
+    // Reads over a value, keeping where it stands.
+    void keep(span& at) {
+        c.next();
+        at.start = c.at;
+        c.skip();
+        at.end = c.at;
+    }
     finding_key entry_end = 0; // after the current entry's keys
     finding_key row_unit = 0;  // from one row of the current entry to the next
 
@@ -686,6 +708,7 @@ void read_unnamed(importer& im) {
 }
 
 void read_header(importer& im) {
+    im.version = {};
     constexpr std::size_t n = L::header_entries.size();
     const std::size_t scope_bits =
         static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
@@ -732,8 +755,10 @@ void read_header(importer& im) {
             }
             seen_unnamed = true;
             read_unnamed(im);
+        } else if (name == "version") {
+            im.keep(im.version);
         } else {
-            if (i == n && name != "version") {
+            if (i == n) {
                 others.emplace_back(name);
             }
             im.c.skip();
@@ -975,6 +1000,11 @@ void read_stop(importer& im, int k, int st) {
             if (!record_same) {
                 read_bytes(im.c, record_bytes);
             }
+        } else if (name == "voice_class" || name == "view" || name == "decoded") {
+            im.keep(im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)]
+                                 [name == "voice_class" ? 0
+                                  : name == "view"      ? 1
+                                                        : 2]);
         } else {
             if (!is_stop_member(name)) {
                 others.emplace_back(name);
@@ -1012,6 +1042,15 @@ void read_list(importer& im, int k) {
     const std::string shape =
         sections ? std::string("/sections: expected an array of 8 sections")
                  : "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+    const auto forget_views = [&im, k] {
+        if (k < 0) {
+            im.section_views = {};
+            im.stop_views = {};
+        } else {
+            im.stop_views[static_cast<std::size_t>(k)] = {};
+        }
+    };
+    forget_views();
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
             im.refuse_at(key, shape);
@@ -1031,6 +1070,7 @@ void read_list(importer& im, int k) {
         }
     }
     if (!im.c.failed && i != count) {
+        forget_views();
         im.out().drop(key, after_keys(key, sections ? 1 : 2));
         im.refuse_at(key, shape);
     }
@@ -1056,6 +1096,8 @@ void read_section(importer& im, int k) {
             }
             seen_stops = true;
             read_list(im, k);
+        } else if (name == "keyboard" || name == "physical_keyboard") {
+            im.keep(im.section_views[static_cast<std::size_t>(k)][name == "keyboard" ? 0 : 1]);
         } else {
             if (!is_section_member(name)) {
                 others.emplace_back(name);
@@ -1069,6 +1111,35 @@ void read_section(importer& im, int k) {
     if (!im.c.failed) {
         im.out().key = key_of(region_sections, static_cast<unsigned>(k) + 1, after_places);
         refuse_unknown_members(im.s, others, at);
+    }
+}
+
+// The derived views kept, against the model, in the whole parse's order:
+// the version, then section by section its keyboard views and its stops'.
+void check_views(importer& im) {
+    const auto check = [&im](const importer::span& at, finding_key key, derived_view v, int k,
+                             int st) {
+        if (at.start != nullptr) {
+            im.out().key = key;
+            check_view(im.s, v, k, st, nlohmann::json::parse(at.start, at.end));
+        }
+    };
+    check(im.version, key_of(region_views), derived_view::version, -1, -1);
+    constexpr derived_view section_kinds[] = {derived_view::keyboard,
+                                              derived_view::physical_keyboard};
+    constexpr derived_view stop_kinds[] = {derived_view::voice_class, derived_view::view,
+                                           derived_view::decoded};
+    for (unsigned k = 0; k < L::keyboard_count; ++k) {
+        for (unsigned v = 0; v < 2; ++v) {
+            check(im.section_views[k][v], key_of(region_views, k + 1, v), section_kinds[v],
+                  static_cast<int>(k), -1);
+        }
+        for (unsigned st = 0; st < L::stops_per_keyboard; ++st) {
+            for (unsigned v = 0; v < stop_view_count; ++v) {
+                check(im.stop_views[k][st][v], key_of(region_views, k + 1, st + 2, v),
+                      stop_kinds[v], static_cast<int>(k), static_cast<int>(st));
+            }
+        }
     }
 }
 
@@ -1271,6 +1342,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     }
     im.out().key = key_of(region_others);
     refuse_unknown_members(im.s, others, "");
+    check_views(im);
     if (out.refused()) {
         model.fill(0);
         im.tail.clear();

@@ -515,6 +515,10 @@ void set_scope_unnamed(const setter& s, const target& t, std::int64_t v) {
     s.model[at] = static_cast<std::uint8_t>((s.model[at] & mask) | v);
 }
 
+void refuse_disagreement(const setter& s, const std::string& said, const std::string& source) {
+    derived_disagrees(s, said, source);
+}
+
 bool flag_value(std::string_view text, bool& on) {
     text = trimmed(text);
     on = text == "true";

@@ -185,6 +185,11 @@ struct given_tail {
 // to write after the model when they are taken.
 void take_tail(const setter& s, const given_tail& given, std::string& tail);
 
+// A derived member that disagrees with its source: refused (said only when
+// nothing else is), or with force a note; said is what the member says,
+// source what its source gives.
+void refuse_disagreement(const setter& s, const std::string& said, const std::string& source);
+
 // The JSON pointer of member name of the object at base (~ and / escaped).
 std::string member_pointer(std::string_view base, std::string_view name);
 // The refusal of a member no export has, at pointer at: with the nearest

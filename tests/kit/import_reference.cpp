@@ -248,6 +248,48 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
     unknown_members(s, stop, at, [](const std::string& n) { return is_stop_member(n); });
 }
 
+// The derived views against the model the source members made: the
+// version, then section by section its keyboard views and its stops'.
+void check_all_views(const setter& s, const json& doc) {
+    if (const auto header = doc.find("header"); header != doc.end() && header->is_object()) {
+        if (const auto version = header->find("version"); version != header->end()) {
+            check_view(s, derived_view::version, -1, -1, *version);
+        }
+    }
+    const auto sections = doc.find("sections");
+    if (sections == doc.end() || !sections->is_array() || sections->size() != L::keyboard_count) {
+        return;
+    }
+    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
+        const json& section = (*sections)[k];
+        if (!section.is_object()) {
+            continue;
+        }
+        for (const derived_view v : {derived_view::keyboard, derived_view::physical_keyboard}) {
+            if (const auto view = section.find(view_name(v)); view != section.end()) {
+                check_view(s, v, static_cast<int>(k), -1, *view);
+            }
+        }
+        const auto stops = section.find("stops");
+        if (stops == section.end() || !stops->is_array() ||
+            stops->size() != L::stops_per_keyboard) {
+            continue;
+        }
+        for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
+            const json& stop = (*stops)[st];
+            if (!stop.is_object()) {
+                continue;
+            }
+            for (const derived_view v :
+                 {derived_view::voice_class, derived_view::view, derived_view::decoded}) {
+                if (const auto view = stop.find(view_name(v)); view != stop.end()) {
+                    check_view(s, v, static_cast<int>(k), static_cast<int>(st), *view);
+                }
+            }
+        }
+    }
+}
+
 void import_sections(const setter& s, const json& doc) {
     const json* sections = member(s, doc, "sections", "");
     if (sections == nullptr) {
@@ -319,6 +361,7 @@ void import_tree(const setter& s, const json& doc, std::string& tail) {
     }
     unknown_members(s, doc, "",
                     [](const std::string& n) { return is_one_of(document_members, n); });
+    check_all_views(s, doc);
 }
 
 } // namespace
