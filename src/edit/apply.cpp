@@ -256,7 +256,9 @@ void check_view(const setter& s, derived_view v, int k, int st, const json& give
     const std::string at = view_pointer(v, k, st);
     if (!given.is_object() || !expected.is_object()) {
         refuse_disagreement(s, at + " says " + said_json(given),
-                            view_source(v, k, st, "") + " gives " + expected.dump());
+                            expected.is_null()
+                                ? std::string("the section has no physical keyboard (null)")
+                                : view_source(v, k, st, "") + " gives " + expected.dump());
         return;
     }
     std::vector<std::string> others;

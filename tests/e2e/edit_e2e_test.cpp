@@ -696,6 +696,20 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
     model_not_object["model"] = 5;
     json selected = doc;
     selected["selected"] = json::array({"/globals"});
+    // The derived views edited, with a member no view has; views of
+    // sections and stops read again or not read at all.
+    json views = doc;
+    views["header"]["version"] = 7;
+    views["sections"][1]["keyboard"]["enc_map"] = 3;
+    views["sections"][1]["keyboard"]["enc_mapp"] = 3;
+    views["sections"][7]["physical_keyboard"] = json::object();
+    views["sections"][1]["stops"][4]["voice_class"] = "none such";
+    views["sections"][1]["stops"][4]["view"] = 5;
+    views["sections"][1]["stops"][4]["decoded"]["program"][1] = 200;
+    json views_alone = views;
+    views_alone["sections"][1]["keyboard"].erase("enc_mapp");
+    json views_unread = views_alone;
+    views_unread["sections"][2]["stops"].erase(0);
     std::vector<std::string> documents = {
         exported,
         replaced("\"globals\":{", "\"globals\":{\"pitch\":99999,\"model_name\":1,"),
@@ -723,6 +737,12 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         tail_long.dump(),
         model_not_object.dump(),
         selected.dump(),
+        views.dump(),
+        views_alone.dump(),
+        views_unread.dump(),
+        replaced("\"sections\":[", "\"sections\":[{\"keyboard\":1}],\"sections\":["),
+        replaced("\"stops\":[", "\"stops\":[{\"view\":1}],\"stops\":["),
+        replaced("\"header\":{", "\"header\":{\"version\":1},\"header\":{"),
         replaced("\"model\":{", "\"model\":{\"after_model\":[1],\"after_model\":[9,9],\"x\":1,"),
         replaced("\"model\":{", "\"model\":[],\"zzz\":2,\"model\":{\"x\":1,"),
         replaced("\"scope\":{", "\"scope\":{\"pitch_bitt\":1},\"scope\":{\"x\":1,"),
@@ -809,6 +829,35 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
             "no field /zz"};
         EXPECT_EQ(f.refusals, expected);
         EXPECT_TRUE(m == model_image{});
+    }
+    // The views that disagree: each one said, in the document's order.
+    {
+        model_image m{};
+        edit::findings f;
+        std::string trouble;
+        EXPECT_TRUE(edit::import_document(views_alone.dump(), m, f, trouble));
+        const std::string model_bytes = testkit::read_file(model_path);
+        model_image m_file{};
+        std::copy(model_bytes.begin(), model_bytes.end(), m_file.begin());
+        const std::string stop = "/sections/1/stops/4";
+        const std::string force = "; --force takes the source";
+        const std::vector<std::string> expected = {
+            "/header/version says 7, but /header/version_word gives " +
+                std::to_string(model_version(m_file)) + force,
+            "/sections/1/keyboard/enc_map says 3, but /globals/enc_map/1 gives " +
+                doc["globals"]["enc_map"][1].dump() + force,
+            stop + "/voice_class says \"none such\", but " + stop + "/voice/voice_kind gives " +
+                doc["sections"][1]["stops"][4]["voice_class"].dump() + force,
+            stop + "/view says 5, but " + stop + "/voice/voice_kind gives " +
+                doc["sections"][1]["stops"][4]["view"].dump() + force,
+            stop + "/decoded/program says " +
+                views["sections"][1]["stops"][4]["decoded"]["program"].dump() + ", but " + stop +
+                "/voice gives " + doc["sections"][1]["stops"][4]["decoded"]["program"].dump() +
+                force,
+            "/sections/7/physical_keyboard says {}, but the section has no physical keyboard "
+            "(null)" +
+                force};
+        EXPECT_EQ(f.refusals, expected);
     }
     // The export itself: read back whole, with nothing to say.
     model_image model{};
@@ -903,6 +952,26 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
         {{{"/globals/temperament_idx/label", "werckmeister iii"}}, {}, {}},
         {{{"/model/bytes_after_model", 3}},
          {{"/model/bytes_after_model says 3", "/model/after_model holds 0 bytes"}},
+         {}},
+        // The views of the model's bytes: the version, a section's keyboard
+        // views, a stop's class, view and decoded values.
+        {{{"/header/version", 7}},
+         {{"/header/version says 7", "/header/version_word gives 0"}},
+         {}},
+        {{{"/sections/1/keyboard/enc_map", 3}},
+         {{"/sections/1/keyboard/enc_map says 3",
+           "/globals/enc_map/1 gives {\"label\":\"GT/PD\",\"value\":0}"}},
+         {}},
+        {{{"/sections/7/physical_keyboard", json::object()}},
+         {{"/sections/7/physical_keyboard says {}", "the section has no physical keyboard (null)"}},
+         {}},
+        {{{"/sections/1/stops/2/voice_class", "empty"}, {"/sections/1/stops/2/view", "pm"}},
+         {{"/sections/1/stops/2/voice_class says \"empty\"",
+           "/sections/1/stops/2/voice/voice_kind gives \"pm\""}},
+         {}},
+        {{{"/sections/2/stops/4/decoded/program/0", 9}},
+         {{"/sections/2/stops/4/decoded/program says [9,0]",
+           "/sections/2/stops/4/voice gives [5,0]"}},
          {}},
         // The source edited, its label and record bytes left as they were.
         {{{"/sections/1/stops/2/voice/volumes/1", 100},
