@@ -362,9 +362,10 @@ TEST(JsonSource, ASelectionThatNamesNothingAndAnOptionGivenTwiceAreRefused) {
     const std::string b = dir.write_model("b.bin", model_image{});
     const std::string p = "organdump-json: ";
     const std::string usage =
-        "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file> "
-        "[<timbres bin directory> <timbre map file>]\n"
-        "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE] MODEL...\n"
+        "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file>\n"
+        "                      [<timbres bin directory> <timbre map file>]\n"
+        "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
+        "                      MODEL...\n"
         "  or:  organdump-json --layout | --schema [--pretty]\n"
         "Try 'organdump-json --help' for more information.\n";
     const struct {
