@@ -61,11 +61,12 @@ inline std::string read_all(int fd) {
     }
 }
 
+// Written over the old contents, then cut to their length: the file's
+// pages are kept from run to run rather than given back and taken again.
 inline void set_contents(int fd, std::string_view bytes) {
-    if (::ftruncate(fd, 0) != 0 ||
-        (!bytes.empty() &&
+    if ((!bytes.empty() &&
          ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) ||
-        ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         std::abort();
     }
 }
