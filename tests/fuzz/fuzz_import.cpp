@@ -14,7 +14,9 @@
 //   many times a run of the edit.
 // The edit's run entry runs in process, as its main does, with standard
 // input, output and error files in memory (descriptors 0, 1 and 2) and OUT
-// on tmpfs; nothing is set up again from run to run. Checked:
+// on tmpfs; nothing is set up again from run to run, and the export of a
+// model and its numbers' places are kept for the next input of the same
+// model. Checked:
 // - the status is 0, 1 or 2; 1 and 2 say why on standard error, each line a
 //   message of the program, and write no model;
 // - standard error holds no byte a terminal takes for a control
@@ -450,21 +452,41 @@ std::vector<std::string> source_numbers(const json& doc) {
 
 // The export with the number chosen by choice set to value, changed in its
 // text; the number's pointer is set in changed.
-std::string changed_in_text(std::string_view doc, unsigned choice, std::int64_t value,
-                            std::string& changed) {
-    static fz::scan::places found;
-    found.count = 0;
-    fz::scan::walk(doc, fz::scan::none, {}, &found);
-    if (found.count == 0) {
-        std::abort(); // every export has numbers of the source members
+// The export of the model, and where its source members' numbers are: kept
+// for the next input, whose model is often the same (a mutation of the
+// first seven bytes only).
+struct exported_model {
+    model_image model{};
+    organdump::json::document doc;
+    fz::scan::places found;
+    bool made = false;
+};
+
+const exported_model& exported(const model_image& model) {
+    static const auto last = std::make_unique<exported_model>();
+    if (!last->made || last->model != model) {
+        last->model = model;
+        last->doc = export_of(model);
+        last->found.count = 0;
+        fz::scan::walk(last->doc.view(), fz::scan::none, {}, &last->found);
+        if (last->found.count == 0) {
+            std::abort(); // every export has numbers of the source members
+        }
+        last->made = true;
     }
-    const std::size_t chosen = choice % found.count;
+    return *last;
+}
+
+std::string changed_in_text(const exported_model& e, unsigned choice, std::int64_t value,
+                            std::string& changed) {
+    const std::string_view doc = e.doc.view();
+    const std::size_t chosen = choice % e.found.count;
     changed = fz::scan::walk(doc, chosen, {}, nullptr).pointer;
     std::string document;
     document.reserve(doc.size() + 24);
-    document.append(doc.substr(0, found.begin[chosen]))
+    document.append(doc.substr(0, e.found.begin[chosen]))
         .append(std::to_string(value))
-        .append(doc.substr(found.end[chosen]));
+        .append(doc.substr(e.found.end[chosen]));
     return document;
 }
 
@@ -525,11 +547,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((data[0] & 2) == 0) {
             value = static_cast<std::int8_t>(data[3]);
         }
-        const organdump::json::document exported = export_of(model);
-        const std::string_view doc = exported.view();
+        const exported_model& e = exported(model);
         compare_readers = (data[0] & 0xFC) == 0xFC;
-        document = compare_readers ? changed_by_parse(doc, choice, value, changed)
-                                   : changed_in_text(doc, choice, value, changed);
+        document = compare_readers ? changed_by_parse(e.doc.view(), choice, value, changed)
+                                   : changed_in_text(e, choice, value, changed);
     }
     if (compare_readers) {
         check_readers_agree(document);
