@@ -2,10 +2,10 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "cli/safe_write.hpp"
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/apply.hpp"
-#include "edit/safe_write.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
 
@@ -312,19 +312,19 @@ int run_all(int argc, char** argv) {
     const char* out_path = o.in_place ? o.model : o.output;
     std::string problem;
     if (o.dry_run) {
-        problem = to_stdout ? std::string() : replaceable(out_path);
+        problem = to_stdout ? std::string() : cli::replaceable(out_path);
     } else if (to_stdout) {
-        problem = write_standard_output(data, bytes.size());
+        problem = cli::write_standard_output(data, bytes.size());
     } else {
         const bool sync = !no_fsync();
         if (o.in_place && o.suffix != nullptr) {
             const std::string copy = std::string(o.model) + o.suffix;
-            problem =
-                replace_file({copy.c_str(), reinterpret_cast<const std::uint8_t*>(input.data()),
-                              input.size(), o.model, sync});
+            problem = cli::replace_file({copy.c_str(),
+                                         reinterpret_cast<const std::uint8_t*>(input.data()),
+                                         input.size(), o.model, sync});
         }
         if (problem.empty()) {
-            problem = replace_file({out_path, data, bytes.size(), nullptr, sync});
+            problem = cli::replace_file({out_path, data, bytes.size(), nullptr, sync});
         }
     }
     if (!problem.empty()) {
