@@ -441,10 +441,27 @@ void check_companion(door_program program, const outcome& o, const asked& a, boo
     if (text_checked && !terminal_safe(o.err)) {
         fail(name, "a control byte reached standard error", o);
     }
-    // organdump-edit, writing the model on standard output, tells what
-    // changed on standard error, after its messages.
-    const bool changes_on_err = edit && o.status == ok && o.out.size() >= model_size;
-    if (!changes_on_err && !messages_only(o.err, name)) {
+    // organdump-edit, writing the model on standard output (or trying to,
+    // with --dry-run), tells what changed on standard error after its
+    // messages: lines that end in the summary.
+    std::string_view messages = o.err;
+    if (edit && o.status == ok) {
+        const std::string head = std::string(name) + ": ";
+        std::size_t at = 0;
+        while (at < messages.size() && starts_with(messages.substr(at), head)) {
+            at = messages.find('\n', at);
+            at = at == std::string_view::npos ? messages.size() : at + 1;
+        }
+        const std::string_view changes = messages.substr(at);
+        const std::size_t last = changes.rfind('\n', changes.size() >= 2 ? changes.size() - 2 : 0);
+        const std::string_view summary =
+            changes.substr(last == std::string_view::npos ? 0 : last + 1);
+        if (!changes.empty() && !starts_with(summary, "Summary: ")) {
+            fail(name, "what changed, on standard error, does not end in its summary", o);
+        }
+        messages = messages.substr(0, at);
+    }
+    if (!messages_only(messages, name)) {
         fail(name, "standard error holds a line that is no message", o);
     }
     // organdump-edit: 1 refused, 2 trouble; neither writes a model.
