@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,10 @@ namespace {
 
 // Reads on to the end of the input in blocks, counting, and feeding the
 // digest when there is one; false on a read error (its errno in error).
-bool read_to_end(int fd, file_digest* digest, std::uint64_t& size, int& error) {
+// keep, when given, receives the bytes while they are at most
+// model_tail_limit, and is cleared when there are more.
+bool read_to_end(int fd, file_digest* digest, std::uint64_t& size, int& error,
+                 std::string* keep = nullptr) {
     std::array<std::uint8_t, 64 * 1024> block;
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), block.size());
@@ -32,6 +36,12 @@ bool read_to_end(int fd, file_digest* digest, std::uint64_t& size, int& error) {
         if (digest != nullptr) {
             file_digest_update(*digest, block.data(), static_cast<std::size_t>(n));
         }
+        if (keep != nullptr && keep->size() + static_cast<std::size_t>(n) <= model_tail_limit) {
+            keep->append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(n));
+        } else if (keep != nullptr) {
+            keep->clear();
+            keep = nullptr; // more than are kept: none is
+        }
         size += static_cast<std::uint64_t>(n);
     }
 }
@@ -44,7 +54,8 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     const bool endless = known && S_ISCHR(info.st_mode);
-    const bool digested = wanted == file_facts::length_and_digest;
+    const bool digested = wanted != file_facts::length;
+    const bool kept = wanted == file_facts::length_digest_and_tail;
     unsigned char past = 0;
     model_load loaded = load_model_and_next_byte(fd, model, past);
     if (loaded.result != load_result::ok) {
@@ -72,10 +83,19 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     if (loaded.longer) {
         file_digest_update(digest, &past, 1);
         ++facts.size;
-        if (!endless && !read_to_end(fd, &digest, facts.size, loaded.error)) {
+        if (kept) {
+            facts.tail.push_back(static_cast<char>(past));
+        }
+        if (!endless &&
+            !read_to_end(fd, &digest, facts.size, loaded.error, kept ? &facts.tail : nullptr)) {
             loaded.result = load_result::read_failed;
+            facts.tail.clear();
             return loaded;
         }
+    }
+    facts.tail_kept = kept && facts.read_to_end && facts.tail.size() == facts.size - model.size();
+    if (!facts.tail_kept) {
+        facts.tail.clear();
     }
     facts.sha256 = file_digest_finish(digest);
     return loaded;
