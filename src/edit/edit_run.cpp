@@ -261,9 +261,10 @@ bool prepare_output(const char* given, const options& o, output_target& target, 
 // The note of a forced write onto a file of several names.
 void note_other_names(const output_target& target, findings& found) {
     if (target.kind == output_kind::regular && target.st.st_nlink > 1) {
-        found.notes.push_back(cli::shown(target.given) + ": its " +
-                              std::to_string(target.st.st_nlink - 1) +
-                              " other names (hard links) keep the old file");
+        const auto others = target.st.st_nlink - 1;
+        found.notes.push_back(cli::shown(target.given) + ": its " + std::to_string(others) +
+                              (others == 1 ? " other name (a hard link) keeps the old file"
+                                           : " other names (hard links) keep the old file"));
     }
 }
 
