@@ -135,11 +135,11 @@ int parse(int argc, char** argv, options& o) {
 // The whole input, read from a descriptor opened for reading only; "" on
 // success, else the message. At most limit bytes are taken; more is said
 // by too_large. open_fd, when not -1, is the operand already open.
-std::string read_input(const char* operand, std::string& bytes, std::size_t limit,
-                       bool& too_large, int open_fd = -1) {
+std::string read_input(const char* operand, std::string& bytes, std::size_t limit, bool& too_large,
+                       int open_fd = -1) {
     // A descriptor open already (the locked model) is read and left open.
     const bool borrowed = cli::is_standard_input(operand) || open_fd >= 0;
-    const int fd = open_fd >= 0            ? open_fd
+    const int fd = open_fd >= 0                      ? open_fd
                    : cli::is_standard_input(operand) ? STDIN_FILENO
                                                      : ::open(operand, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -225,12 +225,15 @@ bool no_fsync() {
 // Finds what an output's path names and, unless nothing is to be written,
 // locks it: another run that edits the same file waits for this one.
 // --in-place needs a regular file; a file of several names (hard links) is
-// not parted from them unless forced. false with the message said and the
-// status set.
-bool prepare_output(const char* given, const options& o, output_target& target, int& status) {
+// not parted from them unless forced. The copy that --in-place=SUFFIX
+// keeps (copy_of: the model's target) is not locked, the model's lock
+// covering it, and must not be the model itself. false with the message
+// said and the status set.
+bool prepare_output(const char* given, const options& o, output_target& target, int& status,
+                    const output_target* copy_of = nullptr) {
     status = exit_trouble;
     std::string problem = find_output(given, target);
-    if (problem.empty() && !o.dry_run) {
+    if (problem.empty() && !o.dry_run && copy_of == nullptr) {
         problem = lock_output(target);
     }
     if (!problem.empty()) {
@@ -241,10 +244,16 @@ bool prepare_output(const char* given, const options& o, output_target& target, 
         say("standard output is a terminal: a model is written to a file or a pipe");
         return false;
     }
-    if (o.in_place && target.kind != output_kind::regular &&
+    if (copy_of != nullptr && target.kind == output_kind::regular &&
+        copy_of->kind == output_kind::regular && target.st.st_dev == copy_of->st.st_dev &&
+        target.st.st_ino == copy_of->st.st_ino) {
+        say("cannot write " + cli::shown(given) + ": it is the model itself");
+        return false;
+    }
+    if (o.in_place && copy_of == nullptr && target.kind != output_kind::regular &&
         target.kind != output_kind::new_file) {
-        say("cannot edit " + cli::model_name(given) + " in place: it is " +
-            kind_name(target.st) + ", not a regular file");
+        say("cannot edit " + cli::model_name(given) + " in place: it is " + kind_name(target.st) +
+            ", not a regular file");
         return false;
     }
     if (target.kind == output_kind::regular && target.st.st_nlink > 1 && !o.force) {
@@ -321,9 +330,8 @@ int run_all(int argc, char** argv) {
             return status;
         }
         bool too_large = false;
-        if (std::string problem =
-                read_input(o.model, input, static_cast<std::size_t>(-1) / 2, too_large,
-                           o.in_place ? target.lock_fd : -1);
+        if (std::string problem = read_input(o.model, input, static_cast<std::size_t>(-1) / 2,
+                                             too_large, o.in_place ? target.lock_fd : -1);
             !problem.empty()) {
             say(problem);
             return exit_trouble;
@@ -367,8 +375,7 @@ int run_all(int argc, char** argv) {
     // (where a link leads), and takes its owner, modes and attributes.
     output_target copy;
     const bool keep_copy = o.in_place && o.suffix != nullptr;
-    if (keep_copy &&
-        !prepare_output((target.path + o.suffix).c_str(), o, copy, status)) {
+    if (keep_copy && !prepare_output((target.path + o.suffix).c_str(), o, copy, status, &target)) {
         return status;
     }
     if (!to_stdout) {

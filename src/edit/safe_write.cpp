@@ -97,7 +97,7 @@ extern "C" void remove_temporary_and_end(int signal_number) {
 // The handlers stand while a temporary file may exist; signals that the
 // run was started with ignored stay ignored.
 struct cleanup_handlers {
-    struct sigaction before[cleanup_signal_count]{};
+    struct sigaction before[cleanup_signal_count] {};
     bool installed[cleanup_signal_count]{};
 
     cleanup_handlers() {
@@ -169,7 +169,8 @@ std::string copy_attributes(const std::string& given, const char* from, int fd) 
         std::unique_ptr<char[]> value;
         for (int attempt = 0; size >= 0 && attempt < 8; ++attempt) {
             value.reset(new char[static_cast<std::size_t>(size) + 1]);
-            const ssize_t got = ::getxattr(from, name, value.get(), static_cast<std::size_t>(size) + 1);
+            const ssize_t got =
+                ::getxattr(from, name, value.get(), static_cast<std::size_t>(size) + 1);
             if (got >= 0 || errno != ERANGE) {
                 size = got;
                 break;
@@ -216,16 +217,16 @@ std::string keep_metadata(const std::string& given, const output_target& from, i
         const mode_t dropped = mode & (owner_kept ? S_ISGID : (S_ISUID | S_ISGID));
         mode &= ~dropped;
         std::string what = owner_kept ? "group " + std::to_string(old.st_gid)
-                                      : "owner (user " + std::to_string(old.st_uid) +
-                                            ", group " + std::to_string(old.st_gid) + ")";
+                                      : "owner (user " + std::to_string(old.st_uid) + ", group " +
+                                            std::to_string(old.st_gid) + ")";
         std::string notice = cli::shown(given) + ": its " + what +
                              " cannot be kept: the new file's is user " +
                              std::to_string(now.st_uid) + ", group " + std::to_string(now.st_gid);
         if (dropped != 0) {
             notice += (dropped & S_ISUID) != 0 && (dropped & S_ISGID) != 0
                           ? ", without the setuid and setgid bits"
-                          : (dropped & S_ISUID) != 0 ? ", without the setuid bit"
-                                                     : ", without the setgid bit";
+                      : (dropped & S_ISUID) != 0 ? ", without the setuid bit"
+                                                 : ", without the setgid bit";
         }
         notices.push_back(notice);
     }
@@ -344,8 +345,7 @@ std::string write_stream(const write_request& r) {
     }
     if (::isatty(fd) == 1) {
         ::close(fd);
-        return cli::shown(target.given) +
-               " is a terminal: a model is written to a file or a pipe";
+        return cli::shown(target.given) + " is a terminal: a model is written to a file or a pipe";
     }
     if (!write_all(fd, r.data, r.size)) {
         const int error = errno;

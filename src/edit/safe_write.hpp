@@ -24,12 +24,12 @@ enum class output_kind {
 
 // What an output's path names. It owns the descriptor of its lock.
 struct output_target {
-    std::string given;           // the path as the command line gives it
-    std::string path;            // the file itself: given, or where its links lead
+    std::string given; // the path as the command line gives it
+    std::string path;  // the file itself: given, or where its links lead
     output_kind kind = output_kind::new_file;
-    struct stat st {};           // the existing file (regular, stream)
+    struct stat st {};               // the existing file (regular, stream)
     bool is_standard_output = false; // the same file as standard output
-    int lock_fd = -1;            // the regular file, open for reading and locked
+    int lock_fd = -1;                // the regular file, open for reading and locked
 
     output_target() = default;
     output_target(const output_target&) = delete;

@@ -135,8 +135,9 @@ child start(const launch& l, const temp_dir& capture, const std::string& tag) {
         env.push_back(const_cast<char*>(e.c_str()));
     }
     env.push_back(nullptr);
-    const int out = l.stdout_fd >= 0 ? l.stdout_fd
-                                     : ::open(c.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int out = l.stdout_fd >= 0
+                        ? l.stdout_fd
+                        : ::open(c.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err = ::open(c.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int in = ::open("/dev/null", O_RDONLY);
     c.pid = ::fork();
@@ -151,8 +152,8 @@ child start(const launch& l, const temp_dir& capture, const std::string& tag) {
         for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
             ::signal(s, SIG_DFL);
         }
-        if (l.as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 ||
-                            ::setuid(nobody) != 0)) {
+        if (l.as_nobody &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(126);
         }
         ::execve(args[0], args.data(), env.data());
@@ -243,8 +244,8 @@ TEST_F(EditFiles, TheOwnerGroupAndModesOfTheFileReplacedAreKept) {
         {nobody, 0, 06711},
     };
     for (const owner_case& c : cases) {
-        const std::string what = std::to_string(c.uid) + ":" + std::to_string(c.gid) + " " +
-                                 std::to_string(c.mode);
+        const std::string what =
+            std::to_string(c.uid) + ":" + std::to_string(c.gid) + " " + std::to_string(c.mode);
         for (const std::vector<std::string>& how :
              {std::vector<std::string>{"--in-place=.orig", model},
               std::vector<std::string>{"-o", model, model}}) {
@@ -334,7 +335,7 @@ std::string acl_bytes() {
         std::uint32_t id;
     };
     const entry entries[] = {
-        {0x01, 6, 0xffffffffu}, {0x02, 6, nobody}, {0x04, 4, 0xffffffffu},
+        {0x01, 6, 0xffffffffu}, {0x02, 6, nobody},      {0x04, 4, 0xffffffffu},
         {0x10, 6, 0xffffffffu}, {0x20, 0, 0xffffffffu},
     };
     std::string out;
@@ -386,7 +387,8 @@ TEST_F(EditFiles, AFileOfSeveralNamesIsNotPartedFromThemUnlessForced) {
     const std::string refusal = ": the file has 2 names (hard links), and a new file would part "
                                 "it from the others; --force replaces this name alone\n";
     for (const std::vector<std::string>& how :
-         {std::vector<std::string>{"--in-place", model}, std::vector<std::string>{"-o", other, model},
+         {std::vector<std::string>{"--in-place", model},
+          std::vector<std::string>{"-o", other, model},
           std::vector<std::string>{"-n", "--in-place", model}}) {
         std::vector<std::string> args = how;
         args.push_back("/globals/pitch=1");
@@ -400,8 +402,8 @@ TEST_F(EditFiles, AFileOfSeveralNamesIsNotPartedFromThemUnlessForced) {
     }
     const auto r = run_edit_tool({"--force", "--in-place", model, "/globals/pitch=1"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "organdump-edit: " + model +
-                         ": its 1 other name (a hard link) keeps the old file\n");
+    EXPECT_EQ(r.err,
+              "organdump-edit: " + model + ": its 1 other name (a hard link) keeps the old file\n");
     EXPECT_EQ(r.out, pitch_1_line);
     EXPECT_EQ(testkit::read_file(model), with_pitch_1(old_model));
     EXPECT_EQ(testkit::read_file(other), old_model);
@@ -412,8 +414,8 @@ TEST_F(EditFiles, AFileOfSeveralNamesIsNotPartedFromThemUnlessForced) {
 
 // What a run writes into a FIFO, read as it goes; the FIFO is opened
 // before the run, so that a run that never opens it is seen too.
-testkit::run_result run_into_fifo(const std::string& fifo, const launch& l,
-                                  const temp_dir& capture, std::string& received) {
+testkit::run_result run_into_fifo(const std::string& fifo, const launch& l, const temp_dir& capture,
+                                  std::string& received) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     EXPECT_GE(reader, 0);
     const child c = start(l, capture, "fifo");
@@ -535,9 +537,12 @@ TEST_F(EditFiles, InPlaceOnAFileThatIsNotRegularIsRefused) {
         {fifo, "a FIFO"},
         {null_link, "a character device"},
     };
+    // A run that read the FIFO as its model would wait for a writer.
+    testkit::run_options soon;
+    soon.time_limit_seconds = 30;
     for (const auto& [path, kind] : cases) {
         for (const char* how : {"--in-place", "--in-place=.orig"}) {
-            const auto r = run_edit_tool({how, path, "/globals/pitch=1"});
+            const auto r = run_edit_tool({how, path, "/globals/pitch=1"}, soon);
             EXPECT_EQ(r.status, 2) << path;
             EXPECT_EQ(r.out, "") << path;
             EXPECT_EQ(r.err, "organdump-edit: cannot edit " + path + " in place: it is " + kind +
@@ -599,6 +604,8 @@ TEST_F(EditFiles, ADanglingLinkOrALoopIsAnError) {
     ASSERT_EQ(::symlink("none/missing.bin", dangling.c_str()), 0);
     const std::string loop = dir.file("loop.bin");
     ASSERT_EQ(::symlink("loop.bin", loop.c_str()), 0);
+    // The copy's name leading back to the model.
+    ASSERT_EQ(::symlink("organ.bin", (model + ".orig").c_str()), 0);
     const std::string p = "organdump-edit: cannot write ";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-o", dangling, model},
@@ -608,6 +615,7 @@ TEST_F(EditFiles, ADanglingLinkOrALoopIsAnError) {
         {{"-n", "-o", dangling, model},
          p + dangling + ": it is a symbolic link to a file that does not exist\n"},
         {{"-o", loop, model}, p + loop + ": Too many levels of symbolic links\n"},
+        {{"--in-place=.orig", model}, p + model + ".orig: it is the model itself\n"},
     };
     for (const auto& [how, err] : cases) {
         std::vector<std::string> args = how;
@@ -619,7 +627,10 @@ TEST_F(EditFiles, ADanglingLinkOrALoopIsAnError) {
     }
     EXPECT_EQ(link_text(dangling), "none/missing.bin");
     EXPECT_EQ(link_text(loop), "loop.bin");
-    EXPECT_EQ(folder_names(dir.path()), (names{"dangling.bin", "loop.bin", "organ.bin"}));
+    EXPECT_EQ(link_text(model + ".orig"), "organ.bin");
+    EXPECT_EQ(testkit::read_file(model), old_model);
+    EXPECT_EQ(folder_names(dir.path()),
+              (names{"dangling.bin", "loop.bin", "organ.bin", "organ.bin.orig"}));
 }
 
 // --- signals ----------------------------------------------------------------
@@ -648,7 +659,8 @@ TEST_F(EditFiles, ASignalInTheMiddleOfAWriteRemovesTheTemporaryFile) {
         launch l;
         l.program = faults_tool;
         l.args = {c.how, model, "/globals/pitch=1"};
-        l.environment = {"ORGANDUMP_TEST_FSYNC=" + std::to_string(c.paused_call) + ":pause:" + gate};
+        l.environment = {"ORGANDUMP_TEST_FSYNC=" + std::to_string(c.paused_call) +
+                         ":pause:" + gate};
         const child run = start(l, capture, "signal" + std::to_string(n++));
         ASSERT_TRUE(wait_for_pause(gate, run)) << what;
         // Caught with its temporary file written.
