@@ -61,6 +61,20 @@ std::string with_pitch_1(std::string model) {
     return model;
 }
 
+// Two files' bytes alike, or where they first differ (a whole model in a
+// failure message would say nothing).
+testing::AssertionResult same_bytes(const std::string& got, const std::string& expected) {
+    if (got == expected) {
+        return testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) {
+        ++at;
+    }
+    return testing::AssertionFailure()
+           << got.size() << " bytes against " << expected.size() << ", first differing at " << at;
+}
+
 std::vector<std::string> folder_names(const std::string& path) {
     std::vector<std::string> out;
     if (DIR* d = ::opendir(path.c_str())) {
@@ -156,7 +170,7 @@ child start(const launch& l, const temp_dir& capture, const std::string& tag) {
             (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(126);
         }
-        ::execve(args[0], args.data(), env.data());
+        ::execvpe(args[0], args.data(), env.data()); // the checker, such as valgrind, by the PATH
         ::_exit(127);
     }
     if (l.stdout_fd < 0) {
@@ -259,11 +273,11 @@ TEST_F(EditFiles, TheOwnerGroupAndModesOfTheFileReplacedAreKept) {
             const auto r = run_edit_tool(args);
             EXPECT_EQ(r.status, 0) << what << " " << how[0];
             EXPECT_EQ(r.out + r.err, "") << what << " " << how[0];
-            EXPECT_EQ(testkit::read_file(model), with_pitch_1(old_model)) << what;
+            EXPECT_TRUE(same_bytes(testkit::read_file(model), with_pitch_1(old_model))) << what;
             std::vector<std::string> files = {model};
             if (how[0] != "-o") {
                 files.push_back(model + ".orig");
-                EXPECT_EQ(testkit::read_file(model + ".orig"), old_model) << what;
+                EXPECT_TRUE(same_bytes(testkit::read_file(model + ".orig"), old_model)) << what;
             }
             for (const std::string& f : files) {
                 const struct stat st = stat_of(f);
@@ -322,7 +336,7 @@ TEST_F(EditFiles, WhereTheOwnerCannotBeKeptSetuidAndSetgidAreDropped) {
         const struct stat st = stat_of(model);
         EXPECT_EQ(st.st_uid, nobody) << c.mode;
         EXPECT_EQ(st.st_mode & 07777, c.kept) << c.mode;
-        EXPECT_EQ(testkit::read_file(model), with_pitch_1(old_model)) << c.mode;
+        EXPECT_TRUE(same_bytes(testkit::read_file(model), with_pitch_1(old_model))) << c.mode;
     }
 }
 
@@ -371,7 +385,7 @@ TEST_F(EditFiles, ExtendedAttributesAndTheAclAreKept) {
     const auto r = run_edit_tool({"-q", "--in-place=.orig", model, "/globals/pitch=1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
-    EXPECT_EQ(testkit::read_file(model), with_pitch_1(old_model));
+    EXPECT_TRUE(same_bytes(testkit::read_file(model), with_pitch_1(old_model)));
     for (const std::string& f : {model, model + ".orig"}) {
         EXPECT_EQ(attribute(f, "user.organdump.test"), "kept") << f;
         EXPECT_EQ(attribute(f, "system.posix_acl_access"), acl) << f;
@@ -397,7 +411,7 @@ TEST_F(EditFiles, AFileOfSeveralNamesIsNotPartedFromThemUnlessForced) {
         EXPECT_EQ(r.out, "") << how[0];
         EXPECT_EQ(r.err, "organdump-edit: cannot write " + how[1 + (how[0] == "-n")] + refusal)
             << how[0];
-        EXPECT_EQ(testkit::read_file(model), old_model);
+        EXPECT_TRUE(same_bytes(testkit::read_file(model), old_model));
         EXPECT_EQ(stat_of(model).st_nlink, 2u);
     }
     const auto r = run_edit_tool({"--force", "--in-place", model, "/globals/pitch=1"});
@@ -405,8 +419,8 @@ TEST_F(EditFiles, AFileOfSeveralNamesIsNotPartedFromThemUnlessForced) {
     EXPECT_EQ(r.err,
               "organdump-edit: " + model + ": its 1 other name (a hard link) keeps the old file\n");
     EXPECT_EQ(r.out, pitch_1_line);
-    EXPECT_EQ(testkit::read_file(model), with_pitch_1(old_model));
-    EXPECT_EQ(testkit::read_file(other), old_model);
+    EXPECT_TRUE(same_bytes(testkit::read_file(model), with_pitch_1(old_model)));
+    EXPECT_TRUE(same_bytes(testkit::read_file(other), old_model));
     EXPECT_EQ(folder_names(dir.path()), (names{"organ.bin", "other.bin"}));
 }
 
@@ -453,7 +467,7 @@ TEST_F(EditFiles, AFifoIsWrittenToNotReplaced) {
         EXPECT_EQ(r.status, 0) << out;
         EXPECT_EQ(r.err, "") << out;
         EXPECT_EQ(r.out, pitch_1_line) << out;
-        EXPECT_EQ(received, with_pitch_1(old_model)) << out;
+        EXPECT_TRUE(same_bytes(received, with_pitch_1(old_model))) << out;
         EXPECT_TRUE(S_ISFIFO(lstat_of(fifo).st_mode));
         EXPECT_TRUE(S_ISLNK(lstat_of(link).st_mode));
         EXPECT_EQ(folder_names(dir.path()), (names{"fifo", "fifo-link", "organ.bin"}));
@@ -496,7 +510,7 @@ TEST_F(EditFiles, ACharacterDeviceIsWrittenToNotReplaced) {
     EXPECT_TRUE(S_ISCHR(lstat_of(null_device).st_mode));
     EXPECT_TRUE(S_ISCHR(lstat_of(full_device).st_mode));
     EXPECT_TRUE(S_ISLNK(lstat_of(full_link).st_mode));
-    EXPECT_EQ(testkit::read_file(model), old_model);
+    EXPECT_TRUE(same_bytes(testkit::read_file(model), old_model));
 }
 
 TEST_F(EditFiles, StandardOutputByItsNameGetsTheModelAndTheLinesGoToStandardError) {
@@ -524,7 +538,7 @@ TEST_F(EditFiles, StandardOutputByItsNameGetsTheModelAndTheLinesGoToStandardErro
     const auto r = finish(c);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, pitch_1_line);
-    EXPECT_EQ(received, with_pitch_1(old_model));
+    EXPECT_TRUE(same_bytes(received, with_pitch_1(old_model)));
     EXPECT_EQ(link_text(standard), "/proc/self/fd/1");
 }
 
@@ -571,7 +585,7 @@ TEST_F(EditFiles, ALinkIsFollowedToTheFileItNames) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(link_text(link), "sub/s.bin");
-    EXPECT_EQ(testkit::read_file(file), with_pitch_1(old_model));
+    EXPECT_TRUE(same_bytes(testkit::read_file(file), with_pitch_1(old_model)));
     EXPECT_EQ(stat_of(file).st_mode & 07777, 0600u);
     EXPECT_EQ(folder_names(dir.path()), (names{"l.bin", "organ.bin", "sub"}));
     EXPECT_EQ(folder_names(sub), (names{"s.bin"}));
@@ -580,7 +594,7 @@ TEST_F(EditFiles, ALinkIsFollowedToTheFileItNames) {
     r = run_edit_tool({"-q", "--in-place=.orig", link, "/globals/pitch=2"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
-    EXPECT_EQ(testkit::read_file(file + ".orig"), with_pitch_1(old_model));
+    EXPECT_TRUE(same_bytes(testkit::read_file(file + ".orig"), with_pitch_1(old_model)));
     EXPECT_EQ(stat_of(file + ".orig").st_mode & 07777, 0600u);
     EXPECT_EQ(folder_names(sub), (names{"s.bin", "s.bin.orig"}));
     EXPECT_EQ(link_text(link), "sub/s.bin");
@@ -591,7 +605,7 @@ TEST_F(EditFiles, ALinkIsFollowedToTheFileItNames) {
     r = run_edit_tool({"-q", "-o", link2, model, "/globals/pitch=1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
-    EXPECT_EQ(testkit::read_file(file), with_pitch_1(old_model));
+    EXPECT_TRUE(same_bytes(testkit::read_file(file), with_pitch_1(old_model)));
     EXPECT_EQ(link_text(link2), "l.bin");
     EXPECT_EQ(link_text(link), "sub/s.bin");
     EXPECT_EQ(stat_of(file).st_mode & 07777, 0600u);
@@ -628,7 +642,7 @@ TEST_F(EditFiles, ADanglingLinkOrALoopIsAnError) {
     EXPECT_EQ(link_text(dangling), "none/missing.bin");
     EXPECT_EQ(link_text(loop), "loop.bin");
     EXPECT_EQ(link_text(model + ".orig"), "organ.bin");
-    EXPECT_EQ(testkit::read_file(model), old_model);
+    EXPECT_TRUE(same_bytes(testkit::read_file(model), old_model));
     EXPECT_EQ(folder_names(dir.path()),
               (names{"dangling.bin", "loop.bin", "organ.bin", "organ.bin.orig"}));
 }
@@ -670,7 +684,7 @@ TEST_F(EditFiles, ASignalInTheMiddleOfAWriteRemovesTheTemporaryFile) {
         EXPECT_EQ(r.status, 128 + c.signal_number) << what;
         EXPECT_EQ(r.out + r.err, "") << what;
         EXPECT_EQ(folder_names(dir.path()), c.left) << what;
-        EXPECT_EQ(testkit::read_file(model), old_model) << what;
+        EXPECT_TRUE(same_bytes(testkit::read_file(model), old_model)) << what;
     }
 }
 
@@ -707,7 +721,7 @@ TEST_F(EditFiles, ASecondEditorWaitsForTheFirstAndReadsItsEdit) {
         std::string expected = old_model;
         expected[L::midi_rx.element_offset(0)] = 1;
         expected[L::midi_rx.element_offset(1)] = 2;
-        EXPECT_EQ(testkit::read_file(model), expected) << second;
+        EXPECT_TRUE(same_bytes(testkit::read_file(model), expected)) << second;
         EXPECT_EQ(folder_names(dir.path()), (names{"organ.bin"}));
     }
 }
@@ -737,7 +751,7 @@ TEST_F(EditFiles, EditorsStartedTogetherLoseNoUpdate) {
             expected[L::midi_rx.element_offset(static_cast<std::size_t>(i))] =
                 static_cast<char>(i + 1);
         }
-        EXPECT_EQ(testkit::read_file(model), expected) << round;
+        EXPECT_TRUE(same_bytes(testkit::read_file(model), expected)) << round;
         EXPECT_EQ(folder_names(dir.path()), (names{"organ.bin"}));
     }
 }
@@ -768,7 +782,7 @@ TEST_F(EditFiles, AFailedFlushOfTheFileOrItsFolderIsTrouble) {
         EXPECT_EQ(r.status, 2) << c.plan;
         EXPECT_EQ(r.out, "") << c.plan;
         EXPECT_EQ(r.err, "organdump-edit: " + c.err + "\n") << c.plan;
-        EXPECT_EQ(testkit::read_file(out), c.left) << c.plan;
+        EXPECT_TRUE(same_bytes(testkit::read_file(out), c.left)) << c.plan;
         EXPECT_EQ(folder_names(dir.path()), (names{"organ.bin", "out.bin"})) << c.plan;
     }
     // Without a failure the program with the wrapped fsync writes as the
@@ -780,7 +794,7 @@ TEST_F(EditFiles, AFailedFlushOfTheFileOrItsFolderIsTrouble) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, pitch_1_line);
-    EXPECT_EQ(testkit::read_file(out), with_pitch_1(old_model));
+    EXPECT_TRUE(same_bytes(testkit::read_file(out), with_pitch_1(old_model)));
 }
 
 } // namespace
