@@ -1,7 +1,7 @@
 # Bash completion of the organdump suite: organdump, organdump-json,
-# organdump-diff, organdump-html and organdump-edit. Installed as
-# completions/organdump, the other programs' names linked to it; loading it
-# for any of them completes all five.
+# organdump-diff, organdump-html, organdump-edit and organdump-merge.
+# Installed as completions/organdump, the other programs' names linked to
+# it; loading it for any of them completes all six.
 # shellcheck shell=bash
 
 # organdump MODEL KEYB-NUMBER KEYB-PHYSICAL-NUMBER [TIMBRES-DIR TIMBRE-MAP]:
@@ -54,9 +54,13 @@ _organdump_edit() {
     _organdump_companion "-o --output --in-place --in-place= --import -n --dry-run --force
         -q --quiet -h --help --version --" "-o --output --import" ""
 }
+_organdump_merge() {
+    _organdump_companion "-o --output -q --quiet -h --help --version --" "-o --output" ""
+}
 
 complete -o filenames -F _organdump organdump
 complete -o filenames -F _organdump_json organdump-json
 complete -o filenames -F _organdump_diff organdump-diff
 complete -o filenames -F _organdump_html organdump-html
 complete -o filenames -F _organdump_edit organdump-edit
+complete -o filenames -F _organdump_merge organdump-merge

@@ -7,7 +7,8 @@
 //     every_class_b.bin    the same model with a few stops and settings
 //                          changed, for --compare
 //     hostile.bin          a model whose texts are markup and invalid UTF-8,
-//                          with values outside their tables
+//                          with values outside their tables and a small
+//                          equaliser
 //     hostile_map.txt      a timbre map whose names are markup
 #include "model/model.hpp"
 #include "model/voice.hpp"
@@ -125,6 +126,12 @@ model_image hostile() {
     put(m, L::temperament_idx, std::int8_t{40});     // outside temperament_names
     put(m, L::organ_solo_to, std::int8_t{-3});       // names no section
     put(m, L::pipes_conf, std::int8_t{3});           // "PIPES & DIGITAL ON"
+    // An equaliser whose largest band value, 3, is smaller than the heat
+    // scale's four steps either way: some steps hold no value.
+    const std::int8_t bands[] = {-3, -2, -1, 1, 3};
+    for (std::size_t i = 0; i < 5; ++i) {
+        put(m, L::int_equalizer, i, bands[i]);
+    }
     return m;
 }
 

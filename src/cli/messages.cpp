@@ -85,16 +85,20 @@ bool read_timbre_map_file(const program& p, const char* timbres_dir, const char*
     }
     const bool read =
         read_whole_timbre_map(map, map_path, timbres_dir, section_names, stops, reader);
-    const std::string where = shown(map_path) + ": ";
+    // "MAP:LINE: message", as compilers name a place in a file; a message
+    // of no one line (the map's end, a read error) names the map alone.
+    const std::string map_name = shown(map_path);
     for (const map_message& m : reader.messages) {
         std::string_view body = m.text;
         if (!body.empty() && body.back() == '\n') {
             body.remove_suffix(1);
         }
+        const std::string where =
+            m.line > 0 ? map_name + ":" + std::to_string(m.line) + ": " : map_name + ": ";
         report(p, where + shown(body));
     }
     if (reader.out_of_memory) {
-        report(p, where + "out of memory reading the timbre map");
+        report(p, map_name + ": out of memory reading the timbre map");
     }
     if (read) {
         std::fclose(map); // on failure the reader has closed it

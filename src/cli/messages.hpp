@@ -49,8 +49,11 @@ bool load_whole_model_operand(const program& p, const char* operand, model_image
 
 // Opens the timbre map and reads every section it holds (at most 8) into
 // section_names (reset to the keyboard names first) and stops (cleared
-// first); prints the reader's messages as "PROG: MAP: message" and an open
-// failure as "cannot open MAP: <error>". The map is closed in every case.
+// first); prints the reader's messages, its notices of names cut to their
+// fields included, as "PROG: MAP:LINE: message" (the map line that drew
+// it; "PROG: MAP: message" for one of no line, such as the map's end) and
+// an open failure as "cannot open MAP: <error>". The map is closed in every
+// case.
 // Returns false when the map could not be opened or read; the stop table
 // holds nothing then.
 bool read_timbre_map_file(const program& p, const char* timbres_dir, const char* map_path,

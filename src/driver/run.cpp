@@ -21,6 +21,9 @@ namespace organdump {
 void print_map_messages(const timbre_map_reader& reader, bool terminal) {
     std::string shown;
     for (const map_message& m : reader.messages) {
+        if (m.notice) {
+            continue; // the report prints its own messages only
+        }
         if (!terminal) {
             out::print_formatted(m.text);
             continue;

@@ -2,10 +2,10 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "cli/safe_write.hpp"
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/apply.hpp"
-#include "edit/safe_write.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
 
@@ -229,36 +229,36 @@ bool no_fsync() {
 // keeps (copy_of: the model's target) is not locked, the model's lock
 // covering it, and must not be the model itself. false with the message
 // said and the status set.
-bool prepare_output(const char* given, const options& o, output_target& target, int& status,
-                    const output_target* copy_of = nullptr) {
+bool prepare_output(const char* given, const options& o, cli::output_target& target, int& status,
+                    const cli::output_target* copy_of = nullptr) {
     status = exit_trouble;
-    std::string problem = find_output(given, target);
+    std::string problem = cli::find_output(given, target);
     if (problem.empty() && !o.dry_run && copy_of == nullptr) {
-        problem = lock_output(target);
+        problem = cli::lock_output(target);
     }
     if (!problem.empty()) {
         say(problem);
         return false;
     }
-    if (target.kind == output_kind::standard_output && ::isatty(STDOUT_FILENO) == 1) {
+    if (target.kind == cli::output_kind::standard_output && ::isatty(STDOUT_FILENO) == 1) {
         say("standard output is a terminal: a model is written to a file or a pipe");
         return false;
     }
-    if (copy_of != nullptr && target.kind == output_kind::regular &&
-        copy_of->kind == output_kind::regular && target.st.st_dev == copy_of->st.st_dev &&
-        target.st.st_ino == copy_of->st.st_ino) {
+    if (copy_of != nullptr && target.kind == cli::output_kind::regular &&
+        copy_of->kind == cli::output_kind::regular && target.file.device == copy_of->file.device &&
+        target.file.inode == copy_of->file.inode) {
         say("cannot write " + cli::shown(given) + ": it is the model itself");
         return false;
     }
-    if (o.in_place && copy_of == nullptr && target.kind != output_kind::regular &&
-        target.kind != output_kind::new_file) {
-        say("cannot edit " + cli::model_name(given) + " in place: it is " + kind_name(target.st) +
-            ", not a regular file");
+    if (o.in_place && copy_of == nullptr && target.kind != cli::output_kind::regular &&
+        target.kind != cli::output_kind::new_file) {
+        say("cannot edit " + cli::model_name(given) + " in place: it is " +
+            cli::kind_name(target.file) + ", not a regular file");
         return false;
     }
-    if (target.kind == output_kind::regular && target.st.st_nlink > 1 && !o.force) {
+    if (target.kind == cli::output_kind::regular && target.file.links > 1 && !o.force) {
         say("cannot write " + cli::shown(given) + ": the file has " +
-            std::to_string(target.st.st_nlink) +
+            std::to_string(target.file.links) +
             " names (hard links), and a new file would part it from the others; --force "
             "replaces this name alone");
         status = exit_refused;
@@ -268,9 +268,9 @@ bool prepare_output(const char* given, const options& o, output_target& target, 
 }
 
 // The note of a forced write onto a file of several names.
-void note_other_names(const output_target& target, findings& found) {
-    if (target.kind == output_kind::regular && target.st.st_nlink > 1) {
-        const auto others = target.st.st_nlink - 1;
+void note_other_names(const cli::output_target& target, findings& found) {
+    if (target.kind == cli::output_kind::regular && target.file.links > 1) {
+        const auto others = target.file.links - 1;
         found.notes.push_back(cli::shown(target.given) + ": its " + std::to_string(others) +
                               (others == 1 ? " other name (a hard link) keeps the old file"
                                            : " other names (hard links) keep the old file"));
@@ -297,7 +297,7 @@ int run_all(int argc, char** argv) {
     std::string input;
     std::string tail; // the bytes after the model, kept
     bool have_before = false;
-    output_target target;
+    cli::output_target target;
     int status = exit_trouble;
     if (o.import != nullptr) {
         bool too_large = false;
@@ -319,7 +319,7 @@ int run_all(int argc, char** argv) {
             return status;
         }
         // What changed is told against the model OUT holds now, if any.
-        if (target.kind == output_kind::regular) {
+        if (target.kind == cli::output_kind::regular) {
             const model_load got = load_model_file(o.output, before);
             have_before = got.result == load_result::ok && !got.longer;
         }
@@ -373,7 +373,7 @@ int run_all(int argc, char** argv) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     // The copy that --in-place=SUFFIX keeps is named after the file edited
     // (where a link leads), and takes its owner, modes and attributes.
-    output_target copy;
+    cli::output_target copy;
     const bool keep_copy = o.in_place && o.suffix != nullptr;
     if (keep_copy && !prepare_output((target.path + o.suffix).c_str(), o, copy, status, &target)) {
         return status;
@@ -392,21 +392,21 @@ int run_all(int argc, char** argv) {
     std::string problem;
     std::vector<std::string> notices;
     if (o.dry_run) {
-        problem = to_stdout ? std::string() : replaceable(target);
+        problem = to_stdout ? std::string() : cli::replaceable(target);
         if (problem.empty() && keep_copy) {
-            problem = replaceable(copy);
+            problem = cli::replaceable(copy);
         }
     } else if (to_stdout) {
-        problem = write_standard_output(data, bytes.size());
+        problem = cli::write_standard_output(data, bytes.size());
     } else {
         const bool sync = !no_fsync();
         if (keep_copy) {
-            problem = write_output({&copy, reinterpret_cast<const std::uint8_t*>(input.data()),
-                                    input.size(), &target, sync},
-                                   notices);
+            problem = cli::write_output({&copy, reinterpret_cast<const std::uint8_t*>(input.data()),
+                                         input.size(), &target, sync},
+                                        notices);
         }
         if (problem.empty()) {
-            problem = write_output({&target, data, bytes.size(), nullptr, sync}, notices);
+            problem = cli::write_output({&target, data, bytes.size(), nullptr, sync}, notices);
         }
     }
     // What could not be kept of the file replaced is told even with -q.

@@ -6,6 +6,7 @@
 #include "html/page_out.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,10 @@ constexpr cli::program program = {
 
 // When the page is written, in UTC to the minute: now, or the time that
 // SOURCE_DATE_EPOCH gives (seconds since 1970), for pages made again alike.
+std::uint64_t bytes_after(const model_file_facts& facts) {
+    return facts.size > model_size ? facts.size - model_size : 0;
+}
+
 std::string written_time() {
     std::time_t now = std::time(nullptr);
     if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH"); fixed != nullptr && *fixed != '\0') {
@@ -55,6 +60,24 @@ std::string written_time() {
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
     }
     return text;
+}
+
+// The bytes of a file after its model: this model's are not on the page,
+// the old model's not in the comparison; each is told on standard error,
+// as organdump-json and organdump-diff tell them.
+void warn_if_longer(const char* path, const model_load& loaded, const model_file_facts& facts,
+                    const char* what) {
+    if (!loaded.longer) {
+        return;
+    }
+    const std::string model = std::to_string(model_size);
+    if (facts.read_to_end) {
+        cli::report(program, cli::model_name(path) + ": " + std::to_string(bytes_after(facts)) +
+                                 " bytes after the model's " + model + " " + what);
+    } else {
+        cli::report(program,
+                    cli::model_name(path) + ": the bytes after the model's " + model + " " + what);
+    }
 }
 
 int run_steps(int argc, char** argv, html_state& state) {
@@ -76,11 +99,22 @@ int run_steps(int argc, char** argv, html_state& state) {
         cli::is_standard_input(operands[0])) {
         return cli::wrong_command_line(program, "only one model can be read from standard input");
     }
-    if (!cli::load_model_operand(program, operands[0], state.model)) {
+    model_load loaded;
+    model_file_facts facts;
+    if (!cli::load_whole_model_operand(program, operands[0], state.model, loaded, facts,
+                                       file_facts::length)) {
         return html_exit_unreadable;
     }
-    if (other_path != nullptr && !cli::load_model_operand(program, other_path, state.other)) {
+    model_load other_loaded;
+    model_file_facts other_facts;
+    if (other_path != nullptr &&
+        !cli::load_whole_model_operand(program, other_path, state.other, other_loaded, other_facts,
+                                       file_facts::length)) {
         return html_exit_unreadable;
+    }
+    warn_if_longer(operands[0], loaded, facts, "are ignored");
+    if (other_path != nullptr) {
+        warn_if_longer(other_path, other_loaded, other_facts, "are not compared");
     }
     state.section_names = keyboard_names;
     if (operand_count == 3) {
@@ -102,11 +136,20 @@ int run_steps(int argc, char** argv, html_state& state) {
     }
     page_out page;
     const std::string written = written_time();
-    write_page(page,
-               page_input{state.model, state.section_names,
-                          operand_count == 3 ? &state.stops : nullptr, state.map_sections,
-                          other_path != nullptr ? other_path : "",
-                          other_path != nullptr ? &comparison : nullptr, operands[0], written});
+    page_input in{state.model,
+                  state.section_names,
+                  operand_count == 3 ? &state.stops : nullptr,
+                  state.map_sections,
+                  other_path != nullptr ? other_path : "",
+                  other_path != nullptr ? &comparison : nullptr,
+                  operands[0],
+                  written};
+    in.file_size = facts.size;
+    in.size_known = facts.read_to_end;
+    if (other_path != nullptr) {
+        in.compared_after = {bytes_after(other_facts), bytes_after(facts)};
+    }
+    write_page(page, in);
     free_stop_table(state.stops, stop_table_sections);
     if (std::fwrite(page.text.data(), 1, page.text.size(), stdout) != page.text.size() ||
         std::fflush(stdout) != 0) {

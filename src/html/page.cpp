@@ -474,8 +474,15 @@ void write_header(page_out& page, const context& cx) {
     emit<"</span></h1>\n<p id=\"model-facts\">version %d \xC2\xB7 file <span id=\"model-file\">">(
         page, static_cast<int>(model_version(m)));
     emit_file_name(page, cx.in.model_path);
-    emit<"</span> \xC2\xB7 %d bytes \xC2\xB7 page of organdump-html %s, written ">(
-        page, static_cast<int>(model_size), project_version);
+    // The file's length: a model's, or more when bytes follow the model.
+    emit<"</span> \xC2\xB7 ">(page);
+    if (cx.in.size_known) {
+        emit_number(page, static_cast<long long>(cx.in.file_size));
+        emit<" bytes">(page);
+    } else {
+        emit<"more than %d bytes">(page, static_cast<int>(model_size));
+    }
+    emit<" \xC2\xB7 page of organdump-html %s, written ">(page, project_version);
     emit_text(page, cx.in.written);
     emit<"</p>\n">(page);
     if (cx.in.comparison != nullptr) {
@@ -517,40 +524,113 @@ void write_scope(page_out& page, const context& cx) {
 
 // ---- Problems and differences ------------------------------------------------
 
-// The problems of the stops, grouped by field, element and value: the
-// reason is the same for all of a group and is said once, and each stop of
-// the group links to its cell in the grid (whose hooks name it).
+// The problems of the stops, grouped by field and element: one item each,
+// the reason said once, and each value the stops hold with a link to the
+// cell of each stop that holds it (whose hooks name it). The problems come
+// in stop order, and so do the stops of a value.
 struct problem_group {
     const catalogue_entry* entry;
     std::size_t element;
-    std::int64_t value;
-    std::vector<std::pair<int, int>> stops;
+    std::vector<const model_problem*> members;
 };
 
-void emit_problem_head(page_out& page, const model_problem& p) {
-    emit<"%s">(page, p.entry->name);
-    if (p.entry->element_count() > 1) {
+// A problem's field, with the element's number where the field has more
+// than one of it in its place: an element of a global array or of a voice
+// field, the output of a per-stop field that a stop has on each output
+// ("ext_pan[1]"); int_pan, which a stop has once, has none.
+void emit_problem_name(page_out& page, const model_problem& p) {
+    const catalogue_entry& e = *p.entry;
+    emit<"%s">(page, e.name);
+    if (e.region == entry_region::per_stop ? e.cols != 1 : e.element_count() > 1) {
         emit<"[%d]">(page, static_cast<int>(p.element));
     }
+}
+
+void emit_problem_head(page_out& page, const model_problem& p) {
+    emit_problem_name(page, p);
     emit<" = ">(page);
     emit_number(page, p.value);
     emit<": ">(page);
     emit_text(page, problem_reason(p));
 }
 
+void emit_stop_link(page_out& page, const context& cx, const model_problem& p) {
+    emit<" <a href=\"#s%d-%d\">%s %02d</a>">(page, p.section, p.stop + 1, name_of(cx, p.section),
+                                             p.stop + 1);
+}
+
+// One value: the item as for a single problem, then its stops. Several: the
+// field, how many values, the reason, then each value (in ascending order)
+// with its stops. Values outside a table share the table's range; keyboard
+// numbers of several values are named together.
+void write_problem_group(page_out& page, const context& cx, const problem_group& g) {
+    std::vector<const model_problem*> by_value = g.members;
+    std::stable_sort(
+        by_value.begin(), by_value.end(),
+        [](const model_problem* a, const model_problem* b) { return a->value < b->value; });
+    const model_problem& first = *by_value.front();
+    const std::size_t stops_in = by_value.size();
+    emit<"<li>">(page);
+    if (first.value == by_value.back()->value) {
+        emit_problem_head(page, first);
+        emit<"; in %d %s:">(page, static_cast<int>(stops_in), stops_in == 1 ? "stop" : "stops");
+        for (const model_problem* p : by_value) {
+            emit_stop_link(page, cx, *p);
+        }
+        emit<"\n">(page);
+        return;
+    }
+    int values = 0;
+    for (std::size_t i = 0; i < by_value.size(); ++i) {
+        values += i == 0 || by_value[i]->value != by_value[i - 1]->value ? 1 : 0;
+    }
+    emit_problem_name(page, first);
+    emit<", %d values: ">(page, values);
+    if (first.kind == problem_kind::outside_table) {
+        emit_text(page, problem_reason(first));
+    } else {
+        emit<"keyboard numbers that name no section (0 to %d)">(page, sections - 1);
+    }
+    emit<"; in %d stops:">(page, static_cast<int>(stops_in));
+    for (std::size_t i = 0; i < by_value.size(); ++i) {
+        if (i == 0 || by_value[i]->value != by_value[i - 1]->value) {
+            emit<"%s">(page, i == 0 ? " " : "; ");
+            emit_number(page, by_value[i]->value);
+            emit<" in">(page);
+        }
+        emit_stop_link(page, cx, *by_value[i]);
+    }
+    emit<"\n">(page);
+}
+
+// Whether the file holds bytes after its model.
+bool longer_than_model(const page_input& in) {
+    return !in.size_known || in.file_size > model_size;
+}
+
 void write_problems(page_out& page, const context& cx) {
+    const bool longer = longer_than_model(cx.in);
     emit<"<section id=\"problems\">\n<h2>Problems (%d)</h2>\n">(
-        page, static_cast<int>(cx.problems.size()));
-    if (cx.problems.empty()) {
+        page, static_cast<int>(cx.problems.size()) + (longer ? 1 : 0));
+    if (cx.problems.empty() && !longer) {
         emit<"<p>None: every coded value is in its table, every keyboard number names a "
              "section.</p>\n</section>\n">(page);
         return;
     }
     std::vector<problem_group> groups;
-    std::vector<const model_problem*> firsts;
     // An item ends where the next begins (HTML needs no </li>): a damaged
     // model has many.
     emit<"<ol>\n">(page);
+    // The file's bytes after the model first, as organdump-json lists them
+    // among its problems, named by the pointer of the whole document.
+    if (longer && cx.in.size_known) {
+        emit<"<li data-pointer=\"\">the file holds ">(page);
+        emit_number(page, static_cast<long long>(cx.in.file_size - model_size));
+        emit<" bytes after the model&#39;s %d\n">(page, static_cast<int>(model_size));
+    } else if (longer) {
+        emit<"<li data-pointer=\"\">the file holds bytes after the model&#39;s %d, read no "
+             "further\n">(page, static_cast<int>(model_size));
+    }
     for (const model_problem& p : cx.problems) {
         if (p.section < 0) {
             emit<"<li data-pointer=\"%s\">">(
@@ -560,26 +640,106 @@ void write_problems(page_out& page, const context& cx) {
             continue;
         }
         auto it = std::find_if(groups.begin(), groups.end(), [&](const problem_group& g) {
-            return g.entry == p.entry && g.element == p.element && g.value == p.value;
+            return g.entry == p.entry && g.element == p.element;
         });
         if (it == groups.end()) {
-            groups.push_back({p.entry, p.element, p.value, {}});
-            firsts.push_back(&p);
+            groups.push_back({p.entry, p.element, {}});
             it = groups.end() - 1;
         }
-        it->stops.emplace_back(p.section, p.stop);
+        it->members.push_back(&p);
     }
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        emit<"<li>">(page);
-        emit_problem_head(page, *firsts[g]);
-        emit<"; in %d %s:">(page, static_cast<int>(groups[g].stops.size()),
-                            groups[g].stops.size() == 1 ? "stop" : "stops");
-        for (const auto& [k, s] : groups[g].stops) {
-            emit<" <a href=\"#s%d-%d\">%s %02d</a>">(page, k, s + 1, name_of(cx, k), s + 1);
-        }
-        emit<"\n">(page);
+    for (const problem_group& g : groups) {
+        write_problem_group(page, cx, g);
     }
     emit<"</ol>\n</section>\n">(page);
+}
+
+// Appends a difference line's text as organdump-diff prints it: the line
+// already holds every name in the text policy's diff_line form, so only the
+// five signs of markup become character references here; its escapes and
+// backslashes stay as the line has them.
+void emit_line_text(page_out& page, std::string_view line) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char* reference = nullptr;
+        switch (line[i]) {
+        case '&':
+            reference = "&amp;";
+            break;
+        case '<':
+            reference = "&lt;";
+            break;
+        case '>':
+            reference = "&gt;";
+            break;
+        case '"':
+            reference = "&quot;";
+            break;
+        case '\'':
+            reference = "&#39;";
+            break;
+        default:
+            continue;
+        }
+        page.text.append(line.substr(plain, i - plain));
+        page.text.append(reference);
+        plain = i + 1;
+    }
+    page.text.append(line.substr(plain));
+}
+
+// The comparison's lines as organdump-diff lists them, grouped by stop (the
+// comparison's own grouping, compare/lines.hpp): the header's lines, then
+// each stop under its heading, which links to its cell, with its voice
+// record's lines and then its values in the global settings area, then the
+// global settings. Each line is an item named by its difference's pointer,
+// without its line end; an item ends where the next begins.
+void write_difference_lines(page_out& page, const compare::comparison& c) {
+    std::vector<std::size_t> order(c.differences.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return compare::group_of(c.differences[x]) < compare::group_of(c.differences[y]);
+    });
+    emit<"<ul class=\"vals\" id=\"difference-lines\">\n">(page);
+    compare::line_group group;
+    bool in_stop = false;
+    std::string line;
+    for (const std::size_t i : order) {
+        const compare::difference& d = c.differences[i];
+        line.resize(compare::prepare_grouped_line(d, group));
+        if (in_stop && (d.section < 0 || group.heading_due)) {
+            emit<"</ul>\n">(page);
+            in_stop = false;
+        }
+        if (group.heading_due) {
+            // "GREAT 05:" or "GREAT 05 \"Flute\":", the stop's name linked.
+            const std::string_view heading(group.heading);
+            emit<"<li data-pointer=\"/sections/%d/stops/%d\"><a href=\"#s%d-%d\">">(
+                page, d.section, d.stop, d.section, d.stop + 1);
+            emit_line_text(page, heading.substr(0, heading.size() - 2));
+            emit<"</a>:\n<ul>\n">(page);
+            group.heading_due = false;
+            in_stop = true;
+        }
+        line.resize(static_cast<std::size_t>(compare::write_grouped_line(line.data(), d, group) -
+                                             line.data()));
+        // A stop's lines without the two blanks that indent them in text.
+        std::string_view text(line);
+        text.remove_suffix(1);
+        if (in_stop) {
+            text.remove_prefix(2);
+        }
+        emit<"<li data-pointer=\"%s\">">(
+            page, std::string(compare::difference_pointer(d).view()).c_str());
+        emit_line_text(page, text);
+        emit<"\n">(page);
+    }
+    if (in_stop) {
+        emit<"</ul>\n">(page);
+    }
+    emit<"</ul>\n">(page);
 }
 
 void write_differences(page_out& page, const context& cx) {
@@ -594,19 +754,10 @@ void write_differences(page_out& page, const context& cx) {
     emit_file_name(page, cx.in.other_path);
     emit<" ">(page);
     emit_file_name(page, cx.in.model_path);
-    emit<"</code> lists them: old -&gt; new.</p>\n<ol class=\"vals\">\n">(page);
-    // Each line without its line end; an item ends where the next begins.
-    std::string line;
-    for (const compare::difference& d : c->differences) {
-        line.clear();
-        compare::append_difference_line(line, d);
-        emit<"<li data-pointer=\"%s\">">(
-            page, std::string(compare::difference_pointer(d).view()).c_str());
-        emit_text(page, std::string_view(line).substr(0, line.size() - 1));
-        emit<"\n">(page);
-    }
-    line = compare::summary_line(*c);
-    emit<"</ol>\n<p id=\"difference-summary\">">(page);
+    emit<"</code> lists them, grouped by stop: old -&gt; new.</p>\n">(page);
+    write_difference_lines(page, *c);
+    const std::string line = compare::summary_line(*c, cx.in.compared_after);
+    emit<"<p id=\"difference-summary\">">(page);
     emit_text(page, std::string_view(line).substr(0, line.size() - 1));
     emit<"</p>\n</section>\n">(page);
 }
@@ -1075,11 +1226,21 @@ void write_outputs(page_out& page, const context& cx) {
     const model_image& m = cx.in.model;
     const int largest = largest_magnitude<L::ext_equalizer, L::int_equalizer>(m, 0);
     emit<"<section id=\"outputs\">\n<h2>Outputs</h2>\n">(page);
-    // The scale of the heat: the nine steps and the values they stand for.
+    // The scale of the heat: each step that a band value can fall in, with
+    // the values that fall in it, as the cells are given their steps.
     emit<"<p class=\"scale\">EQ heat scale, of the largest band value %d: ">(page, largest);
-    for (int step = -4; step <= 4; ++step) {
-        emit<"<span class=\"%s\">%s%d</span>">(page, heat_class(step), step > 0 ? "+" : "",
-                                               largest * step / 4);
+    for (int v = -largest; v <= largest;) {
+        const int step = heat_step(v, largest);
+        int last = v;
+        while (last < largest && heat_step(last + 1, largest) == step) {
+            ++last;
+        }
+        emit<"<span class=\"%s\">%s%d">(page, heat_class(step), v > 0 ? "+" : "", v);
+        if (last != v) {
+            emit<" to %s%d">(page, last > 0 ? "+" : "", last);
+        }
+        emit<"</span>">(page);
+        v = last + 1;
     }
     emit<"</p>\n<div class=\"scroll\">\n<table class=\"t heat\" id=\"int-eq\"><tr><th>INTERNAL "
          "EQ</th>">(page);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "compare/compare.hpp"
+#include "compare/lines.hpp"
 #include "html/page_out.hpp"
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
 #include "timbre_map/stop_table.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,13 @@ struct page_input {
     const compare::comparison* comparison;
     std::string_view model_path = {}; // this model's file as given on the command line
     std::string_view written = {};    // when the page was written: "2026-12-21 11:30 UTC"
+    // This model's file beyond its model: its length (size_known false: a
+    // device that held more than a model and was read no further, whose
+    // length is unknown) and, beside an old model, the bytes after each
+    // model, which the comparison leaves out (old first, as it compares).
+    std::uint64_t file_size = model_size;
+    bool size_known = true;
+    compare::bytes_after compared_after = {};
 };
 
 void write_page(page_out& page, const page_input& in);

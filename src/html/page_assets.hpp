@@ -67,14 +67,18 @@ td.c[data-diff]::before{content:"\2260 ";color:var(--diff);font-weight:700}
 .qn4{background:#2c5fa8}.qn3{background:#41699f}.qn2{background:#93b2dc}.qn1{background:#c9d8ee}
 .q0{background:#fff}.qp1{background:#f4d2c6}.qp2{background:#e9a48c}.qp3{background:#b04a2a}.qp4{background:#a83a1c}
 .scale span{display:inline-block;min-width:2.6em;text-align:center;border:1px solid var(--line)}
-.vals{font-family:monospace;word-break:break-all}
+.vals{font-family:monospace}
+#difference-lines,#difference-lines ul{list-style:none;margin:0;padding:0}#difference-lines ul{padding-left:2ch}
 .cols{display:flex;flex-wrap:wrap;gap:0 2em;align-items:flex-start}.cols>section{flex:0 1 auto}
 @media (max-width:600px){body{margin:.5em}}
 @media print{@page{size:A4;margin:10mm 10mm 14mm}body{margin:0;font-size:9px;background:#fff;color:#000}
 #detail,.folds,.legend{display:none}section{overflow:visible}
 .wrap{display:block}.gridbox{overflow:visible;max-width:none}
-.grid,.grid tbody,.grid tr,.grid td.c{display:block}.grid thead,.grid th,.grid td.c.empty{display:none}
-.grid tbody{columns:3;column-gap:4mm}
+.grid,.grid td.c{display:block}.grid thead,.grid th,.grid td.c.empty{display:none}
+.grid{columns:3;column-gap:4mm}.grid tbody{display:flex;flex-direction:column}.grid tr{display:contents}
+.grid td[data-section="1"]{order:1}.grid td[data-section="2"]{order:2}.grid td[data-section="3"]{order:3}
+.grid td[data-section="4"]{order:4}.grid td[data-section="5"]{order:5}.grid td[data-section="6"]{order:6}
+.grid td[data-section="7"]{order:7}
 .grid td.c{min-width:0;max-width:none;font-size:8px;break-inside:avoid;border:1px solid #000;margin:0 0 1mm;background:none}
 .c .k,.c .n{display:none}.c .f{display:block;white-space:pre-wrap;font:7.5px/1.2 monospace}
 details>*{display:block}

@@ -459,6 +459,9 @@ void map(writer& w, const export_input& in) {
     key(w, N::messages);
     w.begin_array();
     for (const map_message& m : in.reader.messages) {
+        if (m.notice) {
+            continue; // the report's messages only; the name is in the document as cut
+        }
         message(w, m.line, m.error, message_text(m.text));
     }
     if (in.reader.out_of_memory) {

@@ -60,10 +60,13 @@ struct stop_entry {
 
 // A warning or an error of the map reader, as the report prints it (line
 // end included). The reader collects them in order; the driver prints them.
+// A notice (a name cut to its field's capacity) is no message of the
+// report's: only the companion programs tell it.
 struct map_message {
     bool error; // the reading stopped here
     std::string text;
     int line = 0; // the map's line (1-based) that drew it; 0 for none, such as the map's end
+    bool notice = false;
 };
 using map_messages = std::vector<map_message>;
 

@@ -3,6 +3,8 @@
 #include "timbre_map/alternative.hpp"
 #include "timbre_map/map_number.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,52 @@ bool skip_hex_mark(const char*& p) {
     return true;
 }
 
+// Adds the notice of a name that its field holds only the first capacity
+// characters of.
+void note_cut(map_messages& messages, const char* what, const char* kept, std::size_t capacity,
+              std::size_t length) {
+    add_map_message(messages, false, "%s \"%s\" cut to its %zu characters (the map has %zu)\n",
+                    what, kept, capacity, length);
+    messages.back().notice = true;
+}
+
+// The length of the double-quoted token at or after p, as extract_quoted
+// finds it, and the position after it; nullptr when there is none.
+const char* quoted_length(const char* p, std::size_t& length) {
+    const char* open = p != nullptr ? std::strchr(p, '"') : nullptr;
+    const char* close = open != nullptr ? std::strchr(open + 1, '"') : nullptr;
+    if (close == nullptr) {
+        return nullptr;
+    }
+    length = static_cast<std::size_t>(close - open - 1);
+    return close + 1;
+}
+
+// A name of a STOP line or a timbre filename line, its first and second
+// quoted tokens, as its field holds it.
+struct quoted_name {
+    const char* what;
+    const char* kept;
+    std::size_t capacity;
+};
+
+// Adds a notice for each of the line's first two quoted names that is
+// longer than its field.
+void note_cut_names(const char* line, const quoted_name& first, const quoted_name& second,
+                    map_messages& messages) {
+    const char* p = line;
+    for (const quoted_name* name : {&first, &second}) {
+        std::size_t length = 0;
+        p = quoted_length(p, length);
+        if (p == nullptr) {
+            return;
+        }
+        if (length > name->capacity) {
+            note_cut(messages, name->what, name->kept, name->capacity, length);
+        }
+    }
+}
+
 void scan_section_info(const char* line, int s, timbre_map_reader& reader) {
     char* name = reader.section_name_text[s];
     std::memset(name, 0, section_name_capacity + 1);
@@ -73,6 +121,15 @@ void scan_section_info(const char* line, int s, timbre_map_reader& reader) {
     std::sscanf(line, "%*s %16s%n", name, &after_name);
     if (after_name >= 0) {
         const char* p = line + after_name;
+        // A longer word goes on there: the field keeps its first 16 characters.
+        std::size_t rest = 0;
+        while (p[rest] != '\0' && std::isspace(static_cast<unsigned char>(p[rest])) == 0) {
+            ++rest;
+        }
+        if (rest > 0) {
+            note_cut(reader.messages, "section name", name, section_name_capacity,
+                     section_name_capacity + rest);
+        }
         scan_map_number(p, 10, reader.stop_count[static_cast<std::size_t>(s)]);
     }
     if (name[0] == '\0') {
@@ -116,7 +173,9 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
             return false;
         }
         reader.sections_read = s + 1;
+        const std::size_t section_messages = reader.messages.size();
         scan_section_info(line.text, s, reader);
+        mark_line(reader.messages, section_messages, line.number);
         section_names[si] = reader.section_name_text[s];
         reader.borrowed_seen = false;
         if (reader.stop_count[si] > static_cast<std::uint32_t>(stop_table_stops)) {
@@ -136,6 +195,8 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
             }
             scan_stop_line(line.text, e);
             const std::size_t stop_messages = reader.messages.size();
+            note_cut_names(line.text, {"short name", e.short_name, short_name_capacity},
+                           {"long name", e.long_name, long_name_capacity}, reader.messages);
             if (e.editor_idx == 0) {
                 add_map_message(reader.messages, false,
                                 "---------------- Illegal stop editor_idx in stop %d.%d!\n", s,
@@ -162,8 +223,17 @@ bool read_sections(std::FILE* map, const char* map_path, const char* timbres_dir
                     return false;
                 }
                 const std::size_t alt_messages = reader.messages.size();
+                alternative_voice& alt = e.alternatives[j];
                 const bool looked_up =
-                    read_alternative(line.text, timbres_dir, e.alternatives[j], e, reader.messages);
+                    read_alternative(line.text, timbres_dir, alt, e, reader.messages);
+                // A cut name comes before what it led to (a timbre file of
+                // the cut name that cannot be read).
+                const std::size_t cut_from = reader.messages.size();
+                note_cut_names(line.text, {"short name", alt.short_name, short_name_capacity},
+                               {"file name", alt.file_name, file_name_capacity}, reader.messages);
+                std::rotate(reader.messages.begin() + static_cast<std::ptrdiff_t>(alt_messages),
+                            reader.messages.begin() + static_cast<std::ptrdiff_t>(cut_from),
+                            reader.messages.end());
                 mark_line(reader.messages, alt_messages, line.number);
                 if (!looked_up) {
                     return false; // the run itself is out of resources

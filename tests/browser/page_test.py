@@ -90,6 +90,30 @@ document.querySelectorAll('body *').forEach(function(e){
 return worst;"""
 
 
+# The words of the lists of values (#differences, #settings) that are split
+# over two lines although they fit on one: "la yer".
+BROKEN_WORDS = """
+var broken=[];
+document.querySelectorAll('#settings details').forEach(function(d){d.open=true;});
+document.querySelectorAll('#differences li, #settings td').forEach(function(e){
+  var width=e.getBoundingClientRect().width;
+  Array.from(e.childNodes).forEach(function(n){
+    if(n.nodeType!==3)return;var m,re=/\\S+/g;
+    while((m=re.exec(n.data))){var r=document.createRange();r.setStart(n,m.index);
+      r.setEnd(n,m.index+m[0].length);var wide=0,tops={};
+      Array.from(r.getClientRects()).forEach(function(c){if(c.width>0){
+        tops[Math.round(c.top)]=1;wide+=c.width;}});
+      if(Object.keys(tops).length>1&&wide<width)broken.push(m[0]);}});});
+return broken;"""
+
+# The lines of the list of differences that take more than one line.
+WRAPPED_LINES = """
+return Array.from(document.querySelectorAll('#differences li')).filter(function(l){
+  var r=document.createRange();r.selectNodeContents(l.firstChild);
+  var tops={};Array.from(r.getClientRects()).forEach(function(c){tops[Math.round(c.top)]=1;});
+  return Object.keys(tops).length>1;}).length;"""
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -260,6 +284,34 @@ class PageTest(unittest.TestCase):
         selected = driver.find_elements(By.CSS_SELECTOR, "g.sel")
         self.assertEqual([g.get_attribute("data-custom") for g in selected], ["3"])
 
+    def test_heat_scale_names_the_values_of_each_cell_colour(self):
+        # Each swatch of the scale names the band values it stands for, no
+        # two alike; each cell has the colour whose swatch names its value.
+        for name in ("demo", "every_class", "hostile"):
+            with self.subTest(page=name):
+                driver = self.browser.open(self.pages[name][0])
+                swatches = driver.execute_script(
+                    "return Array.from(document.querySelectorAll('.scale span'),"
+                    "s=>[s.className,s.textContent])")
+                self.assertEqual(len({text for _, text in swatches}), len(swatches), swatches)
+                self.assertEqual(len({kind for kind, _ in swatches}), len(swatches), swatches)
+                ranges = {}
+                for kind, text in swatches:
+                    m = re.fullmatch(r"([+-]?\d+)(?: to ([+-]?\d+))?", text)
+                    self.assertIsNotNone(m, text)
+                    ranges[kind] = (int(m.group(1)), int(m.group(2) or m.group(1)))
+                cells = driver.execute_script(
+                    "return Array.from(document.querySelectorAll('.heat td[class^=q]'),"
+                    "c=>[c.className,+c.textContent])")
+                self.assertGreater(len(cells), 0)
+                for kind, value in cells:
+                    self.assertIn(kind, ranges, (kind, value))
+                    low, high = ranges[kind]
+                    self.assertTrue(low <= value <= high, (kind, value, ranges[kind]))
+        # The hostile model's bands: -3 -2 -1 1 3, the largest 3.
+        model = read(self.pages["hostile"][1])
+        self.assertEqual(struct.unpack_from("<5b", model, 50085), (-3, -2, -1, 1, 3))
+
     def test_hover_focus_and_click_show_and_keep_the_fields(self):
         page, model_path = self.pages["every_class"]
         model = read(model_path)
@@ -361,9 +413,24 @@ class PageTest(unittest.TestCase):
             "return Array.from(document.querySelectorAll('#volumes td[data-diff]'),"
             "c=>c.previousSibling.textContent)")
         self.assertEqual(volumes, ["MASTER VOLUME"])
-        lines = driver.execute_script(
-            "return Array.from(document.querySelectorAll('#differences li'),l=>l.textContent.trim())")
-        self.assertEqual(len(lines), 5)
+        # The lines as organdump-diff lists them: each changed stop under
+        # its heading (linked to its cell), in stop order, with its lines,
+        # and the global settings after the stops.
+        items = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#difference-lines>li'),l=>["
+            "l.dataset.pointer,l.querySelector(':scope>a')?l.querySelector(':scope>a')"
+            ".getAttribute('href'):null,Array.from(l.querySelectorAll('li'),i=>i.dataset.pointer)])")
+        stop_items = [(pointer, link, inner) for pointer, link, inner in items if link]
+        self.assertEqual([pointer for pointer, _, _ in stop_items],
+                         ["/sections/%d/stops/%d" % ks for ks in sorted(expected)])
+        self.assertEqual([link for _, link, _ in stop_items],
+                         ["#s%d-%d" % (k, s + 1) for k, s in sorted(expected)])
+        for pointer, _, inner in stop_items:
+            self.assertEqual(len(inner), 1, pointer)
+            self.assertTrue(inner[0].startswith(pointer + "/"), (pointer, inner))
+        self.assertEqual([link for _, link, _ in items], [l for _, l, _ in stop_items] + [None] * 2)
+        self.assertEqual(sorted(pointer for pointer, link, _ in items if not link),
+                         ["/globals/master_volume", "/globals/temperament_custom/2/5"])
         # The page of a model beside itself marks nothing.
         same = write_page("same.html", ["--compare", os.path.join(FIXTURES, "every_class.bin"),
                                         os.path.join(FIXTURES, "every_class.bin")])
@@ -394,6 +461,11 @@ class PageTest(unittest.TestCase):
                         self.assertLessEqual(driver.execute_script(
                             "return document.querySelector('.%s').getBoundingClientRect().right"
                             % box), 420)
+                    # A line that wraps wraps between words: no word that
+                    # fits the line runs onto the next.
+                    self.assertEqual(driver.execute_script(BROKEN_WORDS), [])
+                    if name == "compare":  # it has lines that wrap
+                        self.assertGreater(driver.execute_script(WRAPPED_LINES), 0)
         finally:
             driver.set_window_size(1400, 1100)
 
@@ -419,6 +491,17 @@ class PageTest(unittest.TestCase):
                     shown += 1
             self.assertEqual(shown, sum(1 for k in range(8) for s in range(32)
                                         if stop_class(model, k, s) != "empty"))
+            # The cards run section by section, down each column and on to
+            # the next: PEDAL 01, PEDAL 02, ..., then GREAT 01.
+            cards = driver.execute_script(
+                "return Array.from(document.querySelectorAll('td[data-section]'),c=>{"
+                "var r=c.getBoundingClientRect();return [+c.dataset.section,+c.dataset.stop,"
+                "Math.round(r.left),r.top,r.height];}).filter(c=>c[4]>0)")
+            columns = sorted({left for _, _, left, _, _ in cards})
+            self.assertEqual(len(columns), 3)
+            read_order = [(k, s) for k, s, _, _, _ in sorted(cards, key=lambda c: (c[2], c[3]))]
+            self.assertEqual(read_order, [(k, s + 1) for k in range(8) for s in range(32)
+                                          if stop_class(model, k, s) != "empty"])
             # The foot of every printed sheet names the file, the model and
             # when the page was written: the print margins that the browser
             # read from the page's style.

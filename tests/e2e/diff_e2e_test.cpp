@@ -187,9 +187,9 @@ TEST(DiffProgram, ClassChangeReadsOnceThenEachViewOnItsSide) {
                          "  orch_unused_27_191 byte 171: (not an orchestra voice) -> 34\n" +
                          summary(3, 1, 0, 2));
     // The map's warning goes to standard error; the map is read for the
-    // two sections it holds.
+    // two sections it holds. The warning names the map's line of the stop.
     EXPECT_EQ(r.err, "organdump-diff: " + map +
-                         ": ---------------- Illegal stop editor_idx in stop 1.0!\n");
+                         ":5: ---------------- Illegal stop editor_idx in stop 1.0!\n");
     EXPECT_EQ(r.status, 1);
 }
 

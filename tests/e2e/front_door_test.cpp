@@ -397,7 +397,7 @@ TEST_F(FrontDoor, RunningOutOfFileDescriptorsIsTroubleForEveryCompanion) {
         const auto r = run(c, args, four_descriptors);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err,
-                  c.name + ": " + map + ": Failed opening timbre files: too many open files.\n");
+                  c.name + ": " + map + ":4: Failed opening timbre files: too many open files.\n");
         EXPECT_EQ(r.status, c.trouble_status);
     }
 }
@@ -420,8 +420,12 @@ TEST_F(FrontDoor, HostileTimbreFileNamesReachNoTerminalRaw) {
         std::vector<std::string> args = models(c, model);
         args.push_back(timbres);
         args.push_back(map);
-        const std::string warning = c.name + ": " + map + ": Warning! unable to read " + timbres +
-                                    "/t\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B.bin timbre header.\n";
+        // The name is also the voice's short name, 17 bytes in a field of
+        // 12: the notice of the cut shows the bytes it kept the same way.
+        const std::string warning =
+            c.name + ": " + map + ":4: short name \"t\\x1B]0;owned\\x07\\x1B\" cut to its 12 " +
+            "characters (the map has 17)\n" + c.name + ": " + map + ":4: Warning! unable to read " +
+            timbres + "/t\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B.bin timbre header.\n";
         const auto in_file = run(c, args);
         EXPECT_EQ(in_file.err, warning);
         EXPECT_EQ(in_file.status, 0);

@@ -3,6 +3,7 @@
 #include "html/page.hpp"
 #include "kit/map_text.hpp"
 #include "kit/page_check.hpp"
+#include "kit/report_text.hpp"
 #include "kit/testkit.hpp"
 
 #include "project_version.hpp"
@@ -130,7 +131,7 @@ TEST_F(HtmlTool, MapNamesTheStopsAndItsWarningsGoToStandardError) {
     const auto r = run_html_tool({empty_model, folder, map});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "organdump-html: " + map +
-                         ": ---------------- Illegal stop editor_idx in stop 0.0!\n");
+                         ":3: ---------------- Illegal stop editor_idx in stop 0.0!\n");
     EXPECT_NE(r.out.find("<th scope=\"col\">Hauptwerk</th><th scope=\"col\">Positiv</th><th "
                          "scope=\"col\" class=\"unused\">SWELL</th>"),
               std::string::npos);
@@ -237,7 +238,10 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
         a.set_voice(1, s, V::id_num, -1);
     }
     model_builder b = a;
-    b.set_voice(1, 4, V::id_num, 7).set(layout::master_volume, 12);
+    b.set_voice(1, 4, V::id_num, 7)
+        .set(layout::master_volume, 12)
+        .set(layout::temperament_idx, 3)
+        .set(layout::int_pan, stop_index(1, 4), 9);
     const std::string path_a = dir.write_model("a.bin", a.image);
     const std::string path_b = dir.write_model("b.bin", b.image);
     const auto r = run_html_tool({"--compare", path_b, path_a});
@@ -255,22 +259,32 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     EXPECT_NE(r.out.find("<p id=\"compare-note\">Changes from <span id=\"model-b\">" + path_b +
                          "</span> to this model are listed under Differences"),
               std::string::npos);
-    // The comparison's lines, the old model first, as organdump-diff OLD
-    // THIS gives them.
-    EXPECT_NE(r.out.find("<h2>Differences (3)</h2>\n<p>Changes from <b>" + path_b +
+    // The comparison's lines as organdump-diff OLD THIS lists them, the
+    // old model first: a stop's lines under its heading, its panning after
+    // its record (temperament_idx lies before int_pan in the file), the
+    // global settings after the stops.
+    EXPECT_NE(r.out.find("<h2>Differences (5)</h2>\n<p>Changes from <b>" + path_b +
                          "</b> (old) to this model (new), as <code>organdump-diff " + path_b + " " +
                          path_a +
-                         "</code> lists them: old -&gt; new.</p>\n"
-                         "<ol class=\"vals\">\n"
-                         "<li data-pointer=\"/sections/1/stops/4/voice\">GREAT 05: voice "
-                         "class PM -&gt; empty\n"
-                         "<li data-pointer=\"/sections/1/stops/4/voice/id_num\">GREAT 05 "
-                         "id_num: 7 -&gt; -1\n"
+                         "</code> lists them, grouped by stop: old -&gt; new.</p>\n"
+                         "<ul class=\"vals\" id=\"difference-lines\">\n"
+                         "<li data-pointer=\"/sections/1/stops/4\"><a href=\"#s1-5\">GREAT "
+                         "05</a>:\n<ul>\n"
+                         "<li data-pointer=\"/sections/1/stops/4/voice\">voice class PM -&gt; "
+                         "empty\n"
+                         "<li data-pointer=\"/sections/1/stops/4/voice/id_num\">id_num: 7 -&gt; "
+                         "-1\n"
+                         "<li data-pointer=\"/sections/1/stops/4/panning/int_pan\">int_pan: 9 "
+                         "(CENTER) -&gt; 0 (CC)\n"
+                         "</ul>\n"
+                         "<li data-pointer=\"/globals/temperament_idx\">temperament_idx: 3 "
+                         "(PYTHAGOREAN) -&gt; 0 (EQUAL)\n"
                          "<li data-pointer=\"/globals/master_volume\">master_volume: 12 -&gt; "
                          "0\n"
-                         "</ol>\n<p id=\"difference-summary\">Summary: fields 2, sections 2, "
-                         "unnamed bytes 0, differing bytes 2</p>\n"),
-              std::string::npos);
+                         "</ul>\n<p id=\"difference-summary\">Summary: fields 4, sections 2, "
+                         "unnamed bytes 0, differing bytes 4</p>\n"),
+              std::string::npos)
+        << testkit::between(r.out, "<section id=\"differences\">", "</section>");
     EXPECT_NE(r.out.find("<tr><th>master_volume</th><td class=\"vals\"><mark "
                          "data-diff=\"value\" data-pointer=\"/globals/master_volume\">0</mark>"
                          "</td></tr>"),
@@ -283,6 +297,97 @@ TEST_F(HtmlTool, PageOfAModelBesideAnotherMarksTheChangedStop) {
     EXPECT_NE(r.out.find("<li class=\"off\" data-pointer=\"/header/scope/pitch_bit\">"),
               std::string::npos);
     EXPECT_NE(r.out.find("data-pointer=\"/globals/temperament_custom/3/11\""), std::string::npos);
+}
+
+// The names in a difference line are as organdump-diff writes them (the
+// text policy's diff_line form); the page only turns the signs of markup
+// into references, and doubles no backslash again.
+TEST_F(HtmlTool, DifferenceLinesShowTheNamesAsOrgandumpDiffWritesThem) {
+    model_builder a;
+    model_builder b = a;
+    b.set_voice(0, 0, V::id_num, 4);
+    const std::string path_a = dir.write_model("a.bin", a.image);
+    const std::string path_b = dir.write_model("b.bin", b.image);
+    const std::string folder = dir.make_dir("timbres");
+    const std::string map = dir.write("map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO <P\\> 1\n" +
+                                                     stop_line("a\\b<c", 1, 0));
+    const auto r = run_html_tool({"--compare", path_b, path_a, folder, map});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // organdump-diff: <P\\> 01 "a\\b<c":
+    EXPECT_NE(r.out.find("<li data-pointer=\"/sections/0/stops/0\"><a href=\"#s0-1\">&lt;P\\\\&gt; "
+                         "01 &quot;a\\\\b&lt;c&quot;</a>:\n<ul>\n<li "
+                         "data-pointer=\"/sections/0/stops/0/voice/id_num\">id_num: 4 -&gt; 0\n"
+                         "</ul>\n"),
+              std::string::npos)
+        << testkit::between(r.out, "<section id=\"differences\">", "</section>");
+    EXPECT_TRUE(html::page_well_formed(r.out));
+}
+
+// A file longer than a model: the bytes after it are told on standard
+// error as organdump-json and organdump-diff tell them, and on the page, in
+// the file's length and among the problems, as organdump-json lists them;
+// beside an old model, the comparison's summary counts them, as
+// organdump-diff's does.
+TEST_F(HtmlTool, BytesAfterTheModelAreToldOnStandardErrorAndOnThePage) {
+    model_builder plain;
+    const std::vector<std::uint8_t> bytes(plain.image.begin(), plain.image.end());
+    std::vector<std::uint8_t> longer = bytes;
+    longer.insert(longer.end(), 12, 0x55);
+    std::vector<std::uint8_t> old_longer = bytes;
+    old_longer.insert(old_longer.end(), 3, 0);
+    const std::string path = dir.write("longer.bin", longer);
+    const std::string old_path = dir.write("old.bin", old_longer);
+    const std::string whole = dir.write("whole.bin", bytes);
+    const std::string tail = "<h2>Problems (1)</h2>\n<ol>\n<li data-pointer=\"\">the file holds ";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+        std::string length; // as the model's facts give it
+        std::string problem;
+        std::string summary;
+    } cases[] = {
+        {{path},
+         "organdump-html: " + path + ": 12 bytes after the model's 56616 are ignored\n",
+         "56628 bytes",
+         tail + "12 bytes after the model&#39;s 56616\n</ol>\n",
+         ""},
+        {{"/dev/zero"},
+         "organdump-html: /dev/zero: the bytes after the model's 56616 are ignored\n",
+         "more than 56616 bytes",
+         tail + "bytes after the model&#39;s 56616, read no further\n</ol>\n",
+         ""},
+        {{"--compare", old_path, path},
+         "organdump-html: " + path +
+             ": 12 bytes after the model's 56616 are ignored\n"
+             "organdump-html: " +
+             old_path + ": 3 bytes after the model's 56616 are not compared\n",
+         "56628 bytes",
+         tail + "12 bytes after the model&#39;s 56616\n</ol>\n",
+         "<p id=\"difference-summary\">Summary: fields 0, sections 0, unnamed bytes 0, "
+         "differing bytes 0, bytes after the model not compared: A 3, B 12</p>\n"},
+        {{"--compare", old_path, whole},
+         "organdump-html: " + old_path + ": 3 bytes after the model's 56616 are not compared\n",
+         "56616 bytes",
+         "<h2>Problems (0)</h2>\n<p>None: every coded value is in its table",
+         "<p id=\"difference-summary\">Summary: fields 0, sections 0, unnamed bytes 0, "
+         "differing bytes 0, bytes after the model not compared: A 3, B 0</p>\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_html_tool(c.args);
+        EXPECT_EQ(r.status, 0) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_NE(r.out.find("</span> \xC2\xB7 " + c.length + " \xC2\xB7 page of organdump-html "),
+                  std::string::npos)
+            << c.length;
+        EXPECT_NE(r.out.find(c.problem), std::string::npos)
+            << testkit::between(r.out, "<section id=\"problems\">", "</section>");
+        if (!c.summary.empty()) {
+            EXPECT_NE(r.out.find(c.summary), std::string::npos)
+                << testkit::between(r.out, "<section id=\"differences\">", "</section>");
+        }
+        EXPECT_TRUE(html::page_well_formed(r.out));
+    }
 }
 
 } // namespace

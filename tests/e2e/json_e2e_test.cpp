@@ -261,7 +261,8 @@ TEST(JsonExport, TimbreMapSectionsStopsAlternativesAndMessages) {
     const json doc = parse(r);
     const std::string warning =
         "Warning! unable to read " + dir.file("timbres") + "/Short.bin timbre header.";
-    EXPECT_EQ(r.err, "organdump-json: " + map + ": " + warning + "\n");
+    // Named by the map's line that drew it, the tenth (the comment counts).
+    EXPECT_EQ(r.err, "organdump-json: " + map + ":10: " + warning + "\n");
 
     const path_case cases[] = {
         {"/map/sections_read", 2},

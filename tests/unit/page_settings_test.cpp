@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,9 @@ TEST(PageSettings, SectionsComeInTheTechniciansOrder) {
     const std::size_t problems = compared.find("<section id=\"problems\">");
     const std::size_t changes = compared.find(
         "<section id=\"differences\">\n<h2>Differences (1)</h2>\n<p>Changes from <b>old.bin</b> "
-        "(old) to this model (new), as <code>organdump-diff old.bin organ.bin</code> lists them: "
-        "old -&gt; new.</p>\n<ol class=\"vals\">\n<li data-pointer=\"/globals/master_volume\">"
-        "master_volume: 12 -&gt; 90\n</ol>\n");
+        "(old) to this model (new), as <code>organdump-diff old.bin organ.bin</code> lists them, "
+        "grouped by stop: old -&gt; new.</p>\n<ul class=\"vals\" id=\"difference-lines\">\n<li "
+        "data-pointer=\"/globals/master_volume\">master_volume: 12 -&gt; 90\n</ul>\n");
     const std::size_t grid = compared.find("<section id=\"stops\"");
     EXPECT_LT(problems, changes);
     EXPECT_LT(changes, grid);
@@ -158,9 +159,11 @@ TEST(PageSettings, EmptyRowsAndSectionsFoldAndKeepTheirCells) {
     EXPECT_TRUE(html::page_well_formed(page));
 }
 
-// The problems of the stops come grouped by field, element and value: the
-// reason once, then a link to each stop's cell.
-TEST(PageSettings, ProblemsOfTheStopsAreGroupedWithALinkToEachStop) {
+// The problems of the stops come grouped by field and element: the reason
+// once, then each value with a link to the cell of each stop that holds
+// it. A per-stop field that a stop has once (int_pan) shows no element; one
+// that it has on each output (ext_pan) shows the output.
+TEST(PageSettings, ProblemsOfTheStopsAreGroupedByFieldWithALinkToEachStop) {
     model_builder b;
     for (int k = 0; k < 8; ++k) {
         for (int s = 0; s < 32; ++s) {
@@ -168,21 +171,75 @@ TEST(PageSettings, ProblemsOfTheStopsAreGroupedWithALinkToEachStop) {
         }
     }
     b.set(layout::temperament_idx, 40);
-    for (const auto& [k, s] : {std::pair{0, 2}, std::pair{3, 0}}) {
-        b.set_voice(k, s, V::id_num, 1).set_voice(k, s, V::swl_keyb, 9);
+    const struct {
+        int section, stop, swl_keyb, cp_pol;
+    } stops[] = {{0, 2, 9, 0}, {1, 1, 10, 7}, {3, 0, 9, 0}, {4, 4, 0, 9}};
+    for (const auto& s : stops) {
+        b.set_voice(s.section, s.stop, V::id_num, 1)
+            .set_voice(s.section, s.stop, V::swl_keyb, s.swl_keyb)
+            .set_voice(s.section, s.stop, V::cp_pol, s.cp_pol)
+            .set(layout::int_pan, stop_index(s.section, s.stop), 14);
     }
-    b.set_voice(1, 1, V::id_num, 1).set_voice(1, 1, V::swl_keyb, 10);
+    b.set(layout::ext_pan, 1, stop_index(3, 0), 10);
     const std::string page = page_of(b.image);
-    EXPECT_NE(page.find("<h2>Problems (4)</h2>\n<ol>\n"
+    EXPECT_NE(page.find("<h2>Problems (11)</h2>\n<ol>\n"
                         "<li data-pointer=\"/globals/temperament_idx\">temperament_idx = 40: not "
                         "in the table, which holds 0 (EQUAL) to 22 (CUSTOM 4)\n"
-                        "<li>swl_keyb = 9: keyboard number 9 names no section (0 to 7); in 2 "
-                        "stops: <a href=\"#s0-3\">PEDAL 03</a> <a href=\"#s3-1\">CHOIR 01</a>\n"
-                        "<li>swl_keyb = 10: keyboard number 10 names no section (0 to 7); in 1 "
-                        "stop: <a href=\"#s1-2\">GREAT 02</a>\n</ol>\n"),
-              std::string::npos);
+                        "<li>swl_keyb, 2 values: keyboard numbers that name no section (0 to 7); "
+                        "in 3 stops: 9 in <a href=\"#s0-3\">PEDAL 03</a> <a href=\"#s3-1\">CHOIR "
+                        "01</a>; 10 in <a href=\"#s1-2\">GREAT 02</a>\n"
+                        "<li>int_pan = 14: not in the table, which holds 0 (CC) to 11 (OFF); in 4 "
+                        "stops: <a href=\"#s0-3\">PEDAL 03</a> <a href=\"#s1-2\">GREAT 02</a> <a "
+                        "href=\"#s3-1\">CHOIR 01</a> <a href=\"#s4-5\">SOLO 05</a>\n"
+                        "<li>cp_pol, 2 values: not in the table, which holds 0 (ALL) to 2 (NONE); "
+                        "in 2 stops: 7 in <a href=\"#s1-2\">GREAT 02</a>; 9 in <a "
+                        "href=\"#s4-5\">SOLO 05</a>\n"
+                        "<li>ext_pan[1] = 10: not in the table, which holds 0 (CC) to 9 (OFF); in "
+                        "1 stop: <a href=\"#s3-1\">CHOIR 01</a>\n</ol>\n"),
+              std::string::npos)
+        << testkit::between(page, "<section id=\"problems\">", "</section>");
     EXPECT_NE(page.find("\nswl_keyb <mark>[?9]</mark>\n"), std::string::npos);
     EXPECT_TRUE(html::page_well_formed(page));
+}
+
+// The heat scale of the equalisers names the band values of each colour,
+// as the cells are coloured: a step that no value falls in is left out, a
+// step that several fall in names them from the lowest to the highest.
+TEST(PageSettings, HeatScaleNamesTheValuesOfEachColourAsTheCellsHaveThem) {
+    const struct {
+        std::array<int, 5> bands;
+        const char* scale;
+        const char* cells;
+    } cases[] = {
+        {{-3, -2, -1, 1, 3},
+         "EQ heat scale, of the largest band value 3: <span class=\"qn4\">-3</span><span "
+         "class=\"qn3\">-2</span><span class=\"qn1\">-1</span><span class=\"q0\">0</span><span "
+         "class=\"qp1\">+1</span><span class=\"qp3\">+2</span><span class=\"qp4\">+3</span></p>",
+         "<th>band value</th><td class=\"qn4\">-3</td><td class=\"qn3\">-2</td><td "
+         "class=\"qn1\">-1</td><td class=\"qp1\">1</td><td class=\"qp4\">3</td></tr>"},
+        {{-10, -1, 0, 2, 7},
+         "EQ heat scale, of the largest band value 10: <span class=\"qn4\">-10 to -9</span><span "
+         "class=\"qn3\">-8 to -7</span><span class=\"qn2\">-6 to -4</span><span class=\"qn1\">-3 "
+         "to -2</span><span class=\"q0\">-1 to +1</span><span class=\"qp1\">+2 to +3</span><span "
+         "class=\"qp2\">+4 to +6</span><span class=\"qp3\">+7 to +8</span><span class=\"qp4\">+9 "
+         "to +10</span></p>",
+         "<th>band value</th><td class=\"qn4\">-10</td><td class=\"q0\">-1</td><td "
+         "class=\"q0\">0</td><td class=\"qp1\">2</td><td class=\"qp3\">7</td></tr>"},
+        {{0, 0, 0, 0, 0},
+         "EQ heat scale, of the largest band value 0: <span class=\"q0\">0</span></p>",
+         "<th>band value</th><td class=\"q0\">0</td><td class=\"q0\">0</td><td "
+         "class=\"q0\">0</td><td class=\"q0\">0</td><td class=\"q0\">0</td></tr>"},
+    };
+    for (const auto& c : cases) {
+        model_builder b;
+        for (std::size_t i = 0; i < c.bands.size(); ++i) {
+            b.set(layout::int_equalizer, i, c.bands[i]);
+        }
+        const std::string page = page_of(b.image);
+        EXPECT_NE(page.find(c.scale), std::string::npos)
+            << testkit::between(page, "<p class=\"scale\">", "</p>");
+        EXPECT_NE(page.find(c.cells), std::string::npos) << c.cells;
+    }
 }
 
 } // namespace

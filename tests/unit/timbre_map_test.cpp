@@ -351,6 +351,51 @@ TEST(MapReading, MessagesAreCollectedInOrderWithTheirKind) {
     EXPECT_TRUE(again->reader.messages.empty()) << "a new reading starts with no messages";
 }
 
+// A name longer than its field draws a notice with its line, which the
+// report does not print; a name that just fits draws none. Each field's
+// capacity is tried at its edge.
+TEST(MapReading, NamesCutToTheirFieldDrawANoticeTheReportLeavesOut) {
+    struct cut_case {
+        std::string map;
+        std::string notices; // the notices' lines and texts, one a line
+    };
+    const std::string s12(12, 's');
+    const std::string l64(64, 'l');
+    const std::string w16(16, 'w');
+    const auto stop = [](const std::string& short_name, const std::string& long_name) {
+        return "STOP \"" + short_name + "\" \"" + long_name + "\" P 1 0x0 0x0 0 0 0x0 1\n";
+    };
+    const auto alt = [](const std::string& short_name, const std::string& file) {
+        return "v1.0.0 \"" + short_name + "\" \"" + file + "\" 0\n";
+    };
+    const cut_case cases[] = {
+        {"V\nS " + w16 + " 1\n" + stop(s12, l64) + alt(s12, l64), ""},
+        {"V\nS " + w16 + "x 1\n",
+         "2: section name \"" + w16 + "\" cut to its 16 characters (the map has 17)\n"},
+        {"# c\nV\nS P 1\n" + stop(s12 + "x", l64) + alt("a", "b"),
+         "4: short name \"" + s12 + "\" cut to its 12 characters (the map has 13)\n"},
+        {"V\nS P 1\n" + stop("a", l64 + "xy") + alt("a", "b"),
+         "3: long name \"" + l64 + "\" cut to its 64 characters (the map has 66)\n"},
+        {"V\nS P 1\n" + stop("a", "b") + alt(s12 + "x", l64 + "x"),
+         "4: short name \"" + s12 +
+             "\" cut to its 12 characters (the map has 13)\n"
+             "4: file name \"" +
+             l64 + "\" cut to its 64 characters (the map has 65)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = read_map(c.map, 1);
+        EXPECT_TRUE(r->ok) << c.map;
+        std::string notices;
+        for (const map_message& m : r->reader.messages) {
+            EXPECT_TRUE(m.notice) << m.text;
+            EXPECT_FALSE(m.error) << m.text;
+            notices += std::to_string(m.line) + ": " + m.text;
+        }
+        EXPECT_EQ(notices, c.notices) << c.map;
+        EXPECT_EQ(r->out, "") << "the report prints no notice";
+    }
+}
+
 TEST(MapReading, OrchestraSlotsRunThroughTheWholeMap) {
     const auto r = read_map(
         "V\nS A 3\n" + stop_line("split", 1, 2) + timbre_line("f", 0) + timbre_line("s", 131072) +

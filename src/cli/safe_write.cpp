@@ -1,4 +1,4 @@
-#include "edit/safe_write.hpp"
+#include "cli/safe_write.hpp"
 
 #include "cli/messages.hpp"
 
@@ -16,7 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace organdump::edit {
+namespace organdump::cli {
 namespace {
 
 // The folder of a path ("." for a bare name) and its last component.
@@ -74,6 +74,17 @@ std::string temporary_name(const std::string& folder, const std::string& name, u
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+existing_file facts_of(const struct stat& st) {
+    existing_file f;
+    f.device = static_cast<std::uint64_t>(st.st_dev);
+    f.inode = static_cast<std::uint64_t>(st.st_ino);
+    f.links = static_cast<std::uint64_t>(st.st_nlink);
+    f.owner = static_cast<std::uint32_t>(st.st_uid);
+    f.group = static_cast<std::uint32_t>(st.st_gid);
+    f.mode = static_cast<std::uint32_t>(st.st_mode);
+    return f;
 }
 
 // The temporary file that a signal removes: its path is built before the
@@ -195,14 +206,16 @@ std::string copy_attributes(const std::string& given, const char* from, int fd) 
 // and group are kept. A notice says what could not be kept.
 std::string keep_metadata(const std::string& given, const output_target& from, int fd,
                           std::vector<std::string>& notices) {
-    const struct stat& old = from.st;
+    const existing_file& old = from.file;
+    const auto old_uid = static_cast<uid_t>(old.owner);
+    const auto old_gid = static_cast<gid_t>(old.group);
     struct stat now {};
     if (::fstat(fd, &now) != 0) {
         return failure(given, "", errno);
     }
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid) {
-        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid); // the group at least
+    if ((now.st_uid != old_uid || now.st_gid != old_gid) && ::fchown(fd, old_uid, old_gid) != 0 &&
+        now.st_gid != old_gid) {
+        ::fchown(fd, static_cast<uid_t>(-1), old_gid); // the group at least
     }
     if (::fstat(fd, &now) != 0) {
         return failure(given, "", errno);
@@ -210,15 +223,15 @@ std::string keep_metadata(const std::string& given, const output_target& from, i
     if (std::string problem = copy_attributes(given, from.path.c_str(), fd); !problem.empty()) {
         return problem;
     }
-    mode_t mode = old.st_mode & 07777;
-    const bool owner_kept = now.st_uid == old.st_uid;
-    const bool group_kept = now.st_gid == old.st_gid;
+    auto mode = static_cast<mode_t>(old.mode & 07777);
+    const bool owner_kept = now.st_uid == old_uid;
+    const bool group_kept = now.st_gid == old_gid;
     if (!owner_kept || !group_kept) {
         const mode_t dropped = mode & (owner_kept ? S_ISGID : (S_ISUID | S_ISGID));
         mode &= ~dropped;
-        std::string what = owner_kept ? "group " + std::to_string(old.st_gid)
-                                      : "owner (user " + std::to_string(old.st_uid) + ", group " +
-                                            std::to_string(old.st_gid) + ")";
+        std::string what = owner_kept ? "group " + std::to_string(old.group)
+                                      : "owner (user " + std::to_string(old.owner) + ", group " +
+                                            std::to_string(old.group) + ")";
         std::string notice = cli::shown(given) + ": its " + what +
                              " cannot be kept: the new file's is user " +
                              std::to_string(now.st_uid) + ", group " + std::to_string(now.st_gid);
@@ -366,30 +379,31 @@ output_target::~output_target() {
     }
 }
 
-const char* kind_name(const struct stat& st) {
-    if (S_ISFIFO(st.st_mode)) {
+const char* kind_name(const existing_file& file) {
+    const auto mode = static_cast<mode_t>(file.mode);
+    if (S_ISFIFO(mode)) {
         return "a FIFO";
     }
-    if (S_ISCHR(st.st_mode)) {
+    if (S_ISCHR(mode)) {
         return "a character device";
     }
-    if (S_ISBLK(st.st_mode)) {
+    if (S_ISBLK(mode)) {
         return "a block device";
     }
-    if (S_ISSOCK(st.st_mode)) {
+    if (S_ISSOCK(mode)) {
         return "a socket";
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(mode)) {
         return "a folder";
     }
-    return S_ISREG(st.st_mode) ? "a regular file" : "not a regular file";
+    return S_ISREG(mode) ? "a regular file" : "not a regular file";
 }
 
 std::string find_output(const char* given, output_target& t) {
     t.given = given;
     t.path = given;
     t.kind = output_kind::new_file;
-    t.st = {};
+    t.file = {};
     t.is_standard_output = false;
     struct stat st {};
     if (::stat(given, &st) != 0) {
@@ -406,7 +420,7 @@ std::string find_output(const char* given, output_target& t) {
     if (S_ISDIR(st.st_mode)) {
         return failure(t.given, "", EISDIR);
     }
-    t.st = st;
+    t.file = facts_of(st);
     struct stat standard {};
     t.is_standard_output = ::fstat(STDOUT_FILENO, &standard) == 0 && same_file(st, standard);
     if (S_ISREG(st.st_mode)) {
@@ -430,7 +444,7 @@ std::string find_output(const char* given, output_target& t) {
         t.kind = output_kind::stream;
         return {};
     }
-    return cannot_write(t.given, std::string("it is ") + kind_name(st) +
+    return cannot_write(t.given, std::string("it is ") + kind_name(t.file) +
                                      ", which is neither replaced nor written to");
 }
 
@@ -461,7 +475,7 @@ std::string lock_output(output_target& t) {
                     ::close(t.lock_fd);
                 }
                 t.lock_fd = fd;
-                t.st = held;
+                t.file = facts_of(held);
                 return {};
             }
             ::close(fd);
@@ -485,6 +499,15 @@ std::string write_output(const write_request& r, std::vector<std::string>& notic
         break;
     }
     return replace_file(r, notices);
+}
+
+std::string write_file(const char* path, const std::uint8_t* data, std::size_t size, bool sync,
+                       std::vector<std::string>& notices) {
+    output_target target;
+    if (std::string problem = find_output(path, target); !problem.empty()) {
+        return problem;
+    }
+    return write_output({&target, data, size, nullptr, sync}, notices);
 }
 
 std::string write_standard_output(const std::uint8_t* data, std::size_t size) {
@@ -513,4 +536,4 @@ std::string replaceable(const output_target& t) {
     return {};
 }
 
-} // namespace organdump::edit
+} // namespace organdump::cli

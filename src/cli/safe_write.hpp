@@ -4,16 +4,16 @@
 // to the device, then renamed over the output. What the output's path
 // names is found first (output_target): a symbolic link is followed to the
 // file it names, a FIFO or a character device is written to, not replaced,
-// and a regular file is locked against another run of the program.
+// and a regular file is locked against another run of the program. Every
+// program that writes a model writes through it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
-namespace organdump::edit {
+namespace organdump::cli {
 
 enum class output_kind {
     new_file,        // nothing there yet: a file is created
@@ -22,12 +22,23 @@ enum class output_kind {
     standard_output, // the file that standard output is open on (/dev/stdout)
 };
 
+// What stat says of an existing file, in types of one size on every target
+// and whatever _FILE_OFFSET_BITS a program is built with.
+struct existing_file {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t links = 0; // its names (hard links)
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint32_t mode = 0; // its type and permission bits, as st_mode
+};
+
 // What an output's path names. It owns the descriptor of its lock.
 struct output_target {
     std::string given; // the path as the command line gives it
     std::string path;  // the file itself: given, or where its links lead
     output_kind kind = output_kind::new_file;
-    struct stat st {};               // the existing file (regular, stream)
+    existing_file file;              // the existing file (regular, stream)
     bool is_standard_output = false; // the same file as standard output
     int lock_fd = -1;                // the regular file, open for reading and locked
 
@@ -43,7 +54,7 @@ struct output_target {
 std::string find_output(const char* given, output_target& target);
 
 // "a FIFO", "a character device", ...: what a file that is not regular is.
-const char* kind_name(const struct stat& st);
+const char* kind_name(const existing_file& file);
 
 // Takes the lock of a regular target (flock, exclusive, waiting for
 // another run to end), and makes sure that its path still names the file
@@ -79,6 +90,11 @@ struct write_request {
 // form, and "" on success.
 std::string write_output(const write_request& request, std::vector<std::string>& notices);
 
+// Writes a file at path as write_output does, path found as find_output
+// finds it, with no lock and nothing refused: "" or the message.
+std::string write_file(const char* path, const std::uint8_t* data, std::size_t size, bool sync,
+                       std::vector<std::string>& notices);
+
 // Writes every byte to standard output; "" or the reason of a failure.
 std::string write_standard_output(const std::uint8_t* data, std::size_t size);
 
@@ -87,4 +103,4 @@ std::string write_standard_output(const std::uint8_t* data, std::size_t size);
 // the reason.
 std::string replaceable(const output_target& target);
 
-} // namespace organdump::edit
+} // namespace organdump::cli
