@@ -7,6 +7,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/load.hpp"
 #include "model/pointer_resolve.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
@@ -410,11 +411,54 @@ std::string terminal_safe(std::string_view text) {
     }
 }
 
+// The bytes after the model from an assignment's value: true when the
+// assignment is one of /model/after_model (taken, or refused into out).
+bool assign_after_model(std::string_view assignment, std::string* tail, finding_sink& out) {
+    constexpr std::string_view path = "/model/after_model=";
+    if (assignment.substr(0, path.size()) != path) {
+        return false;
+    }
+    const std::string_view value = assignment.substr(path.size());
+    const auto refuse = [&](std::string text) { out.refusals.push_back({0, std::move(text)}); };
+    if (tail == nullptr) {
+        refuse("/model/after_model: the bytes after the model are set only on a model file");
+        return true;
+    }
+    json v;
+    if (!parse_json_value(value, v) || !(v.is_null() || v.is_array())) {
+        refuse("/model/after_model: expected null or a JSON array of bytes (0 to 255)");
+        return true;
+    }
+    if (v.is_null()) {
+        return true; // not carried: the bytes stay as they are
+    }
+    if (v.size() > model_tail_limit) {
+        refuse("/model/after_model: " + std::to_string(v.size()) + " bytes; at most " +
+               std::to_string(model_tail_limit) + " follow a model");
+        return true;
+    }
+    std::string bytes;
+    bytes.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number_integer() || v[i].get<std::int64_t>() < 0 ||
+            v[i].get<std::int64_t>() > 255) {
+            refuse("/model/after_model/" + std::to_string(i) + ": expected a byte (0 to 255)");
+            return true;
+        }
+        bytes.push_back(static_cast<char>(v[i].get<std::int64_t>()));
+    }
+    *tail = std::move(bytes);
+    return true;
+}
+
 } // namespace
 
-void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f) {
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
+                      std::string* tail) {
     finding_sink out;
-    assign(setter{model, force, false, out}, assignment);
+    if (!assign_after_model(assignment, tail, out)) {
+        assign(setter{model, force, false, out}, assignment);
+    }
     findings made;
     out.finish(made);
     for (std::string& r : made.refusals) {
@@ -426,7 +470,7 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 }
 
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
-                           bool force, findings& f) {
+                           bool force, findings& f, std::string* tail) {
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
@@ -444,7 +488,7 @@ void apply_assignment_file(model_image& model, std::string_view text, const std:
             line = line.substr(0, comment);
         }
         findings one;
-        apply_assignment(model, line, force, one);
+        apply_assignment(model, line, force, one, tail);
         if (one.refusals.empty() && one.notes.empty()) {
             continue;
         }

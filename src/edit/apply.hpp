@@ -31,7 +31,11 @@ struct findings {
 // Applies one assignment to the model. force allows what is refused by
 // default (a value outside its label table, a keyboard number naming no
 // section, a byte of an unused range, a text without its terminating zero).
-void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f);
+// tail, when given, is the bytes after the model, which an assignment of
+// /model/after_model sets: a JSON array of bytes ([] for none), or null,
+// which leaves them as they are (the export's null: it did not carry them).
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
+                      std::string* tail = nullptr);
 
 // Applies the assignments of a file (organdump-edit -f), one a line, in
 // order: a line ends at a line end (a carriage return before it is
@@ -40,7 +44,7 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 // byte other than a blank or a tab is # are skipped. Each finding starts
 // with "NAME:LINE: " (name already in its shown form, lines from 1).
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
-                           bool force, findings& f);
+                           bool force, findings& f, std::string* tail = nullptr);
 
 // How a document is imported: force lets the source members win over the
 // derived members that disagree with them (a note each, where they are

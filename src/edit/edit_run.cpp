@@ -398,10 +398,10 @@ int run_all(int argc, char** argv) {
                     std::to_string(document_size_limit >> 20) + " MiB");
                 return exit_trouble;
             }
-            apply_assignment_file(after, text, cli::model_name(o.file), o.force, found);
+            apply_assignment_file(after, text, cli::model_name(o.file), o.force, found, &tail);
         }
         for (const char* a : o.assignments) {
-            apply_assignment(after, a, o.force, found);
+            apply_assignment(after, a, o.force, found, &tail);
         }
     }
     if (!found.refusals.empty()) {

@@ -282,6 +282,28 @@ struct flat_writer {
         }
     }
 
+    // The bytes of the file after the model, as the export's after_model
+    // gives them, a line of any length written a piece at a time.
+    void after_model(const std::string* tail) {
+        char* p = put(out.line(), "/model/after_model=");
+        if (tail == nullptr) {
+            out.end_line(put(p, "null\n"));
+            return;
+        }
+        *p++ = '[';
+        for (std::size_t i = 0; i < tail->size(); ++i) {
+            if (i % 128 == 0) {
+                out.end_line(p);
+                p = out.line();
+            }
+            if (i != 0) {
+                *p++ = ',';
+            }
+            p = put_number(p, static_cast<std::uint8_t>((*tail)[i]));
+        }
+        out.end_line(put(p, "]\n"));
+    }
+
     void header(const model_image& model) {
         for (const catalogue_entry& e : L::header_entries) {
             if (e.offset == L::scope_bits.offset) {
@@ -361,7 +383,8 @@ struct flat_writer {
     }
 };
 
-void write_flat_form(flat_writer& w, const model_image& model) {
+void write_flat_form(flat_writer& w, const model_image& model, const std::string* tail) {
+    w.after_model(tail);
     w.header(model);
     w.globals(model);
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
@@ -374,18 +397,18 @@ void write_flat_form(flat_writer& w, const model_image& model) {
 
 } // namespace
 
-int write_flat(const model_image& model, int fd) {
+int write_flat(const model_image& model, const std::string* tail, int fd) {
     flat_writer w;
     w.out.fd = fd;
-    write_flat_form(w, model);
+    write_flat_form(w, model, tail);
     return w.out.error;
 }
 
-std::string flat_text(const model_image& model) {
+std::string flat_text(const model_image& model, const std::string* tail) {
     std::string text;
     flat_writer w;
     w.out.sink = &text;
-    write_flat_form(w, model);
+    write_flat_form(w, model, tail);
     return text;
 }
 

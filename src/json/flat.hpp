@@ -2,6 +2,7 @@
 // member of the export, in the export's order, as organdump-edit reads it
 // back (organdump-edit -f):
 //
+//   /model/after_model=[]
 //   /globals/temperament_idx=VALLOTTI
 //   /globals/pitch=20	# 440.51 Hz
 //   /globals/model_name=St. Cecilia
@@ -31,10 +32,12 @@ namespace organdump::json {
 
 // Writes the flat form of the model to the descriptor, every line ended by
 // a line end, in blocks of 64 KiB or more; 0, or the errno of the write
-// that failed.
-int write_flat(const model_image& model, int fd);
+// that failed. Its first line is /model/after_model: the bytes of the file
+// after the model (tail), or null when they are not carried (nullptr: more
+// than the export carries).
+int write_flat(const model_image& model, const std::string* tail, int fd);
 
 // The flat form as one text (for the tests and the fuzz harness).
-std::string flat_text(const model_image& model);
+std::string flat_text(const model_image& model, const std::string* tail);
 
 } // namespace organdump::json

@@ -178,10 +178,12 @@ int run_steps(int argc, char** argv, json_state& state) {
                                                  : "--flat takes one model file and no more");
         }
         model_file_facts loaded;
-        if (!load(line.operands[0], state, loaded, file_facts::length)) {
+        if (!load(line.operands[0], state, loaded)) {
             return json_exit_unreadable;
         }
-        const int error = write_flat(state.model, STDOUT_FILENO);
+        const int error = write_flat(
+            state.model, loaded.tail_kept || loaded.size <= model_size ? &loaded.tail : nullptr,
+            STDOUT_FILENO);
         return error == 0 ? json_exit_ok : write_failed(error);
     }
     if (lines && pretty) {

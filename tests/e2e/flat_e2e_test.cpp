@@ -103,9 +103,11 @@ void source_member(const std::string& pointer, const ordered& v, std::vector<std
 }
 
 // The flat lines without their meanings, from the export's document as it
-// orders its members: its source members, each stop's voice_kind first.
+// orders its members: its source members (the bytes after the model first),
+// each stop's voice_kind first.
 std::vector<std::string> expected_lines(const ordered& doc) {
-    std::vector<std::string> out;
+    std::vector<std::string> out = {"/model/after_model=" +
+                                    doc.at("model").at("after_model").dump()};
     for (const auto& [key, v] : doc.at("header").items()) {
         if (key == "version" || key == "scope_bits") {
             continue; // derived
@@ -205,10 +207,10 @@ model_image meaning_model() {
 }
 
 // What a run of organdump-json --flat writes, and its status.
-std::string flat_of(const std::string& model) {
+std::string flat_of(const std::string& model, const std::string& err = "") {
     const auto r = run_json_tool({"--flat", model});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, err);
     return r.out;
 }
 
@@ -313,12 +315,25 @@ TEST(FlatForm, ReadBackOntoAnyModelGivesTheModel) {
     }
     // Each model onto four others; behind a checker or an emulator, whose
     // runs take seconds each, onto one (random, so that no byte is given).
-    std::vector<std::string> targets = {models[0], models[2], models[3], models.back()};
+    // Files longer than a model: the bytes after it are a member too.
+    const model_image meaning = meaning_model();
+    const std::string meaning_bytes(meaning.begin(), meaning.end());
+    models.push_back(
+        dir.write("tail.bin", meaning_bytes + std::string("\x00\xff\n\x1b after", 10)));
+    const std::string longer = dir.write("longer.bin", std::string(model_size, '\x55') + "xyz");
+    std::vector<std::string> targets = {models[0], models[2], models[3], models.back(), longer};
     if (!testkit::tool_runs_directly()) {
-        targets = {models.back()};
+        targets = {longer};
     }
     for (const std::string& model : models) {
-        const std::string flat = dir.write("m.txt", flat_of(model));
+        // The bytes after a model are told, as the export tells them.
+        const std::string told =
+            model == models[models.size() - 1]
+                ? "organdump-json: " + model +
+                      ": 10 bytes after the model's 56616 are not interpreted; "
+                      "/model/after_model holds them\n"
+                : "";
+        const std::string flat = dir.write("m.txt", flat_of(model, told));
         for (const std::string& target : targets) {
             const std::string out = dir.file("back.bin");
             const auto r = run_edit_tool({"--force", "-q", "-f", flat, "-o", out, target});

@@ -1,12 +1,14 @@
 // libFuzzer harness of the flat form (organdump-json --flat) and its reader
 // (organdump-edit -f), in process through the rooms' functions. Byte 0 of
 // an input chooses what it is:
-// - even: the rest is a model (zero bytes after it, the bytes past a model
-//   left out); byte 0's bits 1 and 2 choose the model it is read back onto
-//   (all zero, all 0xFF, the model's bytes inverted or reversed). Checked:
-//   every line is POINTER=VALUE, its meaning after a tab and "# ", with no
-//   byte that the text policy would escape; the lines read back with
-//   --force onto the other model give the model, with no refusal.
+// - even: the rest is a model file (zero bytes after it when it is shorter,
+//   the bytes past a model its bytes after the model); byte 0's bits 1 and
+//   2 choose the model it is read back onto (all zero, all 0xFF, the
+//   model's bytes inverted or reversed, each with bytes of its own after
+//   it). Checked: every line is POINTER=VALUE, its meaning after a tab and
+//   "# ", with no byte that the text policy would escape; the lines read
+//   back with --force onto the other model give the model and the bytes
+//   after it, with no refusal.
 // - odd: the rest is an assignment file, applied to a zero model (bit 1:
 //   with --force). Checked: every refusal and note starts with
 //   "flat.txt:LINE: " for a line of the file, and holds no byte that the
@@ -64,7 +66,8 @@ void check_line(std::string_view line) {
 void identity(std::uint8_t choice, std::string_view bytes) {
     model_image m{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), m.size()), m.begin());
-    const std::string flat = organdump::json::flat_text(m);
+    const std::string tail(bytes.size() > m.size() ? bytes.substr(m.size()) : std::string_view());
+    const std::string flat = organdump::json::flat_text(m, &tail);
     std::size_t start = 0;
     while (start < flat.size()) {
         const std::size_t end = flat.find('\n', start);
@@ -90,9 +93,13 @@ void identity(std::uint8_t choice, std::string_view bytes) {
         break;
     }
     edit::findings found;
-    edit::apply_assignment_file(other, flat, "flat.txt", true, found);
+    std::string other_tail = "the other model's own bytes after it";
+    edit::apply_assignment_file(other, flat, "flat.txt", true, found, &other_tail);
     if (!found.refusals.empty()) {
         fail("the flat form refused", found.refusals.front());
+    }
+    if (other_tail != tail) {
+        fail("read back, the bytes after the model differ", other_tail);
     }
     if (other != m) {
         std::size_t at = 0;
@@ -106,7 +113,8 @@ void identity(std::uint8_t choice, std::string_view bytes) {
 void assignment_file(std::uint8_t choice, std::string_view text) {
     model_image m{};
     edit::findings found;
-    edit::apply_assignment_file(m, text, "flat.txt", (choice & 2) != 0, found);
+    std::string tail;
+    edit::apply_assignment_file(m, text, "flat.txt", (choice & 2) != 0, found, &tail);
     const std::size_t lines =
         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     for (const auto* list : {&found.refusals, &found.notes}) {
