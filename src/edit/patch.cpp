@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace organdump::edit {
@@ -80,13 +81,6 @@ bool whole_voice_path(std::string_view path, int& k, int& s) {
     k = static_cast<int>(kk);
     s = static_cast<int>(ss);
     return true;
-}
-
-bool related(std::string_view a, std::string_view b) {
-    const auto under = [](std::string_view x, std::string_view y) {
-        return x.size() > y.size() && x.substr(0, y.size()) == y && x[y.size()] == '/';
-    };
-    return a == b || under(a, b) || under(b, a);
 }
 
 // The pointer that a derived member is set by, as the patch's sources are
@@ -341,26 +335,39 @@ patch_problem read_patch(std::string_view text, parsed_patch& out) {
     // Each derived member goes with a replace of its source; each test
     // with the replace of its path that follows it.
     std::vector<patch_operation>& ops = out.operations;
+    std::map<std::string, std::vector<std::size_t>, std::less<>> replaces;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (!ops[i].derived && !ops[i].test) {
+            replaces[ops[i].path].push_back(i);
+        }
+    }
+    // A replace at the pointer, above it or below it.
+    const auto covered = [&](const std::string& source) {
+        for (std::size_t end = source.size(); end != 0 && end != std::string::npos;
+             end = source.rfind('/', end - 1)) {
+            if (replaces.count(std::string_view(source).substr(0, end)) != 0) {
+                return true;
+            }
+        }
+        const std::string below = source == "/header/scope" ? source : source + "/";
+        const auto next = replaces.lower_bound(below);
+        return next != replaces.end() && next->first.compare(0, below.size(), below) == 0;
+    };
     for (std::size_t i = 0; i < ops.size(); ++i) {
         if (ops[i].derived) {
-            bool covered = false;
-            for (const patch_operation& o : ops) {
-                covered = covered || (!o.derived && !o.test &&
-                                      (related(o.path, ops[i].source) ||
-                                       (ops[i].source == "/header/scope" &&
-                                        o.path.substr(0, 13) == "/header/scope")));
-            }
-            if (!covered) {
+            if (!covered(ops[i].source)) {
                 return {operation_text(i) + ": " + ops[i].path + " is derived from " +
                         ops[i].source + ", which the patch does not replace"};
             }
             continue;
         }
         if (ops[i].test) {
-            for (std::size_t j = i + 1; j < ops.size(); ++j) {
-                if (!ops[j].test && !ops[j].derived && ops[j].path == ops[i].path) {
-                    ops[i].paired = static_cast<int>(j);
-                    break;
+            const auto found = replaces.find(ops[i].path);
+            if (found != replaces.end()) {
+                const auto after =
+                    std::upper_bound(found->second.begin(), found->second.end(), i);
+                if (after != found->second.end()) {
+                    ops[i].paired = static_cast<int>(*after);
                 }
             }
         }
