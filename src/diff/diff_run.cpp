@@ -72,10 +72,11 @@ int parse(int argc, char** argv, options& o) {
     o.silent = line.given[option_silent] != 0;
     o.patch = line.given[option_patch] != 0;
     if (o.patch && (o.brief || o.json || o.silent || o.pretty)) {
-        return cli::wrong_command_line(program, o.brief    ? "--patch and --brief exclude each other"
-                                                : o.json   ? "--patch and --json exclude each other"
-                                                : o.silent ? "--patch and --silent exclude each other"
-                                                           : "--pretty goes with --json");
+        return cli::wrong_command_line(program, o.brief  ? "--patch and --brief exclude each other"
+                                                : o.json ? "--patch and --json exclude each other"
+                                                : o.silent
+                                                    ? "--patch and --silent exclude each other"
+                                                    : "--pretty goes with --json");
     }
     if (o.brief && o.json) {
         return cli::wrong_command_line(program, "--brief and --json exclude each other");

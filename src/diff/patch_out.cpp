@@ -195,8 +195,8 @@ bool per_keyboard(const catalogue_entry& e, std::size_t count) {
 }
 
 // One difference's operations (a class change's are its stop's).
-void difference_ops(patch_text& p, const difference& d, const model_image& a,
-                    const model_image& b, std::array<bool, L::scope_bits.rows>& scope_done) {
+void difference_ops(patch_text& p, const difference& d, const model_image& a, const model_image& b,
+                    std::array<bool, L::scope_bits.rows>& scope_done) {
     const std::string path(compare::difference_pointer(d).view());
     const catalogue_entry* e = d.entry;
     switch (d.kind) {
@@ -231,8 +231,7 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a,
         for (std::size_t i = 0; i < d.size; ++i) {
             const std::size_t at = d.offset + i;
             const model_pointer_text one = model_pointer(e, d.section, d.stop, at - base);
-            change(p, one.view(), a, b,
-                   [&](writer& w, const model_image& m) { w.number(m[at]); });
+            change(p, one.view(), a, b, [&](writer& w, const model_image& m) { w.number(m[at]); });
         }
         if (e->region == entry_region::voice) {
             record_bytes(p, b, d.section, d.stop,
@@ -246,9 +245,8 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a,
     case difference_kind::word:
         break;
     }
-    change(p, path, a, b, [&](writer& w, const model_image& m) {
-        element(w, *e, (&m == &a ? d.a : d.b).value);
-    });
+    change(p, path, a, b,
+           [&](writer& w, const model_image& m) { element(w, *e, (&m == &a ? d.a : d.b).value); });
     if (e->region == entry_region::voice) {
         record_bytes(p, b, d.section, d.stop,
                      d.offset - L::voice_record_offset(static_cast<std::size_t>(d.section),
@@ -257,8 +255,7 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a,
         return;
     }
     if (e == &L::entry_of<L::version_word>() && model_version(a) != model_version(b)) {
-        operation(p, "replace", "/header/version",
-                  [&](writer& w) { w.number(model_version(b)); });
+        operation(p, "replace", "/header/version", [&](writer& w) { w.number(model_version(b)); });
     }
     for (const std::size_t count : {L::keyboard_count, L::phys_keyboard_count}) {
         if (!per_keyboard(*e, count) || d.index_count < 1) {
@@ -286,8 +283,7 @@ std::string patch_document(const model_image& a, const model_image& b, bool igno
     for (int area = 0; area < compare::area_count; ++area) {
         const compare::area_bounds span = compare::area_span(area);
         if (span.end <= span.first ||
-            std::memcmp(a.data() + span.first, b.data() + span.first, span.end - span.first) ==
-                0) {
+            std::memcmp(a.data() + span.first, b.data() + span.first, span.end - span.first) == 0) {
             continue;
         }
         c.differences.clear();

@@ -8,9 +8,9 @@
 #include "edit/apply.hpp"
 #include "edit/patch.hpp"
 #include "edit/store.hpp"
-#include "model/pointer_resolve.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
+#include "model/pointer_resolve.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -139,13 +139,13 @@ int parse(int argc, char** argv, options& o) {
         }
         for (const char* m : o.models) {
             if (o.in_place && cli::is_standard_input(m)) {
-                return cli::wrong_command_line(
-                    program, "--in-place needs a model file, not standard input");
+                return cli::wrong_command_line(program,
+                                               "--in-place needs a model file, not standard input");
             }
             if (o.patch != nullptr && cli::is_standard_input(m) &&
                 cli::is_standard_input(o.patch)) {
-                return cli::wrong_command_line(program,
-                                               "the patch and a model cannot both be standard input");
+                return cli::wrong_command_line(
+                    program, "the patch and a model cannot both be standard input");
             }
         }
         return -1;
@@ -377,8 +377,7 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
             say(prefix + found.refusals[i]);
         }
         if (found.refusals.size() > shown_at_most) {
-            say(prefix + "and " + std::to_string(found.refusals.size() - shown_at_most) +
-                " more");
+            say(prefix + "and " + std::to_string(found.refusals.size() - shown_at_most) + " more");
         }
         say(prefix + "nothing written");
         return exit_refused;
@@ -448,8 +447,10 @@ int edit_many(options& o, bool to_stdout) {
         }
         const patch_problem bad = read_patch(text, patch);
         if (!bad.text.empty()) {
+            // The patch's own texts (its paths, its operations) as a
+            // message shows an untrusted text.
             say((bad.trouble ? "cannot read " : "cannot apply ") + cli::model_name(o.patch) + ": " +
-                bad.text);
+                cli::shown(bad.text));
             return bad.trouble ? exit_trouble : exit_refused;
         }
         form.patch = &patch;

@@ -292,7 +292,8 @@ patch_problem read_patch(std::string_view text, parsed_patch& out) {
         patch_operation op;
         op.test = op_name == "test";
         op.path = path;
-        const std::string_view value(value_start, static_cast<std::size_t>(value_end - value_start));
+        const std::string_view value(value_start,
+                                     static_cast<std::size_t>(value_end - value_start));
         int k = 0;
         int s = 0;
         if (whole_voice_path(path, k, s)) {
@@ -364,8 +365,7 @@ patch_problem read_patch(std::string_view text, parsed_patch& out) {
         if (ops[i].test) {
             const auto found = replaces.find(ops[i].path);
             if (found != replaces.end()) {
-                const auto after =
-                    std::upper_bound(found->second.begin(), found->second.end(), i);
+                const auto after = std::upper_bound(found->second.begin(), found->second.end(), i);
                 if (after != found->second.end()) {
                     ops[i].paired = static_cast<int>(*after);
                 }
