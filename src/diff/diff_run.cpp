@@ -21,8 +21,8 @@ constexpr cli::option_entry option_table[] = {
     {"pretty", 0, nullptr, "indent the JSON document (with --json)"},
     {"silent", 's', nullptr, "print nothing, only the exit status says"},
     {"patch", 0, nullptr,
-     "print the differences as a JSON Patch (RFC 6902) that turns\norgandump-json's export of A "
-     "into one of B (organdump-edit --patch\napplies it to models)"},
+     "print the differences as a JSON Patch (RFC 6902)\nthat turns organdump-json's export of A "
+     "into\none of B (organdump-edit --patch applies it)"},
 };
 constexpr int option_brief = 0;
 constexpr int option_json = 1;
@@ -33,7 +33,8 @@ constexpr int option_patch = 5;
 
 constexpr cli::program program = {
     "organdump-diff",
-    "[options] <model A> <model B> [<timbres bin directory> <timbre map file>]",
+    "[options] <model A> <model B>\n"
+    "                      [<timbres bin directory> <timbre map file>]",
     "Names every field that differs between two organ model files, one line each in\n"
     "file order, a stop's lines together under its heading, then a summary line.\n"
     "With a timbre map the sections and stops are named from it; the map only\n"
@@ -96,8 +97,8 @@ int parse(int argc, char** argv, options& o) {
         o.paths[i] = line.operands[i];
     }
     // Standard input holds one model: a second "-" would find it used up.
-    if (cli::is_standard_input(o.paths[0]) && cli::is_standard_input(o.paths[1])) {
-        return cli::wrong_command_line(program, "only one model can be read from standard input");
+    if (const std::string problem = cli::standard_input_problem(o.paths, 2); !problem.empty()) {
+        return cli::wrong_command_line(program, problem);
     }
     return -1;
 }

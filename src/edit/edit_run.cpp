@@ -28,22 +28,22 @@ namespace organdump::edit {
 namespace {
 
 constexpr cli::option_entry option_table[] = {
-    {"output", 'o', "OUT", "write the edited model to OUT (- for standard output)"},
+    {"output", 'o', "OUT", "write the edited model to OUT\n(- for standard output)"},
     {"in-place", 0, "SUFFIX",
-     "replace MODEL, keeping a copy of it named MODEL followed by SUFFIX\nwhen one is given", true},
+     "replace MODEL, keeping a copy of it named MODEL\nfollowed by SUFFIX when one is given", true},
     {"import", 0, "DOCUMENT",
-     "build the model from an organdump-json export (format 3) instead\nof editing one (- for "
+     "build the model from an organdump-json export\n(format 3) instead of editing one\n(- for "
      "standard input)"},
     {"dry-run", 'n', nullptr, "apply everything, write nothing"},
     {"force", 0, nullptr,
-     "allow a value outside its label table, a keyboard number naming no\nsection, a byte of an "
-     "unused range, a text without its zero, a\nmodel file shorter than a model"},
+     "allow a value outside its label table, a keyboard\nnumber naming no section, a byte of an "
+     "unused\nrange, a text without its zero, a model file\nshorter than a model"},
     {"quiet", 'q', nullptr, "print nothing on success"},
     {"edit", 'e', "PATH=VALUE",
-     "an assignment (repeatable); every operand is then a model, and\n--in-place edits each"},
+     "an assignment (repeatable); every operand is\nthen a model, and --in-place edits each"},
     {"patch", 0, "FILE",
-     "apply a JSON Patch of organdump-diff --patch (- for standard input);\nevery operand is "
-     "then a model, and --in-place edits each"},
+     "apply a JSON Patch of organdump-diff --patch\n(- for standard input); every operand is then\n"
+     "a model, and --in-place edits each"},
 };
 constexpr int option_output = 0;
 constexpr int option_in_place = 1;
@@ -56,7 +56,8 @@ constexpr int option_patch = 7;
 
 constexpr cli::program program = {
     "organdump-edit",
-    "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL> <PATH=VALUE>...\n"
+    "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
+    "                      <PATH=VALUE>...\n"
     "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch <FILE>)\n"
     "                      (-o <OUT> <MODEL> | --in-place[=<SUFFIX>] <MODEL>...)\n"
     "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
