@@ -242,10 +242,9 @@ void say(const std::string& text) {
     cli::report(program, text);
 }
 
-// The lines of what changed from before to after, then the summary; ""
-// when nothing did.
-std::string change_lines(const model_image& before, const model_image& after) {
-    // Only the areas that hold a changed byte: the others give no line.
+// What changed from before to after: only the areas that hold a changed
+// byte are compared (the others give no difference).
+compare::comparison changes(const model_image& before, const model_image& after) {
     const compare::model_names names = compare::plain_names();
     compare::comparison c;
     for (int area = 0; area < compare::area_count; ++area) {
@@ -256,7 +255,12 @@ std::string change_lines(const model_image& before, const model_image& after) {
             compare::compare_area(before, after, names, {}, area, c);
         }
     }
-    // As organdump-diff prints them: grouped by stop.
+    return c;
+}
+
+// The lines of what changed, then the summary; "" when nothing did. As
+// organdump-diff prints them: grouped by stop.
+std::string change_lines(const compare::comparison& c) {
     std::string out;
     compare::append_grouped_lines(out, c.differences);
     if (!c.differences.empty()) {
@@ -280,26 +284,15 @@ struct edit_form {
 };
 
 // The line of a model in a run of many: "NAME: written: fields 2, ...".
-std::string model_line(const options& o, const model_image& before, const model_image& after,
-                       bool have_before) {
+std::string model_line(const options& o, const compare::comparison* c) {
     std::string line = cli::model_name(o.model) + (o.dry_run ? ": writable" : ": written");
-    if (!have_before) {
+    if (c == nullptr) {
         return line;
     }
-    const compare::model_names names = compare::plain_names();
-    compare::comparison c;
-    for (int area = 0; area < compare::area_count; ++area) {
-        const compare::area_bounds span = compare::area_span(area);
-        if (span.end > span.first &&
-            std::memcmp(before.data() + span.first, after.data() + span.first,
-                        span.end - span.first) != 0) {
-            compare::compare_area(before, after, names, {}, area, c);
-        }
-    }
-    if (c.differences.empty()) {
+    if (c->differences.empty()) {
         return line + ", unchanged";
     }
-    std::string summary = compare::summary_line(c);
+    std::string summary = compare::summary_line(*c);
     constexpr std::string_view head = "Summary: ";
     if (summary.compare(0, head.size(), head) == 0) {
         summary.erase(0, head.size());
@@ -414,11 +407,15 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
         say(problem);
         return exit_trouble;
     }
-    if (form.many && !o.quiet) {
-        say(model_line(o, before, after, have_before));
+    if (o.quiet) {
+        return exit_written;
     }
-    if (!o.quiet && have_before && !form.several) {
-        const std::string lines = change_lines(before, after);
+    const compare::comparison c = have_before ? changes(before, after) : compare::comparison{};
+    if (form.many) {
+        say(model_line(o, have_before ? &c : nullptr));
+    }
+    if (have_before && !form.several) {
+        const std::string lines = change_lines(c);
         std::FILE* to = to_stdout ? stderr : stdout;
         if (std::fwrite(lines.data(), 1, lines.size(), to) != lines.size() ||
             std::fflush(to) != 0) {

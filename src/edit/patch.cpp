@@ -218,6 +218,8 @@ std::string view_problem(const patch_operation& op, const model_image& model) {
            pointer::stop_pointer(t.section, t.stop) + " holds " + view_text(v);
 }
 
+patch_problem read_operations(std::string_view text, parsed_patch& out);
+
 } // namespace
 
 patch_problem read_patch(std::string_view text, parsed_patch& out) {
@@ -226,13 +228,23 @@ patch_problem read_patch(std::string_view text, parsed_patch& out) {
         return {"the patch is larger than " + std::to_string(document_size_limit >> 20) + " MiB",
                 true};
     }
-    {
+    const patch_problem refused = read_operations(text, out);
+    if (!refused.text.empty()) {
+        // A text that is no JSON is told as such, wherever it goes wrong.
         json_cursor check = start_cursor(text, document_depth_limit);
         check.skip();
         if (!check.finish()) {
+            out.operations.clear();
             return {"the patch is " + where_wrong(text, document_depth_limit), true};
         }
+        out.operations.clear();
     }
+    return refused;
+}
+
+namespace {
+
+patch_problem read_operations(std::string_view text, parsed_patch& out) {
     json_cursor c = start_cursor(text, document_depth_limit);
     if (c.next() != json_token::array) {
         return {"the patch is not a JSON array of operations"};
@@ -374,6 +386,8 @@ patch_problem read_patch(std::string_view text, parsed_patch& out) {
     }
     return {};
 }
+
+} // namespace
 
 void apply_patch(const parsed_patch& p, model_image& model, findings& f) {
     const std::vector<patch_operation>& ops = p.operations;
