@@ -33,20 +33,11 @@ namespace {
 namespace L = layout;
 using json::writer;
 
-// The patch being written, an operation a line.
+// The patch being written: its operations one a line, as a sequence of
+// JSON documents of one writer (a writer's buffer is made once).
 struct patch_text {
-    std::string out = "[";
+    writer w{false};
     bool first = true;
-
-    void add(const json::document& d) {
-        std::string_view v = d.view();
-        if (!v.empty() && v.back() == '\n') {
-            v.remove_suffix(1);
-        }
-        out.append(first ? "\n" : ",\n");
-        out.append(v);
-        first = false;
-    }
 };
 
 // An element of an entry as the export writes it: a number, or for an
@@ -72,7 +63,8 @@ void element(writer& w, const catalogue_entry& e, std::int64_t v) {
 // One operation; value writes its value.
 template <typename Value>
 void operation(patch_text& p, const char* op, std::string_view path, Value&& value) {
-    writer w(false);
+    writer& w = p.w;
+    p.first = false;
     w.begin_object();
     w.key("op");
     w.identifier_string(op);
@@ -81,7 +73,7 @@ void operation(patch_text& p, const char* op, std::string_view path, Value&& val
     w.key("value");
     value(w);
     w.end_object();
-    p.add(w.take());
+    w.end_line();
 }
 
 // A test of A's value and a replace with B's.
@@ -182,10 +174,12 @@ void stop_derived(patch_text& p, const model_image& a, const model_image& b, int
         {"swl_range_from", &decoded_stop::swl_range_from},
         {"swl_range_to", &decoded_stop::swl_range_to},
     }};
-    for (const auto& [name, member] : ranges) {
-        if (da.*member != db.*member) {
-            operation(p, "replace", stop + "/decoded/" + name,
-                      [&](writer& w) { w.number(db.*member); });
+    for (const auto& range : ranges) {
+        const int from = da.*range.second;
+        const int to = db.*range.second;
+        if (from != to) {
+            operation(p, "replace", stop + "/decoded/" + range.first,
+                      [&](writer& w) { w.number(to); });
         }
     }
 }
@@ -308,8 +302,33 @@ std::string patch_document(const model_image& a, const model_image& b, bool igno
             stop_derived(p, a, b, k, s);
         }
     }
-    p.out.append(p.first ? "]\n" : "\n]\n");
-    return p.out;
+    if (p.first) {
+        return "[]\n";
+    }
+    // The lines of the operations, each but the last followed by a comma,
+    // within the array's brackets (no line end is inside a document: JSON
+    // writes it escaped).
+    const json::document d = p.w.take();
+    const std::string_view lines = d.view();
+    std::string out;
+    out.reserve(lines.size() + lines.size() / 32 + 8);
+    out.append("[\n");
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = lines.size();
+        }
+        if (end > start) {
+            if (out.size() > 2) {
+                out.append(",\n");
+            }
+            out.append(lines.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    out.append("\n]\n");
+    return out;
 }
 
 } // namespace organdump::diff

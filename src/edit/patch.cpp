@@ -407,7 +407,12 @@ void apply_patch(const parsed_patch& p, model_image& model, findings& f) {
             (op.paired >= 0 && holds(ops[static_cast<std::size_t>(op.paired)], model))) {
             continue;
         }
-        f.refusals.push_back(conflict_text(op, model));
+        // A message names the first conflicts only (organdump-edit shows
+        // 50): the others are counted, their values not looked up.
+        constexpr std::size_t told = 64;
+        f.refusals.push_back(f.refusals.size() < told
+                                 ? conflict_text(op, model)
+                                 : op.path + ": the model holds another value");
     }
 }
 
