@@ -145,7 +145,14 @@ std::string take_bits(std::string_view value, patch_operation& op) {
         return out.refusals.front().text;
     }
     if (!out.notes.empty()) {
-        return out.notes.front().text;
+        // An import takes the source and says so; a patch whose derived
+        // member disagrees with its source is refused.
+        std::string text = out.notes.front().text;
+        const std::size_t at = text.find(", ignored: ");
+        if (at != std::string::npos) {
+            text.replace(at, 11, ", but ");
+        }
+        return text;
     }
     return {};
 }

@@ -85,7 +85,12 @@ TEST(EditPatch, AWrongPatchIsRefusedBeforeAnyModel) {
          "\"label\":\"EQUAL\"}}]",
          1,
          "cannot apply patch.json: operation 1: /globals/temperament_idx/label says EQUAL, "
-         "ignored: the value 5 is VALLOTTI"},
+         "but the value 5 is VALLOTTI"},
+        {"[{\"op\":\"replace\",\"path\":\"/globals/model_name\",\"value\":{\"text\":\"Organ\","
+         "\"after_zero\":null,\"bytes\":[79,0,0,0,0,0,0,0,0,0,0,0,0]}}]",
+         1,
+         "cannot apply patch.json: operation 1: /globals/model_name/bytes/1 says 0, but the byte "
+         "is 114, from /globals/model_name/text (and 3 more bytes differ)"},
         {"[{\"op\":\"replace\",\"path\":\"/sections/1/stops/2/record_bytes/3\",\"value\":1}]", 1,
          "cannot apply patch.json: operation 1: /sections/1/stops/2/record_bytes/3 is derived "
          "from /sections/1/stops/2/voice, which the patch does not replace"},
