@@ -37,7 +37,8 @@ constexpr cli::option_entry option_table[] = {
     {"dry-run", 'n', nullptr, "apply everything, write nothing"},
     {"force", 0, nullptr,
      "allow a value outside its label table, a keyboard\nnumber naming no section, a byte of an "
-     "unused\nrange, a text without its zero, a model file\nshorter than a model"},
+     "unused\nrange, a text without its zero, a model file\nshorter than a model; with --import, "
+     "let the\nsource members win over derived members that\ndisagree with them"},
     {"quiet", 'q', nullptr, "print nothing on success"},
     {"edit", 'e', "PATH=VALUE",
      "an assignment (repeatable); every operand is\nthen a model, and --in-place edits each"},
@@ -69,8 +70,9 @@ constexpr cli::program program = {
     option_table,
     8,
     "VALUE is a number (decimal, 0x hexadecimal, a sign), a label of the field's\n"
-    "table as the export writes it, true or false for a scope flag, a text (\\xHH\n"
-    "and \\\\ escapes), or a JSON array for a whole array.\n"
+    "table (also in another case), or true or false for a scope flag, each with\n"
+    "or without blanks around it; a text, taken as it is (\\xHH and \\\\ escapes);\n"
+    "or a JSON array for a whole array.\n"
     "\n"
     "With -e or --patch every operand is a model: each is edited and written on\n"
     "its own, and has its line on standard error.\n"
@@ -101,6 +103,14 @@ int parse(int argc, char** argv, options& o) {
     const cli::command_line line = cli::parse_command_line(program, argc, argv);
     if (const int answered = cli::answer_without_run(program, line); answered >= 0) {
         return answered;
+    }
+    // An option with an argument given twice would drop one of them.
+    for (const int i : {option_output, option_in_place, option_import, option_patch}) {
+        if (line.given[i] > 1) {
+            return cli::wrong_command_line(program, std::string("option --") +
+                                                        option_table[i].long_name +
+                                                        " is given more than once");
+        }
     }
     if (line.given[option_output] != 0) {
         o.output = line.value[option_output];
@@ -324,7 +334,8 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
             trouble =
                 "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         }
-        if (!trouble.empty() || !import_document(input, after, found, trouble)) {
+        if (!trouble.empty() ||
+            !import_document(input, after, found, trouble, import_settings{o.force, &tail})) {
             say("cannot read " + cli::model_name(o.import) + ": " + trouble);
             return exit_trouble;
         }
@@ -335,10 +346,15 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
         }
     } else {
         bool too_large = false;
-        if (std::string problem =
-                read_input(o.model, input, static_cast<std::size_t>(-1) / 2, too_large);
+        if (std::string problem = read_input(o.model, input, model_size + tail_limit, too_large);
             !problem.empty()) {
             say(problem);
+            return exit_trouble;
+        }
+        if (too_large) {
+            say("cannot edit " + cli::model_name(o.model) + ": it holds more than " +
+                std::to_string(tail_limit) + " bytes after the model's " +
+                std::to_string(model_size) + ", the most that are kept");
             return exit_trouble;
         }
         if (input.size() < model_size && !o.force) {

@@ -16,7 +16,8 @@
 namespace organdump::edit {
 
 // The document (no larger than document_size_limit) into model.
-bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble);
+bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                   const import_settings& how);
 
 // A member of the document as a patch names it: a source member
 // (model/pointer_resolve.hpp), or a stop's voice record as a whole

@@ -144,6 +144,9 @@ std::string take_bits(std::string_view value, patch_operation& op) {
     if (!out.refusals.empty()) {
         return out.refusals.front().text;
     }
+    if (!out.disagreements.empty()) {
+        return out.disagreements.front().text;
+    }
     if (!out.notes.empty()) {
         // An import takes the source and says so; a patch whose derived
         // member disagrees with its source is refused.
