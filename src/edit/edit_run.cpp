@@ -461,10 +461,10 @@ int edit_many(options& o, bool to_stdout) {
         }
         const patch_problem bad = read_patch(text, patch);
         if (!bad.text.empty()) {
-            // The patch's own texts (its paths, its operations) as a
-            // message shows an untrusted text.
+            // The patch's own texts (its paths, its operations) are in the
+            // message form already.
             say((bad.trouble ? "cannot read " : "cannot apply ") + cli::model_name(o.patch) + ": " +
-                cli::shown(bad.text));
+                bad.text);
             return bad.trouble ? exit_trouble : exit_refused;
         }
         form.patch = &patch;

@@ -1,5 +1,6 @@
 #include "edit/patch.hpp"
 
+#include "cli/messages.hpp"
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/json_cursor.hpp"
@@ -145,7 +146,14 @@ std::string take_bits(std::string_view value, patch_operation& op) {
         return out.refusals.front().text;
     }
     if (!out.disagreements.empty()) {
-        return out.disagreements.front().text;
+        // The import's --force takes the source; a patch has no such way.
+        std::string text = out.disagreements.front().text;
+        constexpr std::string_view force = "; --force takes the source";
+        if (text.size() > force.size() &&
+            text.compare(text.size() - force.size(), force.size(), force) == 0) {
+            text.erase(text.size() - force.size());
+        }
+        return text;
     }
     if (!out.notes.empty()) {
         // An import takes the source and says so; a patch whose derived
@@ -379,8 +387,8 @@ patch_problem read_operations(std::string_view text, parsed_patch& out) {
     for (std::size_t i = 0; i < ops.size(); ++i) {
         if (ops[i].derived) {
             if (!covered(ops[i].source)) {
-                return {operation_text(i) + ": " + ops[i].path + " is derived from " +
-                        ops[i].source + ", which the patch does not replace"};
+                return {operation_text(i) + ": " + cli::shown(ops[i].path) + " is derived from " +
+                        cli::shown(ops[i].source) + ", which the patch does not replace"};
             }
             continue;
         }

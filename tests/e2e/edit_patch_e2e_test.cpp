@@ -102,6 +102,11 @@ TEST(EditPatch, AWrongPatchIsRefusedBeforeAnyModel) {
         // A hostile path stays escaped.
         {"[{\"op\":\"replace\",\"path\":\"/globals/\\u001b[2Jx\",\"value\":1}]", 1,
          "cannot apply patch.json: operation 1: no field /globals/\\x1B[2Jx"},
+        {"[{\"op\":\"replace\",\"path\":\"/sections/1/stops/2/record_bytes/"
+         "\\u009b1m\",\"value\":1}]",
+         1,
+         "cannot apply patch.json: operation 1: /sections/1/stops/2/record_bytes/\\xC2\\x9B1m is "
+         "derived from /sections/1/stops/2/voice, which the patch does not replace"},
     };
     temp_dir dir;
     const std::string model = dir.write_model("organ.bin", base_model());

@@ -18,8 +18,6 @@
 #include "fuzz/fuzz_merge.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 
-#include "cli/messages.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     edit::parsed_patch parsed;
     const edit::patch_problem problem = edit::read_patch(patch, parsed);
-    fuzz::require(escaped(cli::shown(problem.text)));
+    fuzz::require(escaped(problem.text));
     fuzz::require(!written_by_diff || problem.text.empty());
     if (problem.text.empty()) {
         static model_image model{};
