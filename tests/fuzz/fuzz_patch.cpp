@@ -8,18 +8,22 @@
 // - a patch organdump-diff wrote, unchanged, is read, turns the fixed model
 //   into the input's model, and leaves that model as it is;
 // - organdump-edit's run entry with --patch on the fixed model as a file
-//   ends in 0, 1 or 2, and writes nothing when the reader refused the
-//   patch.
+//   ends in 0, 1 or 2, writes nothing when the reader refused the patch,
+//   and what it writes on standard error passes the terminal check
+//   (fuzz_terminal.hpp).
 #include "diff/diff_run.hpp"
 #include "edit/edit_run.hpp"
 #include "edit/patch.hpp"
 #include "fuzz/fuzz_compare.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "fuzz/fuzz_merge.hpp"
+#include "fuzz/fuzz_streams.hpp"
+#include "fuzz/fuzz_terminal.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -28,13 +32,7 @@
 namespace {
 
 bool escaped(std::string_view text) {
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+    return organdump::fuzz::terminal_safe(text) && text.find('\n') == std::string_view::npos;
 }
 
 } // namespace
@@ -95,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           out_path,         model_path};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
                     args[4].data(), args[5].data(), args[6].data(), nullptr};
+    static const fuzz::run_streams io = fuzz::make_run_streams();
+    fuzz::capture_standard_error(io);
     const int status = edit::run_edit(7, argv);
+    const std::string err = fuzz::released_standard_error(io);
+    if (!fuzz::terminal_safe(err)) {
+        std::fprintf(stderr, "organdump_fuzz_patch: a control byte reached standard error:\n%s",
+                     err.c_str());
+        std::abort();
+    }
     fuzz::require(status == 0 || status == 1 || status == 2);
     fuzz::require(problem.text.empty() || ::access(out_path.c_str(), F_OK) != 0);
     return 0;
