@@ -185,19 +185,29 @@ void store(const patch_operation& op, model_image& model) {
     }
 }
 
+void store_part(const patch_operation& op, model_image& model, finding_sink& out);
+
 // "the patch expects 5 (VALLOTTI), the model holds 2 (WERCKMEISTER III)":
 // the first difference of what the model holds against what it would
 // hold with the tested value, as organdump-diff shows its sides.
 std::string conflict_text(const patch_operation& op, const model_image& model) {
     static model_image expected{};
     expected = model;
-    store(op, expected);
+    std::size_t first = op.first;
+    std::size_t end = op.first + op.mask.size();
+    if (op.part != patch_operation::text_part::none) {
+        finding_sink ignored;
+        store_part(op, expected, ignored);
+        first = op.place.where.entry->offset;
+        end = first + op.place.where.entry->rows;
+    } else {
+        store(op, expected);
+    }
     const compare::model_names names = compare::plain_names();
     compare::comparison c;
-    const std::size_t end = op.first + op.mask.size();
     for (int area = 0; area < compare::area_count && c.differences.empty(); ++area) {
         const compare::area_bounds b = compare::area_span(area);
-        if (b.first < end && op.first < b.end) {
+        if (b.first < end && first < b.end) {
             compare::compare_area(model, expected, names, {}, area, c);
         }
     }
@@ -234,6 +244,144 @@ std::string view_problem(const patch_operation& op, const model_image& model) {
     }
     return op.path + ": a field of " + view_text(t.entry->view) + ", but " +
            pointer::stop_pointer(t.section, t.stop) + " holds " + view_text(v);
+}
+
+// The text of a text field in the text form set_text takes (a backslash
+// doubled, every other byte as it is).
+std::string text_form(const model_image& model, const catalogue_entry& e) {
+    std::string out;
+    for (const char c : model_text(model, L::text_field{e.offset, e.rows})) {
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return out;
+}
+
+// The bytes behind a text field's zero as the export writes them: null
+// when they are all zero.
+byte_list after_zero_of(const model_image& model, const catalogue_entry& e) {
+    byte_list b;
+    const std::size_t length = model_text(model, L::text_field{e.offset, e.rows}).size();
+    bool all_zero = true;
+    for (std::size_t i = length + 1; i < e.rows; ++i) {
+        all_zero = all_zero && model[e.offset + i] == 0;
+    }
+    b.null = all_zero;
+    b.array = !all_zero;
+    for (std::size_t i = length + 1; !all_zero && i < e.rows; ++i) {
+        b.add(true, model[e.offset + i]);
+    }
+    return b;
+}
+
+// Stores a part of a text field into model; its refusals into out.
+void store_part(const patch_operation& op, model_image& model, finding_sink& out) {
+    const setter s{model, false, true, out};
+    const target& t = op.place.where;
+    switch (op.part) {
+    case patch_operation::text_part::text: {
+        const byte_list after = after_zero_of(model, *t.entry);
+        set_text(s, t, op.text, &after);
+        return;
+    }
+    case patch_operation::text_part::after_zero:
+        set_text(s, t, text_form(model, *t.entry), &op.after);
+        return;
+    case patch_operation::text_part::after_zero_byte:
+        // The export writes bytes behind the zero that are all zero as
+        // null, which has no elements.
+        if (after_zero_of(model, *t.entry).null) {
+            s.refuse(pointer_text(t) +
+                     ": no such element: the bytes behind the text's zero are "
+                     "all zero, which the export writes as null; replace " +
+                     pointer_text(target{target_kind::after_zero, t.entry}) + " as a whole");
+            return;
+        }
+        set_after_zero_byte(s, t, op.text);
+        return;
+    case patch_operation::text_part::none:
+        return;
+    }
+}
+
+// Whether model holds a part of a text field: storing it changes nothing.
+bool holds_part(const patch_operation& op, const model_image& model) {
+    static model_image scratch{};
+    scratch = model;
+    finding_sink out;
+    store_part(op, scratch, out);
+    const catalogue_entry& e = *op.place.where.entry;
+    return !out.refused() &&
+           std::memcmp(scratch.data() + e.offset, model.data() + e.offset, e.rows) == 0;
+}
+
+// A pointer to a part of a text field: its value read (a string for the
+// text, null or an array of bytes for after_zero, a number for one of its
+// bytes) and tried on a model of zero bytes; "" or why it is wrong.
+std::string take_part(std::string_view path, std::string_view value, patch_operation& op) {
+    const target& t = op.place.where;
+    const auto ends = [&](std::string_view tail) {
+        return path.size() > tail.size() && path.substr(path.size() - tail.size()) == tail;
+    };
+    using part = patch_operation::text_part;
+    if (t.kind == target_kind::text && ends("/text")) {
+        op.part = part::text;
+    } else if (t.kind == target_kind::after_zero) {
+        op.part = t.index_count == 1 ? part::after_zero_byte : part::after_zero;
+    } else {
+        return {};
+    }
+    json_cursor c = start_cursor(value, document_depth_limit);
+    const json_token token = c.next();
+    std::string_view text;
+    json_number n;
+    if (op.part == part::text) {
+        if (token != json_token::string || !c.string(text)) {
+            return pointer_text(t) + "/text: expected a string";
+        }
+        op.text = std::string(text);
+    } else if (op.part == part::after_zero_byte) {
+        if (token != json_token::number || !c.number(n) || !n.integer) {
+            return pointer_text(t) + ": expected a number";
+        }
+        op.text = std::to_string(n.as_int64());
+    } else if (token == json_token::null) {
+        c.null();
+        op.after.null = true;
+    } else if (token == json_token::array) {
+        c.open();
+        bool first = true;
+        while (c.element(first)) {
+            if (c.next() == json_token::number && c.number(n) && n.integer) {
+                op.after.add(true, n.as_int64());
+            } else {
+                c.skip();
+                op.after.add(false, 0);
+            }
+        }
+        op.after.array = true;
+    } else {
+        return pointer_text(t) + ": expected null or an array of bytes";
+    }
+    if (!c.finish()) {
+        return pointer_text(t) + ": expected a JSON value";
+    }
+    // Tried on a model of zero bytes (an empty text, no bytes behind it),
+    // or for one byte behind the zero on one whose text is empty and
+    // whose bytes behind it are all there: the value's own faults.
+    static model_image trial{};
+    trial.fill(0);
+    if (op.part == part::after_zero_byte) {
+        trial[t.entry->offset + t.entry->rows - 1] = 1;
+    }
+    // The bytes behind the zero of a text as long as their count leaves.
+    if (op.part == part::after_zero && op.after.array && op.after.count < t.entry->rows) {
+        std::fill_n(trial.data() + t.entry->offset, t.entry->rows - 1 - op.after.count,
+                    std::uint8_t{'a'});
+    }
+    finding_sink out;
+    store_part(op, trial, out);
+    trial.fill(0);
+    return out.refusals.empty() ? std::string() : out.refusals.front().text;
 }
 
 patch_problem read_operations(std::string_view text, parsed_patch& out);
@@ -349,10 +497,12 @@ patch_problem read_operations(std::string_view text, parsed_patch& out) {
                 continue;
             }
             op.place.where = r.where;
-            if (r.where.kind == target_kind::text && path.size() > 5 &&
-                path.substr(path.size() - 5) == "/text") {
-                return {at + ": " + quoted(path) + ": give the text as a whole, " +
-                        path.substr(0, path.size() - 5) + ", with its text and after_zero"};
+            if (std::string wrong = take_part(path, value, op); !wrong.empty()) {
+                return {at + ": " + wrong};
+            }
+            if (op.part != patch_operation::text_part::none) {
+                out.operations.push_back(std::move(op));
+                continue;
             }
         }
         if (std::string wrong = take_bits(value, op); !wrong.empty()) {
@@ -417,12 +567,24 @@ void apply_patch(const parsed_patch& p, model_image& model, findings& f) {
             f.refusals.push_back(std::move(wrong));
             continue;
         }
+        const bool part = op.part != patch_operation::text_part::none;
+        if (!op.test && part) {
+            finding_sink out;
+            store_part(op, model, out);
+            for (const finding_sink::item& i : out.refusals) {
+                f.refusals.push_back(i.text);
+            }
+            continue;
+        }
         if (!op.test) {
             store(op, model);
             continue;
         }
-        if (holds(op, model) ||
-            (op.paired >= 0 && holds(ops[static_cast<std::size_t>(op.paired)], model))) {
+        const auto held = [&](const patch_operation& o) {
+            return o.part != patch_operation::text_part::none ? holds_part(o, model)
+                                                              : holds(o, model);
+        };
+        if (held(op) || (op.paired >= 0 && held(ops[static_cast<std::size_t>(op.paired)]))) {
             continue;
         }
         // A message names the first conflicts only (organdump-edit shows

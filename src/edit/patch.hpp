@@ -18,7 +18,10 @@
 // alongside its source, which sets it: it is checked to be derived from a
 // member the patch replaces, and not stored. A stop's voice record as a
 // whole is a member too (/sections/K/stops/S/voice, the object of one
-// view's members), as the patch of a stop whose view changes gives it.
+// view's members), as the patch of a stop whose view changes gives it. A
+// text's parts (.../text, .../after_zero, .../after_zero/N) are taken as a
+// script writes them, each against the other part the model holds, as an
+// RFC 6902 implementation applies them to the export.
 //
 // Use:
 //   parsed_patch p;
@@ -29,6 +32,7 @@
 
 #include "edit/apply.hpp"
 #include "edit/import_stream.hpp"
+#include "edit/store.hpp"
 #include "model/image.hpp"
 
 #include <cstddef>
@@ -50,6 +54,14 @@ struct patch_operation {
     std::vector<std::uint8_t> mask;
     std::vector<std::uint8_t> bits;
     int paired = -1; // a test: the replace of the same path after it
+    // A part of a text field (.../text, .../after_zero, .../after_zero/N),
+    // whose bytes depend on the other part the model holds: stored through
+    // the setter, model by model. text: the text in its text form, or the
+    // byte's value; after: the bytes behind the zero.
+    enum class text_part : std::uint8_t { none, text, after_zero, after_zero_byte };
+    text_part part = text_part::none;
+    std::string text;
+    byte_list after;
 };
 
 struct parsed_patch {

@@ -94,6 +94,13 @@ TEST(EditPatch, AWrongPatchIsRefusedBeforeAnyModel) {
         {"[{\"op\":\"replace\",\"path\":\"/sections/1/stops/2/record_bytes/3\",\"value\":1}]", 1,
          "cannot apply patch.json: operation 1: /sections/1/stops/2/record_bytes/3 is derived "
          "from /sections/1/stops/2/voice, which the patch does not replace"},
+        {"[{\"op\":\"replace\",\"path\":\"/globals/model_name/text\",\"value\":5}]", 1,
+         "cannot apply patch.json: operation 1: /globals/model_name/text: expected a string"},
+        {"[{\"op\":\"replace\",\"path\":\"/globals/model_name/text\",\"value\":"
+         "\"12345678901234\"}]",
+         1,
+         "cannot apply patch.json: operation 1: /globals/model_name: the text is 14 bytes; the "
+         "field holds 13 (12 and the terminating zero)"},
         {"[{\"op\":\"test\",\"path\":\"/sections/1/keyboard/enc_map\",\"value\":1}]", 1,
          "cannot apply patch.json: operation 1: a test of the derived member "
          "\"/sections/1/keyboard/enc_map\"; test its source /globals/enc_map/1"},

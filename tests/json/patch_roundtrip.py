@@ -160,6 +160,31 @@ def main():
                 failures.append(f"{name}: organdump-edit --patch on another value: status {refused.returncode}: "
                                 f"{refused.stderr!r}")
 
+        # A patch of a text's parts, as a script writes one: the text, the
+        # bytes behind its zero and one of them, each applied by jsonpatch to
+        # the export and by organdump-edit --patch to the model alike.
+        parts = [
+            [{"op": "test", "path": "/globals/model_name/text", "value": "St. Cecilia"},
+             {"op": "replace", "path": "/globals/model_name/text", "value": "Organ\\x01"}],
+            [{"op": "replace", "path": "/globals/model_name/text", "value": "Organ"},
+             {"op": "replace", "path": "/globals/model_name/after_zero", "value": [0, 0, 7, 0, 0, 0, 0]},
+             {"op": "replace", "path": "/globals/model_name/after_zero/3", "value": 9}],
+        ]
+        exported = json.loads(run(prefix, [tool["organdump-json"], demo_path]).stdout)
+        for n, patch in enumerate(parts):
+            patch_path = os.path.join(work, f"parts-{n}.json")
+            write(patch_path, json.dumps(patch).encode())
+            document = jsonpatch.apply_patch(exported, patch)
+            by_import = os.path.join(work, f"parts-{n}-import.bin")
+            by_patch = os.path.join(work, f"parts-{n}-patch.bin")
+            back = run(prefix, [tool["organdump-edit"], "-q", "-o", by_import, "--force", "--import", "-"],
+                       stdin=json.dumps(document).encode())
+            applied = run(prefix, [tool["organdump-edit"], "-q", "--patch", patch_path, "-o", by_patch, demo_path])
+            if back.returncode != 0 or applied.returncode != 0 or applied.stderr or \
+                    read(by_import) != read(by_patch):
+                failures.append(f"parts-{n}: jsonpatch and organdump-edit --patch disagree: "
+                                f"{back.stderr!r} {applied.stderr!r}")
+
     for f in failures:
         print(f, file=sys.stderr)
     return 1 if failures else 0
