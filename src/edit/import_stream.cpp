@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace organdump::edit {
 namespace {
@@ -1246,7 +1248,29 @@ void read_model_member(importer& im) {
 
 bool import_member(std::string_view text, const member_place& at, model_image& model,
                    finding_sink& out) {
-    importer im{start_cursor(text, document_depth_limit), setter{model, false, true, out}, {}};
+    // An importer is made once for each model and findings it is used
+    // with (a patch is read with two of each): its derived views, which a
+    // member's value has not, are kilobytes to clear.
+    struct made {
+        model_image* model;
+        finding_sink* out;
+        std::unique_ptr<importer> im;
+    };
+    static std::vector<made> importers;
+    importer* found = nullptr;
+    for (const made& m : importers) {
+        found = m.model == &model && m.out == &out ? m.im.get() : found;
+    }
+    if (found == nullptr) {
+        importers.push_back(
+            {&model, &out,
+             std::make_unique<importer>(importer{
+                 start_cursor({}, document_depth_limit), setter{model, false, true, out}, {}})});
+        found = importers.back().im.get();
+    }
+    importer& im = *found;
+    im.c = start_cursor(text, document_depth_limit);
+    im.tail.clear();
     im.entry_end = static_cast<finding_key>(-1);
     im.row_unit = 1;
     const target& t = at.where;

@@ -126,9 +126,17 @@ model_image& ones_image() {
 std::string take_bits(std::string_view value, patch_operation& op) {
     model_image& zero = zero_image();
     model_image& ones = ones_image();
-    finding_sink out;
+    // The findings of the two, kept with their images (the importer of
+    // each pair is made once).
+    static finding_sink out;
+    static finding_sink ignored;
+    for (finding_sink* sink : {&out, &ignored}) {
+        sink->refusals.clear();
+        sink->notes.clear();
+        sink->disagreements.clear();
+        sink->key = 0;
+    }
     import_member(value, op.place, zero, out);
-    finding_sink ignored;
     import_member(value, op.place, ones, ignored);
     const span at = span_of(op.place);
     op.first = at.first;
