@@ -456,8 +456,7 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
             say(prefix + found.refusals[i]);
         }
         if (found.refusals.size() > shown_at_most) {
-            say(prefix + "and " + std::to_string(found.refusals.size() - shown_at_most) +
-                " more");
+            say(prefix + "and " + std::to_string(found.refusals.size() - shown_at_most) + " more");
         }
         say(prefix + "nothing written");
         return exit_refused;

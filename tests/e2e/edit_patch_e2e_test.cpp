@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace organdump {
@@ -178,6 +179,19 @@ TEST(EditPatch, ManyModelsEachOnItsOwn) {
                        "Summary: fields 2, sections 1, unnamed bytes 0, differing bytes 2\n");
     EXPECT_EQ(one.err, p + dir.file("d.bin") +
                            ": written: fields 2, sections 1, unnamed bytes 0, differing bytes 2\n");
+
+    // A model of two names (a hard link) is refused as the writer refuses
+    // it, and the others are written.
+    const std::string linked = dir.file("linked.bin");
+    ASSERT_EQ(::link(b.c_str(), linked.c_str()), 0);
+    const auto hard = run_edit_tool({"-q", "-e", "/globals/pitch=8", "--in-place", a, linked});
+    EXPECT_EQ(hard.status, 1);
+    EXPECT_EQ(hard.err, p + "cannot write " + linked +
+                            ": the file has 2 names (hard links), and a new file would part it "
+                            "from the others; --force replaces this name alone\n");
+    EXPECT_EQ(static_cast<unsigned char>(testkit::read_file(a)[L::pitch.offset]), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(testkit::read_file(linked)[L::pitch.offset]), 7u);
+    ASSERT_EQ(::unlink(linked.c_str()), 0);
 
     // A model that cannot be read is trouble, and the others are written.
     const auto missing =
