@@ -32,6 +32,16 @@ template <const auto& F> constexpr const char* choice_of(std::int64_t v) {
     return choice_text(layout::props_of<F>(), v);
 }
 
+// The label table that field F's row binds (fields.def); a field whose row
+// binds none does not compile. The report's labels take their table from
+// here (label_of, output/labels.hpp), so that a field and its table are
+// named together once.
+template <const auto& F> constexpr const label_table& labels_of() {
+    static_assert(layout::entry_of<F>().labelled,
+                  "labels_of: the field's row binds no label table");
+    return *layout::entry_of<F>().labels;
+}
+
 // A quantity: v * scale + added, in the field's unit (25 in 10 ms steps is
 // 250 msec; the E.M. impulse is 20 ms a step from 40 ms).
 constexpr std::int64_t quantity_value(const field_props& p, std::int64_t v) {
