@@ -529,12 +529,12 @@ void globals_schema(writer& w) {
     end_object(w, o);
 }
 
-// The per-keyboard view of the global arrays of `count` rows.
-void per_keyboard_schema(writer& w, std::size_t count, const member_name& m) {
+// The per-keyboard view of the global arrays whose indices naming names.
+void per_keyboard_schema(writer& w, indices naming, const member_name& m) {
     object_schema o;
     begin_object(w, o, m.description, true);
     for (const catalogue_entry& e : L::global_entries) {
-        if (!per_keyboard_entry(e, count)) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
         property(w, o, e.name);
@@ -690,11 +690,11 @@ void section_schema(writer& w) {
     integer_member(w, o, N::number, 1, 8);
     scalar_member(w, o, "string", N::name);
     property(w, o, N::keyboard);
-    per_keyboard_schema(w, L::keyboard_count, N::keyboard);
+    per_keyboard_schema(w, indices::section, N::keyboard);
     property(w, o, N::physical_keyboard);
     begin_choice(w, "oneOf");
     null_schema(w, "Sections 6 and 7 have no physical keyboard.");
-    per_keyboard_schema(w, L::phys_keyboard_count, N::physical_keyboard);
+    per_keyboard_schema(w, indices::keyboard, N::physical_keyboard);
     end_choice(w, N::physical_keyboard.description, true);
     property(w, o, N::stops);
     begin_array(w, L::stops_per_keyboard, N::stops.description, false);

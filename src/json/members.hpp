@@ -146,10 +146,12 @@ inline constexpr member_name reason{"reason", "Why it is a problem, in words."};
 
 // What the export writes and the schema lists alike, in the document's order.
 
-// The global arrays with an element for each of `count` keyboard sections
-// (8) or physical keyboards (6): a section's keyboard or physical_keyboard.
-inline bool per_keyboard_entry(const catalogue_entry& e, std::size_t count) {
-    return e.kind == entry_kind::value && e.region == entry_region::global && e.rows == count;
+// The global arrays whose indices name keyboard sections (indices::section)
+// or physical keyboards (indices::keyboard), as their rows in fields.def
+// say: a section's keyboard or physical_keyboard.
+inline bool per_keyboard_entry(const catalogue_entry& e, indices naming) {
+    return e.kind == entry_kind::value && e.region == entry_region::global &&
+           e.row_indices == naming;
 }
 
 // The readings of a stop's voice record (view), and the word of a view.

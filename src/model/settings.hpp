@@ -157,6 +157,7 @@ double step_cents(int v);
 // CUSTOM 1 to CUSTOM 4 follow the named temperaments.
 inline constexpr int first_custom_temperament = 19;
 inline constexpr int custom_temperament_count = 4;
+static_assert(custom_temperament_count == layout::index_count(indices::custom));
 
 // The label table says the same: the last entries of temperament_names are
 // "CUSTOM 1" to "CUSTOM 4", at first_custom_temperament on.
