@@ -2,14 +2,15 @@
 //
 // Every byte of the image is declared once, in the field catalogue
 // (fields.def): each field by name, with its element type, its offset, its
-// shape, its label table, its properties and what its indices name, and each byte range that no field interprets as
-// a named unused range. From that one declaration this header makes the
-// field descriptors that the accessors of model.hpp take (none of them casts
-// the image to a struct), the run-time entry lists of the catalogue
-// (catalogue.hpp explains how to walk them), and the static_asserts at the
-// end, which prove that the lists are in file order, that every element lies
-// in its region, and that the entries cover every byte of the image exactly
-// once.
+// shape, its label table, its properties and what its indices name, and
+// each byte range that no field interprets as a named unused range. From
+// that one declaration this header makes the field descriptors that the
+// accessors of model.hpp take (none of them casts the image to a struct),
+// the run-time entry lists of the catalogue (catalogue.hpp explains how to
+// walk them), and the static_asserts at the end, which prove that the lists
+// are in file order, that every element lies in its region, that the
+// entries cover every byte of the image exactly once, and that a field's
+// named indices are as many as its rows.
 #pragma once
 
 #include "model/field_props.hpp"
@@ -279,16 +280,16 @@ constexpr catalogue_entry entry_of(const char* name, entry_region region, voice_
                                    entry_kind kind, const field<T, N0, N1>& f,
                                    const label_table* labels, bool labelled,
                                    const field_props& props, indices row_indices) {
-    return {name,     region,    view, kind, value_type_of<T>(), std::is_signed_v<T>,
-            f.offset, sizeof(T), N0,   N1,   f.row_stride,       f.col_stride,
+    return {name,     region,    view,  kind,       value_type_of<T>(), std::is_signed_v<T>,
+            f.offset, sizeof(T), N0,    N1,         f.row_stride,       f.col_stride,
             labels,   labelled,  props, row_indices};
 }
 
 // A text field: its width bytes as rows of one.
 constexpr catalogue_entry entry_of(const char* name, entry_region region, const text_field& f) {
-    catalogue_entry e = entry_of(name, region, voice_view::none, entry_kind::text,
-                                 field<u8>{f.offset}, nullptr, false, props::none,
-                                 indices::counted);
+    catalogue_entry e =
+        entry_of(name, region, voice_view::none, entry_kind::text, field<u8>{f.offset}, nullptr,
+                 false, props::none, indices::counted);
     e.rows = f.width;
     return e;
 }
@@ -430,8 +431,7 @@ namespace proof {
 
 // Every field whose indices are named has as many rows as its naming has
 // names, and only a field of more than one row is named.
-template <std::size_t N>
-constexpr bool indices_fit(const std::array<catalogue_entry, N>& list) {
+template <std::size_t N> constexpr bool indices_fit(const std::array<catalogue_entry, N>& list) {
     for (const catalogue_entry& e : list) {
         if (e.row_indices != indices::counted &&
             (e.kind != entry_kind::value || e.rows != index_count(e.row_indices))) {
