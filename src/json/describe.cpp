@@ -5,6 +5,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/settings.hpp"
 #include "project_version.hpp"
 #include "json/export.hpp"
 #include "json/members.hpp"
@@ -94,6 +95,22 @@ void write_place(writer& w, const member_place& m) {
     w.number(static_cast<std::int64_t>(m.element_size));
     w.key("strides");
     sizes(w, m.strides);
+    // What the indices of each dimension name, as the field's row says
+    // (fields.def): a keyboard section's by its keyboard's name.
+    w.key("index_names");
+    w.begin_array();
+    for (std::size_t d = 0; d < m.shape.size(); ++d) {
+        if (d != 0 || m.entry == nullptr || m.entry->row_indices == indices::counted) {
+            w.null();
+            continue;
+        }
+        w.begin_array();
+        for (std::size_t i = 0; i < m.shape[d]; ++i) {
+            w.string(element_name(*m.entry, 0, i, keyboard_names));
+        }
+        w.end_array();
+    }
+    w.end_array();
     w.key("labels");
     if (m.entry != nullptr && m.entry->labels != nullptr) {
         w.begin_object();
