@@ -10,6 +10,7 @@
 #include "json/export.hpp"
 #include "json/members.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -188,6 +189,80 @@ member_place entry_place(const char* part, const catalogue_entry& e) {
     return m;
 }
 
+// The member of voice entry e in stop (k, s).
+member_place voice_place(const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
+                              "/voice/" + e.name,
+                   .offset = voice_element_offset(e, k, s),
+                   .type = kind_type(e),
+                   .element_size = e.element_size,
+                   .entry = &e,
+                   .view = view_word(e.view)};
+    if (e.kind == entry_kind::unused || e.element_count() != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
+    }
+    return m;
+}
+
+// The member of per-stop entry e in stop (k, s).
+member_place panning_place(const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
+                              "/panning/" + e.name,
+                   .offset = per_stop_element_offset(e, 0, k, s),
+                   .type = L::facts_of(e.type).name,
+                   .element_size = e.element_size,
+                   .entry = &e};
+    if (e.cols != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.row_stride};
+    }
+    return m;
+}
+
+// A member that every stop has, as write_place writes it after another
+// member, cut into what is the same for every stop: the separator and the
+// text up to the stop's numbers in the pointer ("/sections/"), the rest of
+// the pointer up to the offset's digits, and everything after them.
+struct stop_member_text {
+    std::string head;
+    std::string middle;
+    std::string tail;
+    const catalogue_entry* entry;
+    bool voice; // a voice entry; else a per-stop entry
+};
+
+stop_member_text cut_member(bool pretty, member_place m, const catalogue_entry* e, bool voice) {
+    // Written between two nulls, at the depth of the document's members,
+    // with an offset that nothing else in the member spells.
+    constexpr std::size_t mark = 999999999;
+    m.offset = mark;
+    writer t(pretty);
+    t.begin_object();
+    t.key("members");
+    t.begin_array();
+    t.null();
+    write_place(t, m);
+    t.null();
+    t.end_array();
+    t.end_object();
+    const document d = t.take();
+    const std::string_view text = d.view();
+    const std::size_t first = text.find("null") + 4;
+    const std::size_t last = text.rfind("null");
+    const std::size_t separator = text.find('{', first) - first;
+    // The separator, the member, the separator.
+    const std::string_view member = text.substr(first, last - separator - first);
+    const std::string_view stop = "/sections/0/stops/0";
+    const std::size_t at_stop = member.find(stop);
+    const std::string mark_text = std::to_string(mark);
+    const std::size_t at_offset = member.find(mark_text);
+    const std::size_t numbers = std::string_view("/sections/").size();
+    return {std::string(member.substr(0, at_stop + numbers)),
+            std::string(member.substr(at_stop + stop.size(), at_offset - at_stop - stop.size())),
+            std::string(member.substr(at_offset + mark_text.size())), e, voice};
+}
+
 } // namespace
 
 void write_layout(writer& w) {
@@ -227,38 +302,36 @@ void write_layout(writer& w) {
             write_place(w, entry_place("/globals/", e));
         }
     }
+    // The members of every stop: each made once for stop (0, 0) and cut
+    // where a stop's numbers and its offset go; what lies between the
+    // offset of one member and the numbers of the next is copied at once.
+    std::vector<stop_member_text> texts;
+    for (const catalogue_entry& e : L::voice_entries) {
+        texts.push_back(cut_member(w.indented(), voice_place(e, 0, 0), &e, true));
+    }
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region == entry_region::per_stop) {
+            texts.push_back(cut_member(w.indented(), panning_place(e, 0, 0), &e, false));
+        }
+    }
+    for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        texts[i].head = texts[i - 1].tail + texts[i].head;
+    }
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
-            const std::string stop =
-                "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
-            for (const catalogue_entry& e : L::voice_entries) {
-                member_place m{.pointer = stop + "/voice/" + e.name,
-                               .offset = voice_element_offset(e, k, s),
-                               .type = kind_type(e),
-                               .element_size = e.element_size,
-                               .entry = &e,
-                               .view = view_word(e.view)};
-                if (e.kind == entry_kind::unused || e.element_count() != 1) {
-                    m.shape = {e.rows};
-                    m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
-                }
-                write_place(w, m);
+            const std::string numbers =
+                std::to_string(k) + "/stops/" + std::to_string(s); // "1/stops/4"
+            for (const stop_member_text& t : texts) {
+                const std::size_t offset = t.voice ? voice_element_offset(*t.entry, k, s)
+                                                   : per_stop_element_offset(*t.entry, 0, k, s);
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+                w.written(t.head);
+                w.written(numbers);
+                w.written(t.middle);
+                w.written(std::string_view(digits, static_cast<std::size_t>(end - digits)));
             }
-            for (const catalogue_entry& e : L::global_entries) {
-                if (e.region != entry_region::per_stop) {
-                    continue;
-                }
-                member_place m{.pointer = stop + "/panning/" + e.name,
-                               .offset = per_stop_element_offset(e, 0, k, s),
-                               .type = L::facts_of(e.type).name,
-                               .element_size = e.element_size,
-                               .entry = &e};
-                if (e.cols != 1) {
-                    m.shape = {e.rows};
-                    m.strides = {e.row_stride};
-                }
-                write_place(w, m);
-            }
+            w.written(texts.back().tail);
         }
     }
     w.end_array();
