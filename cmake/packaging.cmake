@@ -297,9 +297,9 @@ set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "report, JSON export, comparison, editor and HTML page of organ model files")
+    "report, JSON export, comparison, merge, editor and HTML page of organ models")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Five programs for the raw model file of a digital classical organ:
+    "Six programs for the raw model file of a digital classical organ:
  - organdump prints an exact, human-readable report of everything the model
    holds: header and scope flags, tremulants, tuning and temperaments,
    keyboard options, wind model, audio outputs and volumes, MIDI settings,
@@ -310,6 +310,8 @@ set(CPACK_PACKAGE_DESCRIPTION
  - organdump-diff names every field that differs between two models;
  - organdump-edit sets fields of a model by name, or builds one from a JSON
    document, and writes it safely;
+ - organdump-merge merges two sets of changes to one model field by field,
+   as a git merge driver;
  - organdump-html writes one self-contained HTML page of a model.
 A demo organ to try them on is installed with the examples.")
 set(CPACK_PACKAGE_CONTACT "${ORGANDUMP_MAINTAINER}")

@@ -4,6 +4,7 @@
 
 #include "project_version.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
@@ -61,6 +62,19 @@ std::string_view long_name_part(const char* element) {
 
 void put(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
+}
+
+// The status of an answer on standard output once it is written: 0, or,
+// when the output could not take it all, the program's trouble status
+// after the message "cannot write the WHAT: <error>" (errno is cleared
+// before the answer is written, so that it is the write's).
+int answered(const program& p, const char* what) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    report(p, std::string("cannot write the ") + what + ": " + std::strerror(error));
+    return p.trouble_status;
 }
 
 // The left column of an option's help line.
@@ -190,6 +204,14 @@ std::string operand_count_problem(const command_line& line, int models) {
     return {};
 }
 
+std::string standard_input_problem(const char* const* models, std::size_t count) {
+    std::size_t readers = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        readers += models[i] != nullptr && is_standard_input(models[i]) ? 1 : 0;
+    }
+    return readers > 1 ? "only one model can be read from standard input" : "";
+}
+
 int print_help(const program& p) {
     std::string text = std::string("Usage: ") + p.name + " " + p.usage + "\n";
     text.append(p.description).append("\n");
@@ -222,18 +244,20 @@ int print_help(const program& p) {
     }
     text.append("\n").append(p.epilogue);
     text.append("Report bugs to: ").append(bug_report_address).append("\n");
+    errno = 0;
     put(stdout, text);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : p.trouble_status;
+    return answered(p, "help");
 }
 
 int print_version(const program& p) {
+    errno = 0;
     std::printf("%s (%s) %s\n", p.name, project_name, project_version);
     std::fputs("Copyright (c) 2026 the organdump authors\n"
                "License MIT: <https://opensource.org/licenses/MIT>.\n"
                "This is free software: you are free to change and redistribute it.\n"
                "There is NO WARRANTY, to the extent permitted by law.\n",
                stdout);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : p.trouble_status;
+    return answered(p, "version");
 }
 
 int answer_without_run(const program& p, const command_line& line) {

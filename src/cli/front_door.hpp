@@ -81,9 +81,16 @@ int wrong_command_line(const program& p, const std::string& problem);
 // problem: a missing model, a map without its directory, too many.
 std::string operand_count_problem(const command_line& line, int models);
 
+// The problem of a run that would read standard input ("-") for more than
+// one model, which it holds only once: "only one model can be read from
+// standard input"; empty when at most one of the count models (nullptr
+// entries skipped) is "-".
+std::string standard_input_problem(const char* const* models, std::size_t count);
+
 // Prints the help (usage, description, options, epilogue, where to report
-// bugs) or the version on standard output; returns 0, or p.trouble_status
-// when standard output could not take it.
+// bugs) or the version on standard output; returns 0, or, when standard
+// output could not take it, prints "PROG: cannot write the help: <error>"
+// (or "the version") on standard error and returns p.trouble_status.
 int print_help(const program& p);
 int print_version(const program& p);
 

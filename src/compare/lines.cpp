@@ -446,6 +446,43 @@ std::string_view side_text(const difference& d, const diff_side& side) {
     return std::string_view(reinterpret_cast<const char*>(side.bytes), n);
 }
 
+std::string side_line_text(const difference& d, const diff_side& side) {
+    std::string out(line_bound(d), '\0');
+    out.resize(static_cast<std::size_t>(put_side(out.data(), d, side) - out.data()));
+    return out;
+}
+
+conflict_texts conflict_side_texts(const merge_conflict& c) {
+    difference d = c.member;
+    if (d.kind == difference_kind::text) {
+        // side_text shows the sides of d.a and d.b: two that hold the same
+        // text up to the first zero byte, when there are two, so that the
+        // bytes behind it show on every side.
+        const auto visible = [&](const diff_side& side) {
+            return std::string_view(reinterpret_cast<const char*>(side.bytes),
+                                    text_length(side.bytes, d.size));
+        };
+        if (visible(c.ours) == visible(c.member.a)) {
+            d.b = c.ours;
+        } else if (visible(c.ours) == visible(c.member.b)) {
+            d.a = c.ours;
+        }
+    }
+    conflict_texts t{side_line_text(d, c.member.a), side_line_text(d, c.ours),
+                     side_line_text(d, c.member.b)};
+    if (d.kind == difference_kind::class_change) {
+        const auto note = [&](std::string& text, const diff_side& side) {
+            if (side.value == c.member.a.value &&
+                std::memcmp(side.bytes, c.member.a.bytes, d.size) != 0) {
+                text.append(" (record changed)");
+            }
+        };
+        note(t.ours, c.ours);
+        note(t.theirs, c.member.b);
+    }
+    return t;
+}
+
 std::size_t difference_line_bound(const difference& d) {
     return line_bound(d);
 }

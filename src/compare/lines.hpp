@@ -18,6 +18,7 @@
 #pragma once
 
 #include "compare/compare.hpp"
+#include "compare/merge.hpp"
 #include "model/pointer.hpp"
 
 #include <cstddef>
@@ -54,6 +55,23 @@ std::string_view side_text(const difference& d, const diff_side& side);
 // "version 298"), before the line's text rule (a section name from the map
 // among them stays as it is), or "" when it has none.
 std::string label_text(const difference& d, const diff_side& side);
+
+// A side as the difference's line shows it: its value, then its label in
+// parentheses when it has one, "2 (WERCKMEISTER III)", "\"Flute\"",
+// "00 1f", the line's text rule applied.
+std::string side_line_text(const difference& d, const diff_side& side);
+
+// The three sides of a merge conflict (compare/merge.hpp) as side_line_text
+// shows them. A text shows each side up to its first zero byte, or, when
+// two of them only differ behind it, every side up to its last non-zero
+// byte. A voice record taken as one member shows its voice class, and a
+// side of base's class whose record changed adds "(record changed)".
+struct conflict_texts {
+    std::string base;
+    std::string ours;
+    std::string theirs;
+};
+conflict_texts conflict_side_texts(const merge_conflict& c);
 
 // Appends the difference's line, its newline included:
 //   GREAT 05 "Principal 8" volumes[1]: 40 -> 52

@@ -29,7 +29,8 @@ constexpr int option_silent = 4;
 
 constexpr cli::program program = {
     "organdump-diff",
-    "[options] <model A> <model B> [<timbres bin directory> <timbre map file>]",
+    "[options] <model A> <model B>\n"
+    "                      [<timbres bin directory> <timbre map file>]",
     "Names every field that differs between two organ model files, one line each in\n"
     "file order, a stop's lines together under its heading, then a summary line.\n"
     "With a timbre map the sections and stops are named from it; the map only\n"
@@ -83,8 +84,8 @@ int parse(int argc, char** argv, options& o) {
         o.paths[i] = line.operands[i];
     }
     // Standard input holds one model: a second "-" would find it used up.
-    if (cli::is_standard_input(o.paths[0]) && cli::is_standard_input(o.paths[1])) {
-        return cli::wrong_command_line(program, "only one model can be read from standard input");
+    if (const std::string problem = cli::standard_input_problem(o.paths, 2); !problem.empty()) {
+        return cli::wrong_command_line(program, problem);
     }
     return -1;
 }

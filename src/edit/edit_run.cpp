@@ -2,10 +2,10 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "cli/safe_write.hpp"
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/apply.hpp"
-#include "edit/safe_write.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
 
@@ -25,16 +25,16 @@ namespace organdump::edit {
 namespace {
 
 constexpr cli::option_entry option_table[] = {
-    {"output", 'o', "OUT", "write the edited model to OUT (- for standard output)"},
+    {"output", 'o', "OUT", "write the edited model to OUT\n(- for standard output)"},
     {"in-place", 0, "SUFFIX",
-     "replace MODEL, keeping a copy of it named MODEL followed by SUFFIX\nwhen one is given", true},
+     "replace MODEL, keeping a copy of it named MODEL\nfollowed by SUFFIX when one is given", true},
     {"import", 0, "DOCUMENT",
-     "build the model from an organdump-json export (format 3) instead\nof editing one (- for "
+     "build the model from an organdump-json export\n(format 3) instead of editing one\n(- for "
      "standard input)"},
     {"dry-run", 'n', nullptr, "apply everything, write nothing"},
     {"force", 0, nullptr,
-     "allow a value outside its label table, a keyboard number naming no\nsection, a byte of an "
-     "unused range, a text without its zero, a\nmodel file shorter than a model"},
+     "allow a value outside its label table, a keyboard\nnumber naming no section, a byte of an "
+     "unused\nrange, a text without its zero, a model file\nshorter than a model"},
     {"quiet", 'q', nullptr, "print nothing on success"},
 };
 constexpr int option_output = 0;
@@ -46,7 +46,8 @@ constexpr int option_quiet = 5;
 
 constexpr cli::program program = {
     "organdump-edit",
-    "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL> <PATH=VALUE>...\n"
+    "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
+    "                      <PATH=VALUE>...\n"
     "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
     "Sets fields of an organ model file by their JSON pointers in the export of\n"
     "organdump-json (/globals/pitch=100, /sections/1/stops/4/voice/volumes/1=100),\n"
@@ -312,19 +313,19 @@ int run_all(int argc, char** argv) {
     const char* out_path = o.in_place ? o.model : o.output;
     std::string problem;
     if (o.dry_run) {
-        problem = to_stdout ? std::string() : replaceable(out_path);
+        problem = to_stdout ? std::string() : cli::replaceable(out_path);
     } else if (to_stdout) {
-        problem = write_standard_output(data, bytes.size());
+        problem = cli::write_standard_output(data, bytes.size());
     } else {
         const bool sync = !no_fsync();
         if (o.in_place && o.suffix != nullptr) {
             const std::string copy = std::string(o.model) + o.suffix;
-            problem =
-                replace_file({copy.c_str(), reinterpret_cast<const std::uint8_t*>(input.data()),
-                              input.size(), o.model, sync});
+            problem = cli::replace_file({copy.c_str(),
+                                         reinterpret_cast<const std::uint8_t*>(input.data()),
+                                         input.size(), o.model, sync});
         }
         if (problem.empty()) {
-            problem = replace_file({out_path, data, bytes.size(), nullptr, sync});
+            problem = cli::replace_file({out_path, data, bytes.size(), nullptr, sync});
         }
     }
     if (!problem.empty()) {

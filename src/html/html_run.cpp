@@ -24,7 +24,8 @@ constexpr int option_compare = 0;
 
 constexpr cli::program program = {
     "organdump-html",
-    "[--compare <old model>] <raw organ model file> [<timbres bin directory> <timbre map file>]",
+    "[--compare <old model>] <raw organ model file>\n"
+    "                      [<timbres bin directory> <timbre map file>]",
     "Writes one self-contained HTML page of an organ model on standard output: the\n"
     "model, the values that its tables cannot name, the stop grid, and the settings\n"
     "(temperaments, tremulants, wind, keyboards, MIDI, volumes, reverb, outputs,\n"
@@ -95,9 +96,9 @@ int run_steps(int argc, char** argv, html_state& state) {
     const char* const* operands = line.operands;
     const int operand_count = line.operand_count;
     // Standard input holds one model.
-    if (other_path != nullptr && cli::is_standard_input(other_path) &&
-        cli::is_standard_input(operands[0])) {
-        return cli::wrong_command_line(program, "only one model can be read from standard input");
+    const char* const models[] = {operands[0], other_path};
+    if (const std::string problem = cli::standard_input_problem(models, 2); !problem.empty()) {
+        return cli::wrong_command_line(program, problem);
     }
     model_load loaded;
     model_file_facts facts;

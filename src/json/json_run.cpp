@@ -38,9 +38,10 @@ constexpr cli::option_entry options[] = {
 
 constexpr cli::program program = {
     "organdump-json",
-    "[--pretty] [--select POINTER]... <raw organ model file> [<timbres bin directory> <timbre "
-    "map file>]\n"
-    "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE] MODEL...\n"
+    "[--pretty] [--select POINTER]... <raw organ model file>\n"
+    "                      [<timbres bin directory> <timbre map file>]\n"
+    "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
+    "                      MODEL...\n"
     "  or:  organdump-json --layout | --schema [--pretty]",
     "Writes everything an organ model file holds as one JSON document on standard\n"
     "output: its provenance (size and SHA-256 of the file), the header, every\n"
@@ -145,6 +146,12 @@ int run_steps(int argc, char** argv, json_state& state) {
     if (lines) {
         if (line.operand_count == 0) {
             return cli::wrong_command_line(program, "a model file is needed");
+        }
+        // Standard input holds one model: a second "-" would find it used up.
+        if (const std::string problem =
+                cli::standard_input_problem(line.operand_list.data(), line.operand_list.size());
+            !problem.empty()) {
+            return cli::wrong_command_line(program, problem);
         }
     } else if (map_options) {
         if (line.operand_count != 1) {

@@ -26,9 +26,8 @@ using testkit::temp_dir;
 namespace L = layout;
 namespace V = layout::voice;
 
-const std::string usage =
-    "Usage: organdump-diff [options] <model A> <model B> [<timbres bin directory> <timbre map "
-    "file>]\n";
+const std::string usage = "Usage: organdump-diff [options] <model A> <model B>\n"
+                          "                      [<timbres bin directory> <timbre map file>]\n";
 
 std::string summary(int fields, int sections, int unnamed, int bytes) {
     return "Summary: fields " + std::to_string(fields) + ", sections " + std::to_string(sections) +

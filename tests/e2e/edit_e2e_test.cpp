@@ -412,9 +412,9 @@ TEST_F(EditWriting, DryRunAndStandardOutput) {
 
 TEST_F(EditWriting, WrongCommandLines) {
     const std::string tail = "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) "
-                             "<MODEL> <PATH=VALUE>...\n   or: organdump-edit [options] -o <OUT> "
-                             "--import <DOCUMENT>\nTry 'organdump-edit --help' for more "
-                             "information.\n";
+                             "<MODEL>\n                      <PATH=VALUE>...\n   or: "
+                             "organdump-edit [options] -o <OUT> --import <DOCUMENT>\nTry "
+                             "'organdump-edit --help' for more information.\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{model, "/globals/pitch=1"}, "one of -o OUT and --in-place is needed"},
         {{"-o", out, "--in-place", model, "/globals/pitch=1"},

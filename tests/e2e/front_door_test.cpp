@@ -48,9 +48,10 @@ struct companion {
 const std::vector<companion>& companions() {
     static const std::vector<companion> all = {
         {"organdump-json", testkit::json_tool_path(),
-         "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file> [<timbres "
-         "bin directory> <timbre map file>]\n"
-         "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE] MODEL...\n"
+         "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file>\n"
+         "                      [<timbres bin directory> <timbre map file>]\n"
+         "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
+         "                      MODEL...\n"
          "  or:  organdump-json --layout | --schema [--pretty]\n",
          "Writes everything an organ model file holds as one JSON document on standard\n"
          "output: its provenance (size and SHA-256 of the file), the header, every\n"
@@ -75,8 +76,8 @@ const std::vector<companion>& companions() {
              report_bugs,
          1, 2, 1},
         {"organdump-diff", testkit::diff_tool_path(),
-         "Usage: organdump-diff [options] <model A> <model B> [<timbres bin directory> <timbre "
-         "map file>]\n",
+         "Usage: organdump-diff [options] <model A> <model B>\n"
+         "                      [<timbres bin directory> <timbre map file>]\n",
          "Names every field that differs between two organ model files, one line each in\n"
          "file order, a stop's lines together under its heading, then a summary line.\n"
          "With a timbre map the sections and stops are named from it; the map only\n"
@@ -96,8 +97,8 @@ const std::vector<companion>& companions() {
              report_bugs,
          2, 2, 2},
         {"organdump-html", testkit::html_tool_path(),
-         "Usage: organdump-html [--compare <old model>] <raw organ model file> [<timbres bin "
-         "directory> <timbre map file>]\n",
+         "Usage: organdump-html [--compare <old model>] <raw organ model file>\n"
+         "                      [<timbres bin directory> <timbre map file>]\n",
          "Writes one self-contained HTML page of an organ model on standard output: the\n"
          "model, the values that its tables cannot name, the stop grid, and the settings\n"
          "(temperaments, tremulants, wind, keyboards, MIDI, volumes, reverb, outputs,\n"
@@ -337,10 +338,12 @@ TEST_F(FrontDoor, DashReadsTheModelFromStandardInput) {
                   c.name + ": cannot read standard input: not a whole model (56616 bytes)\n");
         EXPECT_EQ(cut.status, c.trouble_status);
     }
-    // organdump-diff names "-" in its lines; at most one of its models, and
-    // of organdump-html's two, is standard input.
+    // organdump-diff names "-" in its lines; at most one of its models, of
+    // organdump-html's two and of organdump-json --lines's, is standard
+    // input: a second "-" is a wrong command line, before anything is read.
     testkit::run_options other_in;
     other_in.stdin_pieces = {testkit::read_file(other)};
+    const auto& json = companions()[0];
     const auto& diff = companions()[1];
     const auto& html = companions()[2];
     const auto brief = run(diff, {"-q", model, "-"}, other_in);
@@ -348,7 +351,10 @@ TEST_F(FrontDoor, DashReadsTheModelFromStandardInput) {
     EXPECT_EQ(brief.status, 1);
     const std::string one_stdin = "only one model can be read from standard input";
     for (const auto& [c, args] : std::vector<std::pair<const companion*, std::vector<std::string>>>{
-             {&diff, {"-", "-"}}, {&html, {"--compare", "-", "-"}}}) {
+             {&diff, {"-", "-"}},
+             {&html, {"--compare", "-", "-"}},
+             {&json, {"--lines", "-", "-"}},
+             {&json, {"--lines", model, "-", other, "-"}}}) {
         const auto r = run(*c, args, other_in);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c->name + ": " + one_stdin + "\n" + c->usage + "Try '" + c->name +

@@ -23,8 +23,8 @@ using testkit::stop_line;
 using testkit::temp_dir;
 namespace V = layout::voice;
 
-const std::string usage = "Usage: organdump-html [--compare <old model>] <raw organ model file> "
-                          "[<timbres bin directory> <timbre map file>]\n";
+const std::string usage = "Usage: organdump-html [--compare <old model>] <raw organ model file>\n"
+                          "                      [<timbres bin directory> <timbre map file>]\n";
 const std::string try_help = "Try 'organdump-html --help' for more information.\n";
 
 class HtmlTool : public testing::Test {

@@ -380,9 +380,11 @@ TEST(JsonExport, HelpAndVersion) {
     const auto help = run_json_tool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: organdump-json [--pretty] [--select POINTER]... <raw organ "
-                             "model file> [<timbres bin directory> <timbre map file>]\n"
+                             "model file>\n"
+                             "                      [<timbres bin directory> <timbre map file>]\n"
                              "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR "
-                             "--map FILE] MODEL...\n"
+                             "--map FILE]\n"
+                             "                      MODEL...\n"
                              "  or:  organdump-json --layout | --schema [--pretty]\n",
                              0),
               0U);

@@ -197,7 +197,8 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 // Every line of a companion's standard error is one of its messages, or
-// the usage and help lines of a wrong command line.
+// the usage and help lines of a wrong command line (a usage line continued
+// under its first argument).
 bool messages_only(std::string_view err, std::string_view name) {
     if (!err.empty() && err.back() != '\n') {
         return false;
@@ -205,11 +206,14 @@ bool messages_only(std::string_view err, std::string_view name) {
     const std::string message = std::string(name) + ": ";
     const std::string usage = "Usage: " + std::string(name) + " ";
     const std::string usage_or = "  or:  " + std::string(name) + " ";
+    const std::string usage_more(usage.size(), ' ');
     const std::string try_help = "Try '" + std::string(name) + " --help' for more information.";
     while (!err.empty()) {
         const std::string_view line = err.substr(0, err.find('\n'));
+        const bool continued = starts_with(line, usage_more) && line.size() > usage_more.size() &&
+                               line[usage_more.size()] != ' ';
         if (!starts_with(line, message) && !starts_with(line, usage) &&
-            !starts_with(line, usage_or) && line != try_help) {
+            !starts_with(line, usage_or) && !continued && line != try_help) {
             return false;
         }
         err.remove_prefix(line.size() + 1);

@@ -389,4 +389,19 @@ run_result run_html_tool(const std::vector<std::string>& args, const run_options
     return run_built(html_tool_path(), args, options);
 }
 
+const std::string& merge_tool_path() {
+    static const std::string path = ORGANDUMP_MERGE_TOOL_PATH;
+    return path;
+}
+
+run_result run_merge_tool(const std::vector<std::string>& args, const run_options& options) {
+    return run_built(merge_tool_path(), args, options);
+}
+
+std::vector<std::string> built_program_words(const std::string& program) {
+    std::vector<std::string> words = tool_prefix();
+    words.push_back(program);
+    return words;
+}
+
 } // namespace organdump::testkit

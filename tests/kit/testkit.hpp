@@ -169,4 +169,16 @@ const std::string& html_tool_path();
 // standard error captured for the caller to compare.
 run_result run_html_tool(const std::vector<std::string>& args, const run_options& options = {});
 
+// Path of the organdump-merge binary under test.
+const std::string& merge_tool_path();
+
+// Runs organdump-merge like run_diff_tool; standard error is the caller's
+// to judge.
+run_result run_merge_tool(const std::vector<std::string>& args, const run_options& options = {});
+
+// The words that run a program of the build as the tests run it: the
+// emulator and checker in front of its path (for a command line that
+// another program runs, such as a git merge driver).
+std::vector<std::string> built_program_words(const std::string& program);
+
 } // namespace organdump::testkit

@@ -1,4 +1,4 @@
-#include "edit/safe_write.hpp"
+#include "cli/safe_write.hpp"
 
 #include "cli/messages.hpp"
 
@@ -10,7 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace organdump::edit {
+namespace organdump::cli {
 namespace {
 
 // The folder of a path ("." for a bare name) and its last component.
@@ -153,4 +153,4 @@ std::string replaceable(const char* path) {
     return {};
 }
 
-} // namespace organdump::edit
+} // namespace organdump::cli

@@ -1,13 +1,14 @@
 // Writing a model file so that it is whole or untouched: a temporary file
 // in the output's own folder, written in full, flushed to the device, then
-// renamed over the output.
+// renamed over the output. Every program that writes a model writes
+// through it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace organdump::edit {
+namespace organdump::cli {
 
 struct write_request {
     const char* path;         // the file to replace or create
@@ -37,4 +38,4 @@ std::string write_standard_output(const std::uint8_t* data, std::size_t size);
 // be written. "" when it could, else the reason.
 std::string replaceable(const char* path);
 
-} // namespace organdump::edit
+} // namespace organdump::cli
