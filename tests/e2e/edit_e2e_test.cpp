@@ -587,6 +587,11 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         "[" + std::string(40, '[') + std::string(41, ']'),
         "",
         "  {\"organdump_json\": 3, \"x\": \"\xc3\xa9\"}  ",
+        // A NUL byte, which no JSON text holds, after a whole value and
+        // inside one.
+        std::string("1\0{}", 4),
+        text + std::string(1, '\0'),
+        text.substr(0, text.size() / 2) + std::string(1, '\0') + text.substr(text.size() / 2),
     };
     for (std::size_t i = 0; i < documents.size(); ++i) {
         model_image quick{}, whole{};

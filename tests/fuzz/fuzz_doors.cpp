@@ -1,24 +1,34 @@
 // libFuzzer harness of every program's front door: one input (fuzz_input.hpp,
 // its door script in fuzz_doors.hpp) chooses a program, its command line
 // (good and wrong: unknown options, missing arguments, "--", "-", too many
-// operands, names of control bytes), its model files on tmpfs (longer or
-// shorter than a model, too), its timbre map and how many descriptors it
-// may open, and runs the program's run entry in process, as its main does,
-// on a fresh state. Standard input, output and error are files in memory
-// for the run (descriptors 0, 1 and 2); what the run wrote there is then
-// checked:
+// operands, names of control bytes; for organdump-edit its options and
+// PATH=VALUE assignments, from a table and as the fuzzer writes them), its
+// model files on tmpfs (longer or shorter than a model, too), its timbre
+// map and how many descriptors it may open, and runs the program's run
+// entry in process, as its main does, on a fresh state. What
+// organdump-edit writes goes to the files on tmpfs (or to standard
+// output); the folder is brought back to its files after each of its runs. Standard input, output
+// and error are files in memory for the run (descriptors 0, 1 and 2); what the run wrote there is
+// then checked:
 // - the status is one the program's manual page gives;
 // - organdump writes nothing on standard error, and on a terminal no
-//   control byte of C0 (but tab and line end), DEL or C1 (a byte or a UTF-8
-//   character) on standard output; the companions' standard error is
-//   terminal-safe alike in every run, and each of its lines a message of the
-//   program ("PROG: "), or the usage and help lines after one;
+//   control byte of C0 (but tab and line end), DEL, C1 (a byte or a UTF-8
+//   character) or character that reorders the line (fuzz_terminal.hpp) on
+//   standard output; the companions' standard error is terminal-safe alike
+//   in every run, and each of its lines a message of the program
+//   ("PROG: "), or the usage and help lines after one (organdump-edit's, when
+//   it writes the model on standard output, ends in what changed); for
+//   organdump-edit the terminal check holds where none of its arguments
+//   holds a control byte or an escape and no document is imported (any
+//   such byte is then its own), and everywhere when built with
+//   ORGANDUMP_FUZZ_EDIT_MESSAGES=1, once its messages show what it was
+//   given through the text policy;
 // - help and version are answered when asked for and the line is not wrong;
 // - organdump-json's document (status 0) and organdump-diff --json's parse
 //   as JSON; a failed run leaves standard output empty;
 // - organdump-html's page is well formed and shows no marker sequence
 //   (fuzz_doors.hpp) unescaped, from names of the model, the map or files;
-// - no run leaves a descriptor open.
+// - no run leaves a descriptor open, nor organdump-edit a temporary file.
 // A failed check restores the descriptors, tells what failed on standard
 // error and aborts. Sanitizer reports go to the fuzzer's standard error
 // also during a run. With ORGANDUMP_FUZZ_DOORS_SHOW set in the environment
@@ -27,8 +37,10 @@
 #include "fuzz/fuzz_doors.hpp"
 #include "diff/diff_run.hpp"
 #include "driver/run.hpp"
+#include "edit/edit_run.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "fuzz/fuzz_streams.hpp"
+#include "fuzz/fuzz_terminal.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "html/html_run.hpp"
 #include "kit/page_check.hpp"
@@ -37,18 +49,25 @@
 #include <nlohmann/json.hpp>
 #include <sanitizer/common_interface_defs.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#ifndef ORGANDUMP_FUZZ_EDIT_MESSAGES
+#define ORGANDUMP_FUZZ_EDIT_MESSAGES 0
+#endif
 
 namespace {
 
@@ -132,65 +151,7 @@ void show(const std::vector<std::string>& args, const outcome& o) {
     std::abort();
 }
 
-// The length of the valid UTF-8 character at the start of s and its code
-// point, 0 when s starts with none.
-std::size_t utf8_character(std::string_view s, std::uint32_t& cp) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = b(0);
-    std::size_t n = 0;
-    std::uint32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2, cp = lead & 0x1Fu, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3, cp = lead & 0x0Fu, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4, cp = lead & 0x07u, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = cp << 6 | (b(i) & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return n;
-}
-
-// No byte that a terminal takes for a control: C0 but tab and line end,
-// DEL, and C1 as a byte or as a UTF-8 character.
-bool terminal_safe(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = 0;
-        const std::size_t n = utf8_character(s.substr(i), cp);
-        if (n == 0) {
-            if (c <= 0x9F) {
-                return false; // a C1 byte
-            }
-            ++i;
-            continue;
-        }
-        if (cp <= 0x9F) {
-            return false; // U+0080 to U+009F
-        }
-        i += n;
-    }
-    return true;
-}
+using fz::terminal_safe;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -206,6 +167,7 @@ bool messages_only(std::string_view err, std::string_view name) {
     const std::string message = std::string(name) + ": ";
     const std::string usage = "Usage: " + std::string(name) + " ";
     const std::string usage_or = "  or:  " + std::string(name) + " ";
+    const std::string usage_or_edit = "   or: " + std::string(name) + " ";
     const std::string usage_more(usage.size(), ' ');
     const std::string try_help = "Try '" + std::string(name) + " --help' for more information.";
     while (!err.empty()) {
@@ -213,7 +175,8 @@ bool messages_only(std::string_view err, std::string_view name) {
         const bool continued = starts_with(line, usage_more) && line.size() > usage_more.size() &&
                                line[usage_more.size()] != ' ';
         if (!starts_with(line, message) && !starts_with(line, usage) &&
-            !starts_with(line, usage_or) && !continued && line != try_help) {
+            !starts_with(line, usage_or) && !starts_with(line, usage_or_edit) && !continued &&
+            line != try_help) {
             return false;
         }
         err.remove_prefix(line.size() + 1);
@@ -235,7 +198,8 @@ asked what_is_asked(const std::vector<std::string>& args, door_program program) 
         if (arg == "--") {
             break;
         }
-        if (program == door_program::html && arg == "--compare") {
+        if ((program == door_program::html && arg == "--compare") ||
+            (program == door_program::edit && (arg == "-o" || arg == "--import"))) {
             ++i; // its argument
             continue;
         }
@@ -247,7 +211,25 @@ asked what_is_asked(const std::vector<std::string>& args, door_program program) 
 }
 
 constexpr const char* program_names[] = {"organdump", "organdump-json", "organdump-diff",
-                                         "organdump-html"};
+                                         "organdump-html", "organdump-edit"};
+
+// organdump-edit's further argument number n (an edit_arguments entry, or
+// else a line of the map text).
+std::string edit_argument(std::size_t n, std::string_view map_text) {
+    if (n < fz::edit_argument_count) {
+        return std::string(fz::edit_arguments[n]);
+    }
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = map_text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    if (lines.empty()) {
+        return {};
+    }
+    return std::string(lines[(n - fz::edit_argument_count) % lines.size()]);
+}
 
 // The program's usual command line, from the run parameters alone.
 std::vector<std::string> usual_command_line(const fz::run_input& in, door_program program,
@@ -285,6 +267,14 @@ std::vector<std::string> usual_command_line(const fz::run_input& in, door_progra
         }
         args.push_back(d.model_a);
         break;
+    case door_program::edit:
+        // The model edited into a new file by the map text's assignments.
+        args.insert(args.end(),
+                    {"-o", d.missing, d.model_a, "/globals/pitch=" + std::to_string(in.keyb)});
+        for (std::size_t n = 0; n < in.phys % 4; ++n) {
+            args.push_back(edit_argument(fz::edit_argument_count + n, in.map_text));
+        }
+        return args;
     }
     if (map) {
         args.insert(args.end(), {ws.timbres, ws.map});
@@ -300,6 +290,11 @@ std::vector<std::string> scripted_command_line(const fz::run_input& in, door_pro
     std::vector<std::string> args{program_names[static_cast<int>(program)]};
     const std::string_view script = std::string_view(in.door).substr(2);
     for (std::size_t i = 0; i < script.size() && i < fz::max_arguments; ++i) {
+        const auto byte = static_cast<unsigned char>(script[i]);
+        if (program == door_program::edit && byte >= 128) {
+            args.push_back(edit_argument(byte - 128u, in.map_text));
+            continue;
+        }
         const auto kind = static_cast<fz::door_argument>(static_cast<unsigned char>(script[i]) %
                                                          fz::argument_kinds);
         switch (kind) {
@@ -417,6 +412,8 @@ int run_program(door_program program, std::vector<char*>& argv, bool terminal) {
         const auto state = std::make_unique<organdump::html::html_state>();
         return organdump::html::run_html(argc, argv.data(), *state);
     }
+    case door_program::edit:
+        return organdump::edit::run_edit(argc, argv.data());
     }
     std::abort();
 }
@@ -436,22 +433,46 @@ void check_report(const outcome& o, bool terminal) {
     }
 }
 
-void check_companion(door_program program, const outcome& o, const asked& a) {
+// text_checked: standard error is held to the terminal check.
+void check_companion(door_program program, const outcome& o, const asked& a, bool text_checked) {
     const char* name = program_names[static_cast<int>(program)];
     constexpr int ok = 0;
     constexpr int usage = 2;
     const int unreadable = program == door_program::diff ? 2 : 1;
+    const bool edit = program == door_program::edit;
     if (o.status < 0 || o.status > 2) {
         fail(name, "a status its manual page does not give", o);
     }
-    if (!terminal_safe(o.err)) {
+    if (text_checked && !terminal_safe(o.err)) {
         fail(name, "a control byte reached standard error", o);
     }
-    if (!messages_only(o.err, name)) {
+    // organdump-edit, writing the model on standard output (or trying to,
+    // with --dry-run), tells what changed on standard error after its
+    // messages: lines that end in the summary.
+    std::string_view messages = o.err;
+    if (edit && o.status == ok) {
+        const std::string head = std::string(name) + ": ";
+        std::size_t at = 0;
+        while (at < messages.size() && starts_with(messages.substr(at), head)) {
+            at = messages.find('\n', at);
+            at = at == std::string_view::npos ? messages.size() : at + 1;
+        }
+        const std::string_view changes = messages.substr(at);
+        const std::size_t last = changes.rfind('\n', changes.size() >= 2 ? changes.size() - 2 : 0);
+        const std::string_view summary =
+            changes.substr(last == std::string_view::npos ? 0 : last + 1);
+        if (!changes.empty() && !starts_with(summary, "Summary: ")) {
+            fail(name, "what changed, on standard error, does not end in its summary", o);
+        }
+        messages = messages.substr(0, at);
+    }
+    if (!messages_only(messages, name)) {
         fail(name, "standard error holds a line that is no message", o);
     }
+    // organdump-edit: 1 refused, 2 trouble; neither writes a model.
     const bool failed =
-        o.status == usage || (o.status == unreadable && program != door_program::diff);
+        edit ? o.status != ok
+             : o.status == usage || (o.status == unreadable && program != door_program::diff);
     if (failed && o.err.empty()) {
         fail(name, "a failure that says nothing", o);
     }
@@ -495,7 +516,57 @@ void check_companion(door_program program, const outcome& o, const asked& a) {
         }
         break;
     case door_program::report:
+    case door_program::edit:
         break;
+    }
+}
+
+// What organdump-edit may leave in the folder: its files, the models it
+// wrote, a copy kept by --in-place=SUFFIX; never a temporary file (a name
+// beginning with a dot). The folder is brought back to the harness's files:
+// what the run made is removed, a link it replaced by a file made again.
+void restore_after_edit(const doors& d, const fz::workspace& ws, const outcome& o) {
+    const std::string dir = ws.dir;
+    const std::string kept[] = {"a.bin", "b.bin", "map.txt", "timbres"};
+    DIR* folder = ::opendir(dir.c_str());
+    if (folder == nullptr) {
+        std::abort();
+    }
+    std::vector<std::string> made;
+    bool temporary = false;
+    std::string temporary_name;
+    while (const dirent* e = ::readdir(folder)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (name[0] == '.') {
+            temporary = true;
+            temporary_name = name;
+        }
+        const std::string path = dir + "/" + name;
+        if (std::find(std::begin(kept), std::end(kept), name) == std::end(kept) &&
+            path != d.hostile_model && path != d.hostile_map && path != d.hostile_timbres) {
+            made.push_back(path);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& path : made) {
+        ::unlink(path.c_str());
+    }
+    const std::pair<const std::string&, const std::string&> links[] = {
+        {d.hostile_model, d.model_a}, {d.hostile_map, ws.map}, {d.hostile_timbres, ws.timbres}};
+    for (const auto& [link, target] : links) {
+        struct stat st {};
+        if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            ::unlink(link.c_str());
+            if (::symlink(target.c_str(), link.c_str()) != 0) {
+                std::abort();
+            }
+        }
+    }
+    if (temporary) {
+        fail("organdump-edit", ("a temporary file left: " + temporary_name).c_str(), o);
     }
 }
 
@@ -509,7 +580,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return i < in.door.size() ? static_cast<std::uint8_t>(in.door[i]) : std::uint8_t{0};
     };
     const std::uint8_t flags = door(0);
-    const auto program = static_cast<door_program>(in.door.empty() ? in.keyb % 4 : flags % 4);
+    const auto program =
+        in.door.empty() ? static_cast<door_program>(in.keyb % 4) : fz::program_of(flags);
 
     // Model A: the patches, the markers over its names; its length.
     organdump::model_image a{};
@@ -548,7 +620,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    const bool terminal = (flags & fz::door_terminal) != 0;
+    const bool terminal = program == door_program::report && (flags & fz::door_terminal) != 0;
 
     const int free_before = lowest_free_descriptor();
     const bool few = (flags & fz::door_few_descriptors) != 0;
@@ -559,8 +631,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lower.rlim_cur = static_cast<rlim_t>(free_before + door(1) % 8);
         ::setrlimit(RLIMIT_NOFILE, &lower);
     }
-    const outcome o = captured(d, (flags & fz::door_stdin_b) != 0 ? b_bytes : a_bytes,
-                               [&] { return run_program(program, argv, terminal); });
+    const bool stdin_b = (flags & fz::door_stdin_b) != 0;
+    const std::string_view input = !stdin_b                        ? a_bytes
+                                   : program == door_program::edit ? in.map_text
+                                                                   : b_bytes;
+    const outcome o = captured(d, input, [&] { return run_program(program, argv, terminal); });
     if (few) {
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
@@ -571,10 +646,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lowest_free_descriptor() != free_before) {
         fail(program_names[static_cast<int>(program)], "a descriptor left open", o);
     }
+    bool text_checked = true;
+    if (program == door_program::edit) {
+        restore_after_edit(d, ws, o);
+        // What organdump-edit was given that its messages may show.
+        for (std::size_t i = 1; i < args.size() && ORGANDUMP_FUZZ_EDIT_MESSAGES == 0; ++i) {
+            if (!terminal_safe(args[i]) || args[i].find('\\') != std::string::npos ||
+                starts_with(args[i], "--import")) {
+                text_checked = false;
+            }
+        }
+    }
     if (program == door_program::report) {
         check_report(o, terminal);
     } else {
-        check_companion(program, o, what_is_asked(args, program));
+        check_companion(program, o, what_is_asked(args, program), text_checked);
     }
     return 0;
 }

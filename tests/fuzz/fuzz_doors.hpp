@@ -2,16 +2,22 @@
 // part 0 past its third (run_input::door), which choose the program, its
 // files and its command line.
 //
-//   byte 0  bits 0-1 the program (door_program); bit 2 organdump's output
-//           taken for a terminal; bit 3 model A's length changed by byte 1;
-//           bit 4 model B the same as model A (else made of every second
-//           patch only); bit 5 marker names written over model A's name and
-//           subname; bit 6 standard input holds model B (else model A);
-//           bit 7 few descriptors: the run may open byte 1 % 8 more
+//   byte 0  bits 0-1 the program (door_program), and bit 2: for organdump
+//           its output taken for a terminal, for the other three
+//           organdump-edit in their place (door_code); bit 3 model A's
+//           length changed by byte 1; bit 4 model B the same as model A
+//           (else made of every second patch only); bit 5 marker names
+//           written over model A's name and subname; bit 6 standard input
+//           holds model B (else model A; for organdump-edit the map text,
+//           a document to --import); bit 7 few descriptors: the run may
+//           open byte 1 % 8 more
 //   byte 1  with bit 3: below 128, model A shorter by byte 1 + 1 bytes;
 //           from 128, longer by byte 1 - 127 bytes
 //   byte 2+ the command line after the program name: one argument a byte,
 //           door_argument(byte % argument_kinds); at most max_arguments.
+//           For organdump-edit a byte from 128 is one of edit_arguments
+//           (byte - 128 below their count) or else a line of the map text
+//           (PATH=VALUE assignments as the fuzzer writes them).
 //
 // With no byte past byte 1 the program gets its usual command line, made of
 // the run parameters (see usual_command_line in the harness), so that every
@@ -20,11 +26,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace organdump::fuzz {
 
-enum class door_program : std::uint8_t { report, json, diff, html };
+enum class door_program : std::uint8_t { report, json, diff, html, edit };
 
 enum : std::uint8_t {
     door_terminal = 4,
@@ -34,6 +41,18 @@ enum : std::uint8_t {
     door_stdin_b = 64,
     door_few_descriptors = 128,
 };
+
+// The program that byte 0 of a script chooses, and byte 0's program bits
+// for a program.
+constexpr door_program program_of(std::uint8_t flags) {
+    const auto program = static_cast<door_program>(flags & 3);
+    return program != door_program::report && (flags & door_terminal) != 0 ? door_program::edit
+                                                                           : program;
+}
+constexpr std::uint8_t door_code(door_program program) {
+    return program == door_program::edit ? static_cast<std::uint8_t>(1 | door_terminal)
+                                         : static_cast<std::uint8_t>(program);
+}
 
 // The arguments a byte of the script stands for.
 enum door_argument : std::uint8_t {
@@ -75,12 +94,62 @@ inline constexpr std::size_t own_option_count = arg_own_5 - arg_own_0 + 1;
 // A program's own options, right and wrong (organdump's: keyboard counts);
 // a trailing "B" after "=" stands for model B's path, "H" for the hostile
 // name of no file.
-inline constexpr std::string_view own_options[4][own_option_count] = {
+inline constexpr std::string_view own_options[5][own_option_count] = {
     {"0", "8", "9", "-1", "2147483648", "3x"},
     {"--pretty", "--pretty=1", "--pre", "-p", "--pretty=", "-"},
     {"-q", "--brief", "--json", "--ignore-unused", "-qq", "--json=1"},
     {"--compare", "--compare=B", "--compare=", "--compare=-", "--comp", "--compare=H"},
+    {"-o", "--in-place", "--import", "--in-place=.orig", "-nq", "--force"},
 };
+
+// organdump-edit's further arguments: options, and assignments good and
+// wrong of every kind of value (numbers, labels, flags, texts with
+// escapes, arrays), to fields of every area, with names and values of
+// control bytes and line-reordering characters.
+inline constexpr std::string_view edit_arguments[] = {
+    "-q",
+    "--dry-run",
+    "--output=-",
+    "--in-place=",
+    "/globals/pitch=1",
+    "/globals/pitch=-300",
+    "/globals/pitch=0x7f",
+    "/globals/temperament_idx=VALLOTTI",
+    "/globals/temperament_idx=VALOTTI",
+    "/globals/temperament_idx/label=EQUAL",
+    "/globals/temperament_idx/value=7",
+    "/globals/temperament=1",
+    "/globals/model_name=ABCDEFGHIJ",
+    "/globals/model_name=A\\x01\\\\",
+    "/globals/model_name=\\x1b]0;T\\x07",
+    "/globals/model_name/after_zero/3=0x41",
+    "/globals/enc_map=[0,1,2,3,4,5,6,-1]",
+    "/globals/enc_map/8=1",
+    "/globals/dyn_val/1=abc",
+    "/globals/trem_depth/1/2=40",
+    "/globals/unused_52641_56615/59=1",
+    "/header/scope/pitch_bit=true",
+    "/header/scope/pitch_bit=yes",
+    "/header/model_name=x",
+    "/sections/1/keyboard/enc_map=3",
+    "/sections/1/stops/2/voice/volumes/1=100",
+    "/sections/1/stops/2/voice/cel_type=9",
+    "/sections/1/stops/2/panning/int_pan=CENTER",
+    "/sections/1/stops/2/panning/ext_pan/1=MONO",
+    "/sections/2/stops/4/voice/pg_0=0x85",
+    "/sections/9/stops/0/voice/pg_0=1",
+    "/globals/pitch",
+    "/globals/pitch=",
+    "=1",
+    "/globals/\x1b[2Jpitch=1",
+    "/globals/model_name=\x1b]0;PWN\x07",
+    "/globals/temperament_idx=\xe2\x80\xae"
+    "EQUAL",
+    "/globals/pitch=\xc2\x9b"
+    "1",
+};
+inline constexpr std::size_t edit_argument_count = std::size(edit_arguments);
+static_assert(edit_argument_count < 128);
 
 // The marker names: every character that markup gives a meaning to, each
 // between two '~' (a character the page's own markup never holds), so that

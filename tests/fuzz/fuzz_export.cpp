@@ -1,4 +1,5 @@
 #include "fuzz/fuzz_export.hpp"
+#include "fuzz/fuzz_streams.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 
 #include "timbre_map/stop_table.hpp"
@@ -18,7 +19,8 @@ namespace {
 
 void parse_or_abort(std::string_view text) {
     if (!nlohmann::json::accept(text)) {
-        std::fprintf(stderr, "organdump-json wrote a document that does not parse\n");
+        ::dprintf(fuzzer_error_descriptor(),
+                  "organdump-json wrote a document that does not parse\n");
         std::abort();
     }
 }

@@ -4,22 +4,40 @@
 //   with the document on standard input;
 // - odd: bytes 1 and 2 choose a number of the source members (header,
 //   globals, voices, panning) and bytes 3 to 6 its new value (signed, little
-//   endian); the rest is a fuzz input (fuzz_input.hpp) whose patches make a
-//   model; its export with that one number changed is the document.
+//   endian; with bit 1 of byte 0 clear only byte 3, as a signed byte); the
+//   rest is a fuzz input (fuzz_input.hpp) whose patches make a model; its
+//   export with that one number changed is the document. The number is
+//   changed in the export's text, found by a walk of it (scan below), so
+//   that the members stay in the export's order; with byte 0's bits 2 to 7
+//   all set (one odd input in 64) the export is instead changed through
+//   nlohmann-json and written again by it, members by name, which costs
+//   many times a run of the edit.
 // The edit's run entry runs in process, as its main does, with standard
-// input, output and error files in memory (descriptors 0, 1 and 2). Checked:
+// input, output and error files in memory (descriptors 0, 1 and 2) and OUT
+// on tmpfs; nothing is set up again from run to run, and the export of a
+// model and its numbers' places are kept for the next input of the same
+// model. Checked:
 // - the status is 0, 1 or 2; 1 and 2 say why on standard error, each line a
 //   message of the program, and write no model;
+// - standard error holds no byte a terminal takes for a control
+//   (fuzz_terminal.hpp): always for a document that holds none and no
+//   escape (so that any such byte is the program's own), for every document
+//   when built with ORGANDUMP_FUZZ_EDIT_MESSAGES=1, once the program's
+//   messages show the document's text through the text policy;
 // - status 0 writes a model of 56616 bytes; for the changed export its own
 //   export holds the changed value at the changed member;
 // - the quick reader and nlohmann-json's whole parse give the same model,
-//   refusals, notes and trouble.
+//   refusals, notes and trouble, for the fuzzed documents and the exports
+//   written again by nlohmann-json (its whole parse of a whole export costs
+//   ten runs of the edit: the exports changed in their text are held to the
+//   value check alone).
 // A failed check restores the descriptors, tells what failed on standard
 // error and aborts.
 #include "edit/apply.hpp"
 #include "edit/edit_run.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "fuzz/fuzz_streams.hpp"
+#include "fuzz/fuzz_terminal.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "kit/import_reference.hpp"
 #include "model/keyboards.hpp"
@@ -28,8 +46,8 @@
 #include "json/export.hpp"
 
 #include <nlohmann/json.hpp>
-#include <sanitizer/common_interface_defs.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +56,262 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
+
+#ifndef ORGANDUMP_FUZZ_EDIT_MESSAGES
+#define ORGANDUMP_FUZZ_EDIT_MESSAGES 0
+#endif
+
+// The integers of the source members in a document the export wrote, found
+// by one walk of its text, which builds no value. Left out of the coverage
+// instrumentation (coverage_ignore.txt): it reads the harness's own
+// document, not the program's.
+namespace organdump::fuzz::scan {
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// One step of the path to a value: a member's name (begin and length in
+// the text; length 0 for an index) or an array's index.
+struct step {
+    const char* name = nullptr;
+    std::size_t length = 0;
+    std::size_t index = 0;
+};
+
+// Whether the path down to a step names source numbers: not (a label, the
+// header's scope_bits, which is made of scope and scope_unnamed_bits, or
+// outside the source members), yes (under /header, /globals or a stop's
+// voice or panning), or not known yet (the root, /sections/K/stops/S).
+enum class source : std::uint8_t { no, yes, open };
+
+struct level {
+    step at;
+    source kind = source::open;
+    bool object = false; // else an array
+};
+
+// What a walk found: how many integers of the source members it passed
+// and, for the one asked for, its place in the text and its pointer.
+struct found_number {
+    std::size_t count = 0;
+    std::size_t begin = none;
+    std::size_t end = none;
+    std::string pointer;
+};
+
+// Compared byte by byte: memcmp would be traced as the fuzzer traces the
+// program's comparisons.
+bool equal(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t N> bool is(const step& s, const char (&name)[N]) {
+    return s.length == N - 1 && equal(s.name, name, N - 1);
+}
+
+// The kind of the path down to the step at depth (0 for a member of the
+// root), from its parent's.
+source kind_of(source parent, std::size_t depth, const step& s) {
+    switch (parent) {
+    case source::no:
+        return source::no;
+    case source::yes:
+        return s.length != 0 && (is(s, "label") || is(s, "scope_bits")) ? source::no : source::yes;
+    case source::open:
+        break;
+    }
+    switch (depth) {
+    case 0:
+        return is(s, "header") || is(s, "globals") ? source::yes
+               : is(s, "sections")                 ? source::open
+                                                   : source::no;
+    case 1:
+    case 3:
+        return s.length == 0 ? source::open : source::no;
+    case 2:
+        return is(s, "stops") ? source::open : source::no;
+    case 4:
+        return is(s, "voice") || is(s, "panning") ? source::yes : source::no;
+    default:
+        return source::no;
+    }
+}
+
+std::string pointer_of(const std::vector<level>& path) {
+    std::string p;
+    for (const level& l : path) {
+        p.push_back('/');
+        if (l.at.length == 0) {
+            p.append(std::to_string(l.at.index));
+        } else {
+            p.append(l.at.name, l.at.length);
+        }
+    }
+    return p;
+}
+
+// The pointer's steps (its names pointing into pointer).
+std::vector<step> steps_of(const std::string& pointer) {
+    std::vector<step> steps;
+    std::size_t i = 0;
+    while (i < pointer.size() && pointer[i] == '/') {
+        const std::size_t begin = ++i;
+        while (i < pointer.size() && pointer[i] != '/') {
+            ++i;
+        }
+        step s;
+        bool digits = i > begin;
+        for (std::size_t j = begin; j < i; ++j) {
+            digits = digits && pointer[j] >= '0' && pointer[j] <= '9';
+        }
+        if (digits) {
+            for (std::size_t j = begin; j < i; ++j) {
+                s.index = s.index * 10 + static_cast<std::size_t>(pointer[j] - '0');
+            }
+        } else {
+            s.name = pointer.data() + begin;
+            s.length = i - begin;
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+bool same_path(const std::vector<level>& path, const std::vector<step>& wanted) {
+    if (path.size() != wanted.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const step& a = path[i].at;
+        const step& b = wanted[i];
+        if (a.length != b.length ||
+            (a.length == 0 ? a.index != b.index : !equal(a.name, b.name, a.length))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the integers of the source members are in a document, as many as
+// capacity (an export holds about 55,000).
+struct places {
+    static constexpr std::size_t capacity = 1 << 17;
+    std::unique_ptr<std::size_t[]> begin = std::make_unique<std::size_t[]>(capacity);
+    std::unique_ptr<std::size_t[]> end = std::make_unique<std::size_t[]>(capacity);
+    std::size_t count = 0;
+};
+
+// Walks text, a valid JSON document. With found, the place of every
+// integer of the source members is added to it; the one numbered wanted
+// (none: no number), or the one at wanted_path (when not empty), ends the
+// walk with its place and pointer.
+found_number walk(std::string_view text, std::size_t wanted, const std::vector<step>& wanted_path,
+                  places* found) {
+    found_number f;
+    static std::vector<level> path;
+    path.clear();
+    const char* const doc = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    const auto string_end = [&](std::size_t at) {
+        for (++at; at < size && doc[at] != '"'; ++at) {
+            at += doc[at] == '\\' ? 1 : 0;
+        }
+        return at + 1;
+    };
+    // The step of the value that starts at i: in an object, its name.
+    const auto value_starts = [&] {
+        if (path.empty()) {
+            return;
+        }
+        level& l = path.back();
+        if (l.object) {
+            const std::size_t name_end = string_end(i);
+            l.at.name = doc + i + 1;
+            l.at.length = name_end - i - 2;
+            i = name_end;
+            while (i < size && (blank(doc[i]) || doc[i] == ':')) {
+                ++i;
+            }
+        }
+        l.kind = kind_of(path.size() > 1 ? path[path.size() - 2].kind : source::open,
+                         path.size() - 1, l.at);
+    };
+    const auto value_ends = [&] {
+        while (i < size && blank(doc[i])) {
+            ++i;
+        }
+        if (i < size && doc[i] == ',') {
+            ++i;
+            while (i < size && blank(doc[i])) {
+                ++i;
+            }
+            if (!path.empty() && !path.back().object) {
+                ++path.back().at.index;
+            }
+        }
+    };
+    while (i < size && blank(doc[i])) {
+        ++i;
+    }
+    while (i < size) {
+        if (doc[i] == '}' || doc[i] == ']') {
+            ++i;
+            path.pop_back();
+            value_ends();
+            continue;
+        }
+        value_starts();
+        const char c = doc[i];
+        if (c == '{' || c == '[') {
+            ++i;
+            while (i < size && blank(doc[i])) {
+                ++i;
+            }
+            level l;
+            l.object = c == '{';
+            path.push_back(l);
+            continue;
+        }
+        const std::size_t begin = i;
+        if (doc[i] == '"') {
+            i = string_end(i);
+            value_ends();
+            continue;
+        }
+        bool integer = doc[i] == '-' || (doc[i] >= '0' && doc[i] <= '9');
+        while (i < size && doc[i] != ',' && doc[i] != '}' && doc[i] != ']' && !blank(doc[i])) {
+            integer = integer && doc[i] != '.' && doc[i] != 'e' && doc[i] != 'E';
+            ++i;
+        }
+        if (integer && !path.empty() && path.back().kind == source::yes) {
+            if (found != nullptr && found->count < places::capacity) {
+                found->begin[found->count] = begin;
+                found->end[found->count] = i;
+                ++found->count;
+            }
+            if (f.count == wanted || (!wanted_path.empty() && same_path(path, wanted_path))) {
+                f.begin = begin;
+                f.end = i;
+                f.pointer = pointer_of(path);
+                ++f.count;
+                return f;
+            }
+            ++f.count;
+        }
+        value_ends();
+    }
+    return f;
+}
+
+} // namespace organdump::fuzz::scan
 
 namespace {
 
@@ -135,16 +406,17 @@ void check_readers_agree(std::string_view document) {
     }
 }
 
-json export_of(const model_image& model) {
+// The export of a model as organdump-json writes it without a map; the
+// map's tables are made once.
+organdump::json::document export_of(const model_image& model) {
     static const auto stops = std::make_unique<organdump::stop_table>();
     static const auto reader = std::make_unique<organdump::timbre_map_reader>();
     const organdump::json::export_input in{
         "model.bin", model, nullptr, nullptr, false, organdump::keyboard_names, *stops, *reader};
-    const auto doc = organdump::json::export_document(in, false);
-    return json::parse(doc.view());
+    return organdump::json::export_document(in, false);
 }
 
-// The pointers of every number of the source members.
+// The pointers of every number of the source members, in a whole parse.
 void number_pointers(const json& v, const std::string& at, std::vector<std::string>& out) {
     if (v.is_number_integer()) {
         out.push_back(at);
@@ -178,6 +450,72 @@ std::vector<std::string> source_numbers(const json& doc) {
     return out;
 }
 
+// The export with the number chosen by choice set to value, changed in its
+// text; the number's pointer is set in changed.
+// The export of the model, and where its source members' numbers are: kept
+// for the next input, whose model is often the same (a mutation of the
+// first seven bytes only).
+struct exported_model {
+    model_image model{};
+    organdump::json::document doc;
+    fz::scan::places found;
+    bool made = false;
+};
+
+const exported_model& exported(const model_image& model) {
+    static const auto last = std::make_unique<exported_model>();
+    if (!last->made || last->model != model) {
+        last->model = model;
+        last->doc = export_of(model);
+        last->found.count = 0;
+        fz::scan::walk(last->doc.view(), fz::scan::none, {}, &last->found);
+        if (last->found.count == 0) {
+            std::abort(); // every export has numbers of the source members
+        }
+        last->made = true;
+    }
+    return *last;
+}
+
+std::string changed_in_text(const exported_model& e, unsigned choice, std::int64_t value,
+                            std::string& changed) {
+    const std::string_view doc = e.doc.view();
+    const std::size_t chosen = choice % e.found.count;
+    changed = fz::scan::walk(doc, chosen, {}, nullptr).pointer;
+    std::string document;
+    document.reserve(doc.size() + 24);
+    document.append(doc.substr(0, e.found.begin[chosen]))
+        .append(std::to_string(value))
+        .append(doc.substr(e.found.end[chosen]));
+    return document;
+}
+
+// The same, through a whole parse, written again by it (members by name).
+std::string changed_by_parse(std::string_view doc, unsigned choice, std::int64_t value,
+                             std::string& changed) {
+    json parsed = json::parse(doc);
+    const std::vector<std::string> numbers = source_numbers(parsed);
+    changed = numbers[choice % numbers.size()];
+    parsed[json::json_pointer(changed)] = value;
+    return parsed.dump();
+}
+
+// The integer at pointer in an export, or a message why there is none.
+std::string held_at(std::string_view doc, const std::string& pointer, std::int64_t& held) {
+    const fz::scan::found_number f =
+        fz::scan::walk(doc, fz::scan::none, fz::scan::steps_of(pointer), nullptr);
+    if (f.begin == fz::scan::none) {
+        return "the export of the model has no number at " + pointer;
+    }
+    const char* first = doc.data() + f.begin;
+    const char* last = doc.data() + f.end;
+    const auto [at, error] = std::from_chars(first, last, held);
+    if (error != std::errc() || at != last) {
+        return "the export of the model holds no integer at " + pointer;
+    }
+    return {};
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -189,6 +527,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string document;
     std::string changed; // the changed member's pointer
     std::int64_t value = 0;
+    // A fuzzed document, or an export written again by a whole parse: the
+    // readers compared.
+    bool compare_readers = true;
     if ((data[0] & 1) == 0) {
         document = std::string(input.substr(1));
     } else {
@@ -198,9 +539,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto in = fz::decode(input.substr(7));
         model_image model{};
         fz::apply_patches(in, model);
-        json doc = export_of(model);
-        const std::vector<std::string> numbers = source_numbers(doc);
-        changed = numbers[(data[1] | data[2] << 8) % numbers.size()];
+        const unsigned choice = data[1] | data[2] << 8;
         value =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(data[3]) | data[4] << 8 |
                                       data[5] << 16 | static_cast<std::uint32_t>(data[6]) << 24);
@@ -208,13 +547,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((data[0] & 2) == 0) {
             value = static_cast<std::int8_t>(data[3]);
         }
-        doc[json::json_pointer(changed)] = value;
-        document = doc.dump();
+        const exported_model& e = exported(model);
+        compare_readers = (data[0] & 0xFC) == 0xFC;
+        document = compare_readers ? changed_by_parse(e.doc.view(), choice, value, changed)
+                                   : changed_in_text(e, choice, value, changed);
     }
-    check_readers_agree(document);
+    if (compare_readers) {
+        check_readers_agree(document);
+    }
     const outcome o = run_import(s, document);
     if (o.status < 0 || o.status > 2) {
         fail("a status the manual page does not give", o, document);
+    }
+    // A control byte of the document, or one that an escape of it makes,
+    // may be shown as it is until the messages show the document's text
+    // through the text policy.
+    const bool text_checked =
+        ORGANDUMP_FUZZ_EDIT_MESSAGES != 0 ||
+        (fz::terminal_safe(document) && document.find('\\') == std::string::npos);
+    if (text_checked && !fz::terminal_safe(o.err)) {
+        fail("a control byte reached standard error", o, document);
     }
     if (o.status != 0) {
         if (!messages_only(o.err)) {
@@ -231,9 +583,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!changed.empty()) {
         model_image written{};
         std::memcpy(written.data(), o.model.data(), model_size);
-        const json again = export_of(written);
-        const json& held = again.at(json::json_pointer(changed));
-        if (!held.is_number_integer() || held.get<std::int64_t>() != value) {
+        std::int64_t held = 0;
+        const std::string problem = held_at(export_of(written).view(), changed, held);
+        if (!problem.empty()) {
+            fail(problem.c_str(), o, document);
+        }
+        if (held != value) {
             fail(("the export of the model does not hold the value at " + changed).c_str(), o,
                  document);
         }

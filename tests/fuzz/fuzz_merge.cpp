@@ -3,14 +3,19 @@
 // model as base and a mix of the two as the other side, in memory, with
 // the merge's promises checked (fuzz_merge.hpp); then organdump-merge's
 // run entry merges the same three as files on tmpfs, and its status and
-// output must be the merge's. The key of the mix is the input's flags byte.
+// output must be the merge's, and what it writes on standard error (a
+// file in memory for the run) must pass the terminal check
+// (fuzz_terminal.hpp). The key of the mix is the input's flags byte.
 #include "fuzz/fuzz_merge.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_streams.hpp"
+#include "fuzz/fuzz_terminal.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 #include "merge/merge_run.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -53,7 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
                     args[4].data(), args[5].data(), args[6].data(), nullptr};
     static merge::merge_state state;
+    static const fuzz::run_streams io = fuzz::make_run_streams();
+    fuzz::capture_standard_error(io);
     const int status = merge::run_merge(7, argv, state);
+    const std::string err = fuzz::released_standard_error(io);
+    if (!fuzz::terminal_safe(err)) {
+        std::fprintf(stderr, "organdump_fuzz_merge: a control byte reached standard error:\n%s",
+                     err.c_str());
+        std::abort();
+    }
     fuzz::require(status == (conflicts == 0 ? merge::exit_merged : merge::exit_conflicts));
     fuzz::require(read_whole(out_path) == text(merged));
     return 0;

@@ -5,9 +5,12 @@
 // stream, and only the timbre files are files, in a folder on tmpfs, written
 // when they change. Besides crashes, leaks and sanitizer findings it checks
 // what a run prints: a failure ends in its one message line, after nothing
-// but warnings; and the same input, run again, prints the same bytes.
+// but warnings; the same input, run again, prints the same bytes; and
+// nothing is written on standard error (descriptor 2 a file in memory for
+// the run), where organdump writes nothing.
 #include "driver/run.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "fuzz/fuzz_streams.hpp"
 #include "fuzz/fuzz_workspace.hpp"
 
 #include <algorithm>
@@ -72,8 +75,11 @@ run_outcome run_once(const organdump::fuzz::run_input& in, const workspace& ws,
     organdump::out::memory_sink report{text.get(), report_capacity, 0};
     sources.output = &report;
     state->terminal = (in.flags & organdump::fuzz::flag_terminal) != 0;
+    static const organdump::fuzz::run_streams io = organdump::fuzz::make_run_streams();
+    organdump::fuzz::capture_standard_error(io);
     const int status =
         organdump::run(static_cast<int>(argv.size() - 1), argv.data(), *state, sources);
+    organdump::fuzz::check_no_message(io, "organdump_fuzz_run");
     if (report.used >= report_capacity) {
         std::fprintf(stderr, "organdump_fuzz_run: the report outgrew its buffer\n");
         std::abort();

@@ -14,8 +14,10 @@
 #include "json/export.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -100,12 +102,158 @@ std::string timbre_file(std::uint8_t type, std::size_t size) {
 run_input door_run(fuzz::door_program program, std::uint8_t flags,
                    const std::vector<std::uint8_t>& args, run_input in,
                    std::uint8_t length_change = 0) {
-    in.door.push_back(static_cast<char>(static_cast<std::uint8_t>(program) | flags));
+    in.door.push_back(static_cast<char>(fuzz::door_code(program) | flags));
     in.door.push_back(static_cast<char>(length_change));
     for (const std::uint8_t arg : args) {
         in.door.push_back(static_cast<char>(arg));
     }
     return in;
+}
+
+// The script byte of one of organdump-edit's further arguments.
+std::uint8_t edit_arg(std::string_view argument) {
+    for (std::size_t i = 0; i < fuzz::edit_argument_count; ++i) {
+        if (fuzz::edit_arguments[i] == argument) {
+            return static_cast<std::uint8_t>(128 + i);
+        }
+    }
+    std::printf("no edit argument %.*s\n", static_cast<int>(argument.size()), argument.data());
+    std::exit(1);
+}
+
+// The script byte of the map text's line n, an argument of organdump-edit.
+std::uint8_t edit_line(std::size_t n) {
+    return static_cast<std::uint8_t>(128 + fuzz::edit_argument_count + n);
+}
+
+// organdump-edit's front door: edits written to a new file, to standard
+// output, in place (with a copy kept), tried (--dry-run); documents
+// imported from standard input and from a file; assignments of the table
+// and of the map text's lines; wrong command lines; names and values of
+// control bytes.
+void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
+                         const run_input& plain, const run_input& differing,
+                         const run_input& hostile) {
+    using namespace organdump::fuzz;
+    run_input lines = plain;
+    lines.map_text = "/globals/pitch=5\n/sections/0/stops/0/voice/pg_0=3\n"
+                     "/globals/temperament_idx/label=EQUAL\n/globals/model_name=Organ\\x01\n"
+                     "/sections/7/stops/31/panning/ext_pan=[1,2]\n";
+    run_input document = plain;
+    document.map_text = "{\"organdump_json\":3,\"globals\":{\"temperament_idx\":{\"value\":5,"
+                        "\"label\":\"\\u001b]0;PWN\\u0007\"}}}";
+    run_input raw_document = plain;
+    raw_document.map_text =
+        "{\"organdump_json\":3,\"header\":{\"model_name\":\"\x1b[2J\xe2\x80\xae\"}}";
+    const struct {
+        const char* name;
+        std::uint8_t flags;
+        std::vector<std::uint8_t> args;
+        const run_input& in;
+        std::uint8_t length_change = 0;
+    } edits[] = {
+        {"door-edit",
+         0,
+         {arg_own_0, arg_missing, arg_model_a, edit_arg("/globals/pitch=1"),
+          edit_arg("/globals/temperament_idx=VALLOTTI")},
+         plain},
+        {"door-edit-stdout",
+         0,
+         {arg_own_0, arg_dash, arg_model_a, edit_arg("/globals/model_name=ABCDEFGHIJ"),
+          edit_arg("/sections/1/stops/2/voice/volumes/1=100")},
+         plain},
+        {"door-edit-in-place",
+         0,
+         {arg_own_1, arg_model_b, edit_arg("/globals/enc_map=[0,1,2,3,4,5,6,-1]"),
+          edit_arg("/header/scope/pitch_bit=true"),
+          edit_arg("/sections/1/stops/2/panning/int_pan=CENTER")},
+         differing},
+        {"door-edit-in-place-copy",
+         0,
+         {arg_own_3, arg_hostile_model, edit_arg("/globals/model_name=A\\x01\\\\"),
+          edit_arg("/globals/model_name=\\x1b]0;T\\x07")},
+         plain},
+        {"door-edit-dry-run",
+         0,
+         {edit_arg("--dry-run"), arg_own_0, arg_model_b, arg_model_a,
+          edit_arg("/globals/pitch=-300"), edit_arg("/globals/temperament_idx/value=7")},
+         plain},
+        {"door-edit-dry-run-stdout",
+         0,
+         {edit_arg("--dry-run"), arg_own_0, arg_dash, arg_model_a, edit_arg("/globals/pitch=1")},
+         plain},
+        {"door-edit-lines",
+         0,
+         {arg_own_0, arg_missing, arg_model_a, edit_line(0), edit_line(1), edit_line(2),
+          edit_line(3), edit_line(4)},
+         lines},
+        {"door-edit-stdin-model",
+         door_stdin_b,
+         {edit_arg("-q"), arg_own_0, arg_model_b, arg_dash, edit_arg("/globals/trem_depth/1/2=40")},
+         plain},
+        {"door-edit-import-stdin",
+         door_stdin_b,
+         {arg_own_0, arg_missing, arg_own_2, arg_dash},
+         document},
+        {"door-edit-import-file", 0, {arg_own_0, arg_model_b, arg_own_2, arg_map}, raw_document},
+        {"door-edit-import-model", 0, {arg_own_2, arg_model_a, arg_own_0, arg_missing}, plain},
+        {"door-edit-wrong-values",
+         0,
+         {arg_own_0, arg_missing, arg_model_a, edit_arg("/globals/temperament_idx=VALOTTI"),
+          edit_arg("/globals/temperament=1"), edit_arg("/globals/enc_map/8=1"),
+          edit_arg("/globals/dyn_val/1=abc"), edit_arg("/header/scope/pitch_bit=yes"),
+          edit_arg("/sections/9/stops/0/voice/pg_0=1"), edit_arg("/globals/pitch"), edit_arg("=1")},
+         plain},
+        {"door-edit-hostile",
+         0,
+         {edit_arg("-q"), arg_own_0, arg_hostile_missing, arg_hostile_model,
+          edit_arg("/globals/\x1b[2Jpitch=1"), edit_arg("/globals/model_name=\x1b]0;PWN\x07"),
+          edit_arg("/globals/pitch=\xc2\x9b"
+                   "1")},
+         hostile},
+        {"door-edit-force-short",
+         door_length,
+         {arg_own_5, arg_own_0, arg_missing, arg_model_a,
+          edit_arg("/globals/unused_52641_56615/59=1"),
+          edit_arg("/sections/2/stops/4/voice/pg_0=0x85")},
+         plain,
+         100},
+        {"door-edit-short",
+         door_length,
+         {arg_own_0, arg_dash, arg_model_a, edit_arg("/globals/pitch=0x7f")},
+         plain,
+         0},
+        {"door-edit-long",
+         door_length,
+         {arg_own_1, arg_model_a, edit_arg("/sections/1/keyboard/enc_map=3")},
+         plain,
+         200},
+        {"door-edit-conflict",
+         0,
+         {arg_own_0, arg_missing, arg_own_1, arg_model_a, edit_arg("/globals/pitch=1")},
+         plain},
+        {"door-edit-no-output", 0, {arg_model_a, edit_arg("/globals/pitch=1")}, plain},
+        {"door-edit-no-assignment", 0, {arg_own_0, arg_missing, arg_model_a}, plain},
+        {"door-edit-empty-suffix",
+         0,
+         {edit_arg("--in-place="), arg_model_a, edit_arg("/globals/pitch=1")},
+         plain},
+        {"door-edit-output-folder",
+         0,
+         {edit_arg("--output=-"), arg_own_0, arg_folder, arg_model_a, edit_arg("/globals/pitch=1")},
+         plain},
+        {"door-edit-help", 0, {arg_own_0, arg_help, arg_model_a, arg_help}, plain},
+        {"door-edit-version", 0, {arg_version, arg_own_4}, plain},
+        {"door-edit-few-descriptors",
+         door_few_descriptors,
+         {arg_own_0, arg_model_b, arg_model_a, edit_arg("/globals/pitch=1")},
+         plain,
+         1},
+    };
+    for (const auto& e : edits) {
+        seeds.emplace_back(e.name,
+                           door_run(door_program::edit, e.flags, e.args, e.in, e.length_change));
+    }
 }
 
 // The front door of every program: good command lines and wrong ones, over
@@ -308,6 +456,7 @@ void add_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds) {
     for (const auto& d : doors) {
         seeds.emplace_back(d.name, door_run(d.program, d.flags, d.args, d.in, d.length_change));
     }
+    add_edit_door_seeds(seeds, plain, differing, hostile);
 }
 
 bool write_bytes(const std::string& dir, const std::string& name, const std::string& bytes) {
@@ -343,19 +492,28 @@ std::vector<std::pair<std::string, std::string>> import_seeds() {
     m.set_voice(0, 1, V::voice_kind, 0).set_voice(0, 1, V::id_num, 3);
     m.set(layout::temperament_idx, 5);
     const std::string doc = export_text(m.image);
-    seeds.emplace_back("import-document", "\x00" + doc);
+    seeds.emplace_back("import-document", std::string(1, '\0') + doc);
     std::string relabelled = doc;
     const std::size_t label = relabelled.find("\"VALLOTTI\"");
     if (label != std::string::npos) {
         relabelled.replace(label, 10, "\"EQUAL\"");
     }
-    seeds.emplace_back("import-document-label", "\x00" + relabelled);
-    seeds.emplace_back("import-document-escapes",
-                       "\x00" + doc.substr(0, doc.size() - 1) + ",\"x\":\"\\u00e9\\n\"}");
-    seeds.emplace_back("import-document-format-2", std::string("\x00{\"organdump_json\":2}"));
+    seeds.emplace_back("import-document-label", std::string(1, '\0') + relabelled);
+    // A label of terminal controls and a line-reordering character, which
+    // the import warns of.
+    std::string hostile_label = doc;
+    if (label != std::string::npos) {
+        hostile_label.replace(label, 10, "\"\\u001b]0;PWN\\u0007\\u202e\"");
+    }
+    seeds.emplace_back("import-document-hostile-label", std::string(1, '\0') + hostile_label);
+    seeds.emplace_back("import-document-escapes", std::string(1, '\0') +
+                                                      doc.substr(0, doc.size() - 1) +
+                                                      ",\"x\":\"\\u00e9\\n\"}");
+    seeds.emplace_back("import-document-format-2", std::string(1, '\0') + "{\"organdump_json\":2}");
     seeds.emplace_back("import-document-deep",
-                       "\x00" + std::string(40, '[') + std::string(40, ']'));
-    seeds.emplace_back("import-document-broken", "\x00" + doc.substr(0, doc.size() / 2));
+                       std::string(1, '\0') + std::string(40, '[') + std::string(40, ']'));
+    seeds.emplace_back("import-document-broken",
+                       std::string(1, '\0') + doc.substr(0, doc.size() / 2));
     const std::string model = fuzz::encode(plain_run(2, 2, m));
     const struct {
         const char* name;

@@ -22,6 +22,13 @@ struct run_streams {
     int stream[3]; // the runs' standard input, output and error (memfds)
 };
 
+// The fuzzer's own standard error, also while descriptor 2 is a run's: for
+// a harness's words on a failed check.
+inline int& fuzzer_error_descriptor() {
+    static int fd = 2;
+    return fd;
+}
+
 inline int memory_file(const char* name) {
     const int fd = ::memfd_create(name, MFD_CLOEXEC);
     if (fd < 0) {
@@ -45,6 +52,7 @@ inline run_streams make_run_streams() {
     made.stream[1] = memory_file("stdout");
     made.stream[2] = memory_file("stderr");
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(made.saved[2])));
+    fuzzer_error_descriptor() = made.saved[2];
     return made;
 }
 
@@ -61,11 +69,12 @@ inline std::string read_all(int fd) {
     }
 }
 
+// Written over the old contents, then cut to their length: the file's
+// pages are kept from run to run rather than given back and taken again.
 inline void set_contents(int fd, std::string_view bytes) {
-    if (::ftruncate(fd, 0) != 0 ||
-        (!bytes.empty() &&
+    if ((!bytes.empty() &&
          ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) ||
-        ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         std::abort();
     }
 }
@@ -83,6 +92,37 @@ inline void point_standard_streams(const int (&fds)[3]) {
     std::clearerr(stdin);
     std::clearerr(stdout);
     std::clearerr(stderr);
+}
+
+// For a harness whose programs write no message: descriptor 2 is the runs'
+// standard error from here to released_standard_error, which gives back
+// what was written on it.
+inline void capture_standard_error(const run_streams& io) {
+    set_contents(io.stream[2], {});
+    std::fflush(stderr);
+    if (::dup2(io.stream[2], 2) < 0) {
+        std::abort();
+    }
+}
+
+inline std::string released_standard_error(const run_streams& io) {
+    std::fflush(stderr);
+    if (::dup2(io.saved[2], 2) < 0) {
+        std::abort();
+    }
+    std::clearerr(stderr);
+    return read_all(io.stream[2]);
+}
+
+// What a program that writes no message wrote on standard error: nothing;
+// else it is shown and the run aborts.
+inline void check_no_message(const run_streams& io, const char* harness) {
+    const std::string err = released_standard_error(io);
+    if (!err.empty()) {
+        std::fprintf(stderr, "%s: the run wrote on standard error:\n%.4000s\n", harness,
+                     err.c_str());
+        std::abort();
+    }
 }
 
 } // namespace organdump::fuzz

@@ -214,12 +214,16 @@ bool import_whole_parse(std::string_view text, model_image& model, findings& f,
         // Refused before any reading: the program's own refusal.
         return import_document(text, model, f, trouble);
     }
+    // nlohmann-json takes a NUL byte for the end of the text, where no JSON
+    // text may hold one.
+    const bool nul = text.find('\0') != std::string_view::npos;
     json doc;
-    if (nesting_depth(text, document_depth_limit) <= document_depth_limit) {
+    if (!nul && nesting_depth(text, document_depth_limit) <= document_depth_limit) {
         doc = json::parse(text.begin(), text.end(), nullptr, false);
     }
     model.fill(0);
-    if (doc.is_discarded() || nesting_depth(text, document_depth_limit) > document_depth_limit) {
+    if (nul || doc.is_discarded() ||
+        nesting_depth(text, document_depth_limit) > document_depth_limit) {
         trouble = where_wrong(text, document_depth_limit);
         return false;
     }
