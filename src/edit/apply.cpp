@@ -10,6 +10,7 @@
 #include "model/pointer_resolve.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
+#include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,12 @@ json_number integer_of(const json& v) {
     n.bits =
         n.negative ? static_cast<std::uint64_t>(v.get<std::int64_t>()) : v.get<std::uint64_t>();
     return n;
+}
+
+// A JSON value as a message shows it: its JSON, in the text policy's
+// message form.
+std::string json_text(const json& v) {
+    return out::shown_text_of(v.dump(), out::text_context::message);
 }
 
 given_label label_of(const json& v) {
@@ -70,19 +77,29 @@ void set_from_json(const setter& s, const target& t, const json& v) {
     }
     if (v.is_object() && t.entry->labels != nullptr) {
         const auto value = v.find("value");
-        if (value == v.end() || !value->is_number_integer()) {
-            s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
-            return;
-        }
-        set_from_json(s, t, *value);
         const auto label = v.find("label");
-        if (s.import && label != v.end()) {
-            check_label(s, t, value->get<std::int64_t>(), label_of(*label));
+        if (value == v.end() && label != v.end()) {
+            // The label alone sets the value.
+            set_from_label(s, t, label_of(*label));
+        } else if (value == v.end() || !value->is_number_integer()) {
+            s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
+        } else {
+            set_from_json(s, t, *value);
+            if (label != v.end()) {
+                check_label(s, t, value->get<std::int64_t>(), label_of(*label));
+            }
         }
+        std::vector<std::string> others;
+        for (const auto& [name, member] : v.items()) {
+            if (name != "value" && name != "label") {
+                others.push_back(name);
+            }
+        }
+        refuse_unknown_members(s, others, pointer_text(t));
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +
-             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + v.dump());
+             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + json_text(v));
 }
 
 void set_whole(const setter& s, const target& t, const json& v) {
@@ -114,6 +131,153 @@ void set_whole(const setter& s, const target& t, const json& v) {
     }
 }
 
+const char* view_name(derived_view v) {
+    switch (v) {
+    case derived_view::version:
+        return "version";
+    case derived_view::keyboard:
+        return "keyboard";
+    case derived_view::physical_keyboard:
+        return "physical_keyboard";
+    case derived_view::voice_class:
+        return "voice_class";
+    case derived_view::view:
+        return "view";
+    case derived_view::decoded:
+        break;
+    }
+    return "decoded";
+}
+
+namespace {
+
+// One element as the export writes it: a number, or a labelled value.
+json element_json(const catalogue_entry& e, std::int64_t v) {
+    if (e.labels == nullptr) {
+        return v;
+    }
+    const char* label = entry_label(e, v);
+    return json{{"value", v}, {"label", label != nullptr ? json(label) : json(nullptr)}};
+}
+
+// Section k's elements of the global arrays of `count` rows.
+json keyboard_view(const model_image& model, std::size_t k, std::size_t count) {
+    json out = json::object();
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+            continue;
+        }
+        if (e.cols == 1) {
+            out[e.name] = element_json(e, element_value(model, e, k));
+            continue;
+        }
+        json row = json::array();
+        for (std::size_t j = 0; j < e.cols; ++j) {
+            row.push_back(element_json(e, element_value(model, e, k, j)));
+        }
+        out[e.name] = row;
+    }
+    return out;
+}
+
+// Where a view's pointer stands, and the source member of its member name
+// ("" for the view as a whole).
+std::string view_pointer(derived_view v, int k, int st) {
+    switch (v) {
+    case derived_view::version:
+        return "/header/version";
+    case derived_view::keyboard:
+    case derived_view::physical_keyboard:
+        return "/sections/" + std::to_string(k) + "/" + view_name(v);
+    case derived_view::voice_class:
+    case derived_view::view:
+    case derived_view::decoded:
+        break;
+    }
+    return pointer::stop_pointer(k, st) + "/" + view_name(v);
+}
+std::string view_source(derived_view v, int k, int st, const std::string& name) {
+    switch (v) {
+    case derived_view::version:
+        return "/header/version_word";
+    case derived_view::keyboard:
+    case derived_view::physical_keyboard:
+        return name.empty() ? std::string("/globals")
+                            : "/globals/" + name + "/" + std::to_string(k);
+    case derived_view::voice_class:
+    case derived_view::view:
+        return pointer::stop_pointer(k, st) + "/voice/voice_kind";
+    case derived_view::decoded:
+        break;
+    }
+    return pointer::stop_pointer(k, st) + "/voice";
+}
+
+std::string said_json(const json& v) {
+    return out::shown_text_of(v.dump(), out::text_context::message);
+}
+
+} // namespace
+
+json view_of_model(const model_image& model, derived_view v, int k, int st) {
+    if (v == derived_view::version) {
+        return model_version(model);
+    }
+    if (v == derived_view::keyboard) {
+        return keyboard_view(model, static_cast<std::size_t>(k), L::keyboard_count);
+    }
+    if (v == derived_view::physical_keyboard) {
+        return static_cast<std::size_t>(k) < L::phys_keyboard_count
+                   ? keyboard_view(model, static_cast<std::size_t>(k), L::phys_keyboard_count)
+                   : json(nullptr);
+    }
+    const decoded_stop d = decode_stop(model, k, st);
+    if (v == derived_view::voice_class) {
+        return voice_class_key(d.kind);
+    }
+    if (v == derived_view::view) {
+        const voice_view view = view_of(d.record);
+        return view == voice_view::pm          ? "pm"
+               : view == voice_view::orchestra ? "orchestra"
+                                               : "common";
+    }
+    return json{{"program", {d.program[0], d.program[1]}},
+                {"note_range_from", d.note_range_from},
+                {"note_range_to", d.note_range_to},
+                {"swl_range_from", d.swl_range_from},
+                {"swl_range_to", d.swl_range_to}};
+}
+
+void check_view(const setter& s, derived_view v, int k, int st, const json& given) {
+    const json expected = view_of_model(s.model, v, k, st);
+    if (given == expected) {
+        return;
+    }
+    const std::string at = view_pointer(v, k, st);
+    if (!given.is_object() || !expected.is_object()) {
+        refuse_disagreement(s, at + " says " + said_json(given),
+                            expected.is_null()
+                                ? std::string("the section has no physical keyboard (null)")
+                                : view_source(v, k, st, "") + " gives " + expected.dump());
+        return;
+    }
+    std::vector<std::string> others;
+    for (const auto& item : given.items()) {
+        if (!expected.contains(item.key())) {
+            others.push_back(item.key());
+        }
+    }
+    refuse_unknown_members(s, others, at);
+    for (const auto& item : expected.items()) {
+        const auto member = given.find(item.key());
+        if (member != given.end() && *member != item.value()) {
+            refuse_disagreement(s, member_pointer(at, item.key()) + " says " + said_json(*member),
+                                view_source(v, k, st, item.key()) + " gives " +
+                                    item.value().dump());
+        }
+    }
+}
+
 namespace {
 
 bool parse_json_value(std::string_view text, json& out) {
@@ -138,16 +302,16 @@ void assign(const setter& s, std::string_view assignment) {
     const target& t = r.where;
     switch (t.kind) {
     case target_kind::scope_flag:
-        if (value == "true" || value == "false") {
-            set_scope_flag(s, t, value == "true");
+        if (bool on = false; flag_value(value, on)) {
+            set_scope_flag(s, t, on);
         } else {
-            s.refuse(std::string(path) + ": " + quoted(value) + " is no flag value: true or false");
+            s.refuse(pointer_text(t) + ": " + quoted(value) + " is no flag value: true or false");
         }
         return;
     case target_kind::scope_unnamed: {
         std::int64_t v = 0;
         if (!parse_number(value, v)) {
-            s.refuse(std::string(path) + ": " + quoted(value) + " is not a number");
+            s.refuse(pointer_text(t) + ": " + quoted(value) + " is not a number");
             return;
         }
         set_scope_unnamed(s, t, v);
@@ -163,7 +327,7 @@ void assign(const setter& s, std::string_view assignment) {
         }
         json v;
         if (!parse_json_value(value, v)) {
-            s.refuse(std::string(path) + ": expected null or a JSON array of bytes");
+            s.refuse(pointer_text(t) + ": expected null or a JSON array of bytes");
             return;
         }
         const catalogue_entry& e = *t.entry;
@@ -232,14 +396,22 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     out.finish(f);
 }
 
-bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                     const import_settings& how) {
+    if (how.tail != nullptr) {
+        how.tail->clear();
+    }
     if (text.size() > document_size_limit) {
         model.fill(0);
         trouble =
             "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         return false;
     }
-    return import_stream(text, model, f, trouble);
+    return import_stream(text, model, f, trouble, how);
+}
+
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+    return import_document(text, model, f, trouble, import_settings{});
 }
 
 } // namespace organdump::edit

@@ -33,14 +33,28 @@ struct findings {
 // section, a byte of an unused range, a text without its terminating zero).
 void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f);
 
+// How a document is imported: force lets the source members win over the
+// derived members that disagree with them (a note each, where they are
+// refused without it); tail, when given, receives the bytes after the
+// model that /model/after_model carries.
+struct import_settings {
+    bool force = false;
+    std::string* tail = nullptr;
+};
+
 // Builds a model from a document's source members. A document that is not
 // JSON, too large or too deep gives false with trouble set (the document
 // cannot be read); a readable document whose members are wrong gives
-// refusals; a derived member that disagrees with its source (a label, a
-// text's bytes, a stop's record_bytes) gives a note. The model is all zero
-// unless the document is taken (true and no refusal).
+// refusals: a member no export has, a derived member that disagrees with
+// its source (a label, a text's bytes, a stop's record_bytes, the count of
+// the bytes after the model) unless how.force makes it a note, a selection
+// (a document with /selected). The model is all zero unless the document
+// is taken (true and no refusal).
 // The reader (import_stream.hpp) stores each source member as it reads the
 // document, building none of its values.
+bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                     const import_settings& how);
+// The same without --force, the bytes after the model left out.
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble);
 
 } // namespace organdump::edit

@@ -6,6 +6,7 @@
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/apply.hpp"
+#include "edit/store.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
 
@@ -34,7 +35,8 @@ constexpr cli::option_entry option_table[] = {
     {"dry-run", 'n', nullptr, "apply everything, write nothing"},
     {"force", 0, nullptr,
      "allow a value outside its label table, a keyboard\nnumber naming no section, a byte of an "
-     "unused\nrange, a text without its zero, a model file\nshorter than a model"},
+     "unused\nrange, a text without its zero, a model file\nshorter than a model; with --import, "
+     "let the\nsource members win over derived members that\ndisagree with them"},
     {"quiet", 'q', nullptr, "print nothing on success"},
 };
 constexpr int option_output = 0;
@@ -57,8 +59,9 @@ constexpr cli::program program = {
     option_table,
     6,
     "VALUE is a number (decimal, 0x hexadecimal, a sign), a label of the field's\n"
-    "table as the export writes it, true or false for a scope flag, a text (\\xHH\n"
-    "and \\\\ escapes), or a JSON array for a whole array.\n"
+    "table (also in another case), or true or false for a scope flag, each with\n"
+    "or without blanks around it; a text, taken as it is (\\xHH and \\\\ escapes);\n"
+    "or a JSON array for a whole array.\n"
     "\n"
     "Exit status: 0 written (with --dry-run: writable), 1 refused (nothing written),\n"
     "2 trouble.\n",
@@ -82,6 +85,14 @@ int parse(int argc, char** argv, options& o) {
     const cli::command_line line = cli::parse_command_line(program, argc, argv);
     if (const int answered = cli::answer_without_run(program, line); answered >= 0) {
         return answered;
+    }
+    // An option with an argument given twice would drop one of them.
+    for (const int i : {option_output, option_in_place, option_import}) {
+        if (line.given[i] > 1) {
+            return cli::wrong_command_line(program, std::string("option --") +
+                                                        option_table[i].long_name +
+                                                        " is given more than once");
+        }
     }
     if (line.given[option_output] != 0) {
         o.output = line.value[option_output];
@@ -252,7 +263,8 @@ int run_all(int argc, char** argv) {
             trouble =
                 "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         }
-        if (!trouble.empty() || !import_document(input, after, found, trouble)) {
+        if (!trouble.empty() ||
+            !import_document(input, after, found, trouble, import_settings{o.force, &tail})) {
             say("cannot read " + cli::model_name(o.import) + ": " + trouble);
             return exit_trouble;
         }
@@ -263,10 +275,15 @@ int run_all(int argc, char** argv) {
         }
     } else {
         bool too_large = false;
-        if (std::string problem =
-                read_input(o.model, input, static_cast<std::size_t>(-1) / 2, too_large);
+        if (std::string problem = read_input(o.model, input, model_size + tail_limit, too_large);
             !problem.empty()) {
             say(problem);
+            return exit_trouble;
+        }
+        if (too_large) {
+            say("cannot edit " + cli::model_name(o.model) + ": it holds more than " +
+                std::to_string(tail_limit) + " bytes after the model's " +
+                std::to_string(model_size) + ", the most that are kept");
             return exit_trouble;
         }
         if (input.size() < model_size && !o.force) {

@@ -1,10 +1,12 @@
 #include "edit/import_stream.hpp"
 
 #include "edit/json_cursor.hpp"
+#include "edit/json_values.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/pointer_resolve.hpp"
+#include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -42,12 +44,20 @@ constexpr finding_key after_keys(finding_key key, int fields) {
 constexpr unsigned region_header = 1;
 constexpr unsigned region_globals = 2;
 constexpr unsigned region_sections = 3;
+constexpr unsigned region_model = 4;  // /model: the bytes after the model
+constexpr unsigned region_others = 5; // the document's members that no export has
+constexpr unsigned region_views = 6;  // the derived views, checked at the end
+// A key's field after every place it counts: the unknown members of an
+// object come after its own.
+constexpr unsigned after_places = 4095;
 constexpr unsigned part_voice = 0;
 constexpr unsigned part_panning = 1;
 constexpr unsigned part_record = 2;
 constexpr unsigned header_after = L::header_entries.size(); // scope, when it is missing
 constexpr unsigned header_unnamed = header_after + 1;
 constexpr unsigned header_flags = header_after + 2;
+constexpr unsigned scope_others = header_flags + scope_flags.size();
+constexpr unsigned header_others = scope_others + 1;
 
 // The names of a list of entries, as views, made when the program is
 // compiled.
@@ -105,6 +115,27 @@ bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, 
 struct importer {
     json_cursor c;
     setter s;
+    std::string tail; // the bytes after the model, from /model/after_model
+    // Where the derived views stand in the document, checked at its end
+    // against the model the source members made: the header's version,
+    // each section's keyboard views, each stop's views.
+    struct span {
+        const char* start = nullptr;
+        const char* end = nullptr;
+    };
+    span version{};
+    std::array<std::array<span, 2>, L::keyboard_count> section_views{};
+    std::array<std::array<std::array<span, stop_view_count>, L::stops_per_keyboard>,
+               L::keyboard_count>
+        stop_views{};
+
+    // Reads over a value, keeping where it stands.
+    void keep(span& at) {
+        c.next();
+        at.start = c.at;
+        c.skip();
+        at.end = c.at;
+    }
     finding_key entry_end = 0; // after the current entry's keys
     finding_key row_unit = 0;  // from one row of the current entry to the next
 
@@ -306,6 +337,7 @@ void read_labelled(importer& im, const target& t) {
     json_number value;
     bool have_label = false;
     given_label label;
+    std::vector<std::string> others;
     for (;;) {
         if (im.c.member_named(first, "value")) {
             name = "value";
@@ -324,20 +356,24 @@ void read_labelled(importer& im, const target& t) {
             have_label = true;
             label = read_label(im);
         } else {
+            others.emplace_back(name);
             im.c.skip();
         }
     }
     if (im.c.failed) {
         return;
     }
-    if (!have_value || !value.integer) {
+    if (!have_value && have_label) {
+        set_from_label(im.s, t, label);
+    } else if (!have_value || !value.integer) {
         im.s.refuse(pointer_text(t) + "/value: expected a number");
-        return;
+    } else {
+        set_integer(im.s, t, value);
+        if (have_label) {
+            check_label(im.s, t, value.as_int64(), label);
+        }
     }
-    set_integer(im.s, t, value);
-    if (have_label) {
-        check_label(im.s, t, value.as_int64(), label);
-    }
+    refuse_unknown_members(im.s, others, pointer_text(t));
 }
 
 // One element given as a number, read from start.
@@ -345,7 +381,7 @@ void number_element(importer& im, const target& t, const json_number& n, const c
     if (!n.integer) {
         im.s.refuse(pointer_text(t) + ": expected a number" +
                     (t.entry->labels != nullptr ? " or a label" : "") + ", not " +
-                    dump_of(im, start));
+                    out::shown_text_of(dump_of(im, start), out::text_context::message));
     } else if (!quick_store(im, *t.entry, pointer::element_offset(t), n)) {
         set_integer(im.s, t, n);
     }
@@ -378,7 +414,7 @@ void read_element(importer& im, const target& t) {
     const std::string value = skip_dump(im);
     if (!im.c.failed) {
         im.s.refuse(pointer_text(t) + ": expected a number" + (labelled ? " or a label" : "") +
-                    ", not " + value);
+                    ", not " + out::shown_text_of(value, out::text_context::message));
     }
 }
 
@@ -489,6 +525,7 @@ void read_text(importer& im, const target& t) {
     std::string text;
     const char* after_zero = nullptr;
     const char* bytes = nullptr;
+    std::vector<std::string> others;
     while (im.c.member(first, name)) {
         if (name == "text") {
             have_text = true;
@@ -504,6 +541,7 @@ void read_text(importer& im, const target& t) {
         } else if (name == "bytes") {
             bytes = value_start(im);
         } else {
+            others.emplace_back(name);
             im.c.skip();
         }
     }
@@ -512,13 +550,14 @@ void read_text(importer& im, const target& t) {
     }
     if (!have_text || !text_is_string || after_zero == nullptr) {
         im.s.refuse(pointer_text(t) + expected);
-        return;
+    } else {
+        const byte_list after = bytes_at(im, after_zero);
+        set_text(im.s, t, text, &after);
+        if (bytes != nullptr) {
+            check_text_bytes(im.s, t, bytes_at(im, bytes));
+        }
     }
-    const byte_list after = bytes_at(im, after_zero);
-    set_text(im.s, t, text, &after);
-    if (bytes != nullptr) {
-        check_text_bytes(im.s, t, bytes_at(im, bytes));
-    }
+    refuse_unknown_members(im.s, others, pointer_text(t));
 }
 
 // The member of entry e (of stop (k, st) for a voice or per-stop entry),
@@ -576,12 +615,14 @@ void read_scope(importer& im) {
     std::size_t guess = 0;
     bool first = true;
     std::string_view name;
+    std::vector<std::string> others;
     while (im.c.member(first, name)) {
         std::size_t f = guess < n && name == scope_flags[guess].name ? guess : n;
         for (std::size_t i = 0; f == n && i < n; ++i) {
             f = name == scope_flags[i].name ? i : n;
         }
         if (f == n) {
+            others.emplace_back(name);
             im.c.skip();
             continue;
         }
@@ -609,6 +650,10 @@ void read_scope(importer& im) {
                          std::string("the document has no member /header/scope/") +
                              scope_flags[f].name);
         }
+    }
+    if (!im.c.failed) {
+        im.out().key = key_of(region_header, scope_others);
+        refuse_unknown_members(im.s, others, "/header/scope");
     }
 }
 
@@ -663,6 +708,7 @@ void read_unnamed(importer& im) {
 }
 
 void read_header(importer& im) {
+    im.version = {};
     constexpr std::size_t n = L::header_entries.size();
     const std::size_t scope_bits =
         static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
@@ -681,6 +727,7 @@ void read_header(importer& im) {
     std::array<bool, n> seen{};
     bool seen_scope = false;
     bool seen_unnamed = false;
+    std::vector<std::string> others;
     std::size_t guess = 0;
     bool first = true;
     std::string_view name;
@@ -697,7 +744,7 @@ void read_header(importer& im) {
         } else if (name == "scope") {
             if (seen_scope) {
                 im.out().drop(key_of(region_header, header_flags),
-                              key_of(region_header, header_flags + scope_flags.size()));
+                              key_of(region_header, scope_others + 1));
             }
             seen_scope = true;
             read_scope(im);
@@ -708,7 +755,12 @@ void read_header(importer& im) {
             }
             seen_unnamed = true;
             read_unnamed(im);
+        } else if (name == "version") {
+            im.keep(im.version);
         } else {
+            if (i == n) {
+                others.emplace_back(name);
+            }
             im.c.skip();
         }
     }
@@ -726,6 +778,10 @@ void read_header(importer& im) {
     if (!im.c.failed && !seen_unnamed) {
         im.refuse_at(key_of(region_header, header_unnamed),
                      "the document has no member /header/scope_unnamed_bits");
+    }
+    if (!im.c.failed) {
+        im.out().key = key_of(region_header, header_others);
+        refuse_unknown_members(im.s, others, "/header");
     }
 }
 
@@ -746,6 +802,7 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
     bool first = true;
     std::string_view name;
     std::size_t i = 0;
+    std::vector<std::string> others;
     for (;;) {
         while (guess < n && !in_view(L::voice_entries[guess], view)) {
             ++guess;
@@ -762,6 +819,7 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
         }
         ++members;
         if (i == n || !in_view(L::voice_entries[i], view)) {
+            others.emplace_back(name);
             im.c.skip();
             continue;
         }
@@ -792,6 +850,8 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
                          ", but their voice_kind makes the record " +
                          (pm ? "an orchestra voice" : "a PM voice"));
     }
+    im.out().key = stop_key(k, st, part_voice, after_places);
+    refuse_voice_strays(im.s, others, k, st, view);
     return true;
 }
 
@@ -856,6 +916,7 @@ void read_area(importer& im, entry_region region, int k, int st) {
     bool first = true;
     std::string_view name;
     std::size_t i = 0;
+    std::vector<std::string> others;
     for (;;) {
         while (guess < n && L::global_entries[guess].region != region) {
             ++guess;
@@ -864,6 +925,7 @@ void read_area(importer& im, entry_region region, int k, int st) {
             break;
         }
         if (i == n || L::global_entries[i].region != region) {
+            others.emplace_back(name);
             im.c.skip();
             continue;
         }
@@ -881,6 +943,10 @@ void read_area(importer& im, entry_region region, int k, int st) {
                                                            area_pointer(per_stop, k, st) + "/" +
                                                            global_names[i].data());
         }
+    }
+    if (!im.c.failed) {
+        im.out().key = area_key(per_stop, k, st, after_places);
+        refuse_unknown_members(im.s, others, area_pointer(per_stop, k, st));
     }
 }
 
@@ -902,6 +968,7 @@ void read_stop(importer& im, int k, int st) {
     byte_list record_bytes;
     bool first = true;
     std::string_view name;
+    std::vector<std::string> others;
     while (im.c.member(first, name)) {
         if (name == "voice") {
             if (seen_voice) {
@@ -933,7 +1000,15 @@ void read_stop(importer& im, int k, int st) {
             if (!record_same) {
                 read_bytes(im.c, record_bytes);
             }
+        } else if (name == "voice_class" || name == "view" || name == "decoded") {
+            im.keep(im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)]
+                                 [name == "voice_class" ? 0
+                                  : name == "view"      ? 1
+                                                        : 2]);
         } else {
+            if (!is_stop_member(name)) {
+                others.emplace_back(name);
+            }
             im.c.skip();
         }
     }
@@ -952,6 +1027,8 @@ void read_stop(importer& im, int k, int st) {
         im.out().key = stop_key(k, st, part_record);
         check_record_bytes(im.s, k, st, record_bytes);
     }
+    im.out().key = stop_key(k, st, part_record + 1);
+    refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
 }
 
 void read_section(importer& im, int k);
@@ -965,6 +1042,15 @@ void read_list(importer& im, int k) {
     const std::string shape =
         sections ? std::string("/sections: expected an array of 8 sections")
                  : "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+    const auto forget_views = [&im, k] {
+        if (k < 0) {
+            im.section_views = {};
+            im.stop_views = {};
+        } else {
+            im.stop_views[static_cast<std::size_t>(k)] = {};
+        }
+    };
+    forget_views();
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
             im.refuse_at(key, shape);
@@ -984,6 +1070,7 @@ void read_list(importer& im, int k) {
         }
     }
     if (!im.c.failed && i != count) {
+        forget_views();
         im.out().drop(key, after_keys(key, sections ? 1 : 2));
         im.refuse_at(key, shape);
     }
@@ -1001,6 +1088,7 @@ void read_section(importer& im, int k) {
     bool seen_stops = false;
     bool first = true;
     std::string_view name;
+    std::vector<std::string> others;
     while (im.c.member(first, name)) {
         if (name == "stops") {
             if (seen_stops) {
@@ -1008,27 +1096,167 @@ void read_section(importer& im, int k) {
             }
             seen_stops = true;
             read_list(im, k);
+        } else if (name == "keyboard" || name == "physical_keyboard") {
+            im.keep(im.section_views[static_cast<std::size_t>(k)][name == "keyboard" ? 0 : 1]);
         } else {
+            if (!is_section_member(name)) {
+                others.emplace_back(name);
+            }
             im.c.skip();
         }
     }
     if (!im.c.failed && !seen_stops) {
         im.refuse_at(key, "the document has no member " + at + "/stops");
     }
+    if (!im.c.failed) {
+        im.out().key = key_of(region_sections, static_cast<unsigned>(k) + 1, after_places);
+        refuse_unknown_members(im.s, others, at);
+    }
+}
+
+// The derived views kept, against the model, in the whole parse's order:
+// the version, then section by section its keyboard views and its stops'.
+void check_views(importer& im) {
+    const auto check = [&im](const importer::span& at, finding_key key, derived_view v, int k,
+                             int st) {
+        if (at.start != nullptr) {
+            im.out().key = key;
+            check_view(im.s, v, k, st, nlohmann::json::parse(at.start, at.end));
+        }
+    };
+    check(im.version, key_of(region_views), derived_view::version, -1, -1);
+    constexpr derived_view section_kinds[] = {derived_view::keyboard,
+                                              derived_view::physical_keyboard};
+    constexpr derived_view stop_kinds[] = {derived_view::voice_class, derived_view::view,
+                                           derived_view::decoded};
+    for (unsigned k = 0; k < L::keyboard_count; ++k) {
+        for (unsigned v = 0; v < 2; ++v) {
+            check(im.section_views[k][v], key_of(region_views, k + 1, v), section_kinds[v],
+                  static_cast<int>(k), -1);
+        }
+        for (unsigned st = 0; st < L::stops_per_keyboard; ++st) {
+            for (unsigned v = 0; v < stop_view_count; ++v) {
+                check(im.stop_views[k][st][v], key_of(region_views, k + 1, st + 2, v),
+                      stop_kinds[v], static_cast<int>(k), static_cast<int>(st));
+            }
+        }
+    }
+}
+
+// /model/after_model: null, or an array of bytes.
+void read_after_model(importer& im, given_tail& given) {
+    switch (im.c.next()) {
+    case json_token::null:
+        if (im.c.null()) {
+            given.after = given_tail::form::null;
+        }
+        return;
+    case json_token::array:
+        break;
+    default:
+        if (im.c.skip()) {
+            given.after = given_tail::form::other;
+        }
+        return;
+    }
+    given.after = given_tail::form::bytes;
+    im.c.open();
+    bool first = true;
+    for (std::size_t i = 0;; ++i) {
+        std::int64_t v = 0;
+        const json_cursor::quick q = im.c.quick_element(first, v);
+        if (q == json_cursor::quick::end || im.c.failed) {
+            return;
+        }
+        json_number n;
+        bool byte = false;
+        if (q == json_cursor::quick::number) {
+            byte = v >= 0 && v <= 255;
+        } else if (im.c.next() == json_token::number) {
+            if (!im.c.number(n)) {
+                return;
+            }
+            v = n.as_int64();
+            byte = n.integer && !n.negative && n.bits <= 255;
+        } else if (!im.c.skip()) {
+            return;
+        }
+        if (byte && given.after == given_tail::form::bytes) {
+            given.bytes.push_back(static_cast<char>(v));
+        } else if (!byte && given.after == given_tail::form::bytes) {
+            given.after = given_tail::form::other;
+            given.bad_index = true;
+            given.bad_element = i;
+            given.bytes.clear();
+        }
+    }
+}
+
+// /model: its bytes after the model (after_model) and their count.
+void read_model_member(importer& im) {
+    const finding_key key = key_of(region_model);
+    im.out().key = key;
+    im.tail.clear();
+    if (!open_object(im)) {
+        if (!im.c.failed) {
+            im.s.refuse("/model: expected an object");
+        }
+        return;
+    }
+    given_tail given;
+    bool first = true;
+    std::string_view name;
+    std::vector<std::string> others;
+    while (im.c.member(first, name)) {
+        if (name == "after_model") {
+            // Given again: the last one counts.
+            given.after = given_tail::form::absent;
+            given.bytes.clear();
+            given.bad_index = false;
+            read_after_model(im, given);
+        } else if (name == "bytes_after_model") {
+            given.have_count = true;
+            im.c.next();
+            const char* const start = im.c.at;
+            json_number n;
+            const bool number = im.c.next() == json_token::number && im.c.number(n);
+            if (!number && !im.c.skip()) {
+                return;
+            }
+            given.count_integer = number && n.integer;
+            given.count = n.as_int64();
+            given.count_json = dump_of(im, start);
+        } else {
+            if (!is_one_of(model_members, name)) {
+                others.emplace_back(name);
+            }
+            im.c.skip();
+        }
+    }
+    if (im.c.failed) {
+        return;
+    }
+    im.out().key = key;
+    take_tail(im.s, given, im.tail);
+    refuse_unknown_members(im.s, others, "/model",
+                           {std::begin(model_members), std::end(model_members)});
 }
 
 } // namespace
 
-bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble) {
+bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                   const import_settings& how) {
     model.fill(0);
     finding_sink out;
-    importer im{start_cursor(text, document_depth_limit), setter{model, false, true, out}};
+    importer im{start_cursor(text, document_depth_limit), setter{model, how.force, true, out}, {}};
     const bool object = im.c.next() == json_token::object;
     bool have_format = false;
     json_number format;
     const char* format_start = nullptr;
     const char* format_end = nullptr;
-    std::array<bool, 3> seen{};
+    std::array<bool, 4> seen{};
+    bool selected = false;
+    std::vector<std::string> others;
     if (!object) {
         im.c.skip();
     } else {
@@ -1050,8 +1278,13 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
             const unsigned region = name == "header"     ? region_header
                                     : name == "globals"  ? region_globals
                                     : name == "sections" ? region_sections
+                                    : name == "model"    ? region_model
                                                          : 0;
             if (region == 0) {
+                selected = selected || name == "selected";
+                if (!is_one_of(document_members, name)) {
+                    others.emplace_back(name);
+                }
                 im.c.skip();
                 continue;
             }
@@ -1063,8 +1296,10 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
                 read_header(im);
             } else if (region == region_globals) {
                 read_area(im, entry_region::global, -1, -1);
-            } else {
+            } else if (region == region_sections) {
                 read_list(im, -1);
+            } else {
+                read_model_member(im);
             }
         }
     }
@@ -1088,8 +1323,14 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     }
     if (!format.integer || format.as_int64() != document_format) {
         alone("the document is organdump-json format " +
-              nlohmann::json::parse(format_start, format_end).dump() +
+              out::shown_text_of(nlohmann::json::parse(format_start, format_end).dump(),
+                                 out::text_context::message) +
               "; this program reads format " + std::to_string(document_format));
+        return true;
+    }
+    if (selected) {
+        alone("the document is a selection (/selected names its members): a model is built "
+              "from a whole export");
         return true;
     }
     constexpr std::array<const char*, 3> region_names = {"header", "globals", "sections"};
@@ -1099,10 +1340,17 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
                          std::string("the document has no member /") + region_names[r]);
         }
     }
-    if (!out.refusals.empty()) {
+    im.out().key = key_of(region_others);
+    refuse_unknown_members(im.s, others, "");
+    check_views(im);
+    if (out.refused()) {
         model.fill(0);
+        im.tail.clear();
     }
     out.finish(f);
+    if (how.tail != nullptr) {
+        *how.tail = std::move(im.tail);
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 namespace organdump::edit {
 
 // The document (no larger than document_size_limit) into model.
-bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble);
+bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble,
+                   const import_settings& how);
 
 } // namespace organdump::edit

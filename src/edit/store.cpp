@@ -5,6 +5,8 @@
 #include "model/problems.hpp"
 #include "model/voice.hpp"
 
+#include "output/text_policy.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -16,32 +18,123 @@ namespace L = layout;
 using pointer::target;
 using pointer::target_kind;
 
+// The blanks around a value (a number, a label, a flag value) are no part
+// of it: spaces and tabs, taken off both ends for every kind alike. A
+// text is taken as it is.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') {
+    while (!s.empty() && is_blank(s.front())) {
         s.remove_prefix(1);
     }
-    while (!s.empty() && s.back() == ' ') {
+    while (!s.empty() && is_blank(s.back())) {
         s.remove_suffix(1);
     }
     return s;
 }
 
-// The value of a label of the entry's table: as the export writes it, or
-// without the spaces around it.
-bool label_value(const catalogue_entry& e, std::string_view text, std::int64_t& out) {
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string upper_text(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        c = upper(c);
+    }
+    return out;
+}
+
+// The value of a label of the entry's table: as the export writes it,
+// without the blanks around it, or in another case when that names one
+// label alone. ambiguous tells a text that names more than one label in
+// another case.
+bool label_value(const catalogue_entry& e, std::string_view text, std::int64_t& out,
+                 bool& ambiguous) {
+    ambiguous = false;
     if (e.labels == nullptr) {
         return false;
     }
+    const std::string_view given = trimmed(text);
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < e.labels->count; ++i) {
             const std::string_view label = e.labels->entries[i].text;
-            if (pass == 0 ? label == text : trimmed(label) == trimmed(text)) {
+            if (pass == 0 ? label == text : trimmed(label) == given) {
                 out = e.labels->entries[i].value;
                 return true;
             }
         }
     }
-    return false;
+    int found = 0;
+    for (int i = 0; i < e.labels->count; ++i) {
+        if (same_letters(trimmed(e.labels->entries[i].text), given)) {
+            out = e.labels->entries[i].value;
+            ++found;
+        }
+    }
+    ambiguous = found > 1;
+    return found == 1;
+}
+
+// Why a text is no label of the entry's table: the labels it names in
+// another case, the nearest labels, or (when none is near) the table.
+std::string no_label_text(const catalogue_entry& e, std::string_view text, bool ambiguous) {
+    const std::string_view given = trimmed(text);
+    std::vector<std::string> labels;
+    for (int i = 0; i < e.labels->count; ++i) {
+        labels.emplace_back(trimmed(e.labels->entries[i].text));
+    }
+    if (ambiguous) {
+        std::string out = " names more than one label in another case:";
+        for (const std::string& l : labels) {
+            out += same_letters(l, given) ? " " + quoted(l) : std::string();
+        }
+        return out;
+    }
+    // Nearest in the labels' own case: the text upper-cased, as most
+    // labels are written.
+    std::vector<std::string> upper_labels;
+    for (const std::string& l : labels) {
+        upper_labels.push_back(upper_text(l));
+    }
+    const std::vector<std::string> near = pointer::nearest(upper_text(given), upper_labels);
+    if (near.empty()) {
+        return " is no label of the field; its table holds " + table_text(*e.labels);
+    }
+    std::vector<std::string> shown_near;
+    for (const std::string& n : near) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (upper_labels[i] == n) {
+                shown_near.push_back(labels[i]);
+                break;
+            }
+        }
+    }
+    return " is no label of the field; " + pointer::did_you_mean(shown_near);
+}
+
+// A derived member that disagrees with its source: refused, or with
+// --force a note, the source taken.
+void derived_disagrees(const setter& s, const std::string& said, const std::string& source) {
+    if (s.force) {
+        s.note(said + ", ignored: " + source);
+    } else {
+        s.disagree(said + ", but " + source + "; --force takes the source");
+    }
 }
 
 // A text in the export's text form back to its bytes: \xHH and \\ are the
@@ -103,10 +196,16 @@ void finding_sink::drop(finding_key first, finding_key last) {
     const auto outside = [&](const item& i) { return i.key >= first && i.key < last; };
     refusals.erase(std::remove_if(refusals.begin(), refusals.end(), outside), refusals.end());
     notes.erase(std::remove_if(notes.begin(), notes.end(), outside), notes.end());
+    disagreements.erase(std::remove_if(disagreements.begin(), disagreements.end(), outside),
+                        disagreements.end());
 }
 
 void finding_sink::finish(findings& f) {
     const auto by_key = [](const item& a, const item& b) { return a.key < b.key; };
+    if (refusals.empty()) {
+        refusals = std::move(disagreements);
+    }
+    disagreements.clear();
     std::stable_sort(refusals.begin(), refusals.end(), by_key);
     std::stable_sort(notes.begin(), notes.end(), by_key);
     for (item& i : refusals) {
@@ -120,6 +219,7 @@ void finding_sink::finish(findings& f) {
 }
 
 bool parse_number(std::string_view s, std::int64_t& out) {
+    s = trimmed(s);
     bool negative = false;
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
         negative = s[0] == '-';
@@ -152,7 +252,7 @@ std::string table_text(const label_table& t) {
 
 std::string quoted(std::string_view s) {
     std::string out(1, '"');
-    out.append(s);
+    out::append_text(out, s, out::text_context::message);
     out.push_back('"');
     return out;
 }
@@ -191,14 +291,14 @@ void set_from_text(const setter& s, const target& t, std::string_view text) {
         set_number(s, t, v);
         return;
     }
-    if (label_value(*t.entry, text, v)) {
+    bool ambiguous = false;
+    if (label_value(*t.entry, text, v, ambiguous)) {
         set_number(s, t, v);
         return;
     }
     const std::string path = pointer_text(t);
     if (t.entry->labels != nullptr) {
-        s.refuse(path + ": " + quoted(text) + " is no label of the field; its table holds " +
-                 table_text(*t.entry->labels));
+        s.refuse(path + ": " + quoted(text) + no_label_text(*t.entry, text, ambiguous));
     } else {
         s.refuse(path + ": " + quoted(text) +
                  " is not a number (decimal, or hexadecimal after 0x, with an optional sign)");
@@ -214,18 +314,46 @@ void set_integer(const setter& s, const target& t, const json_number& v) {
     set_number(s, t, v.as_int64());
 }
 
+void set_from_label(const setter& s, const target& t, const given_label& label) {
+    const std::string path = pointer_text(t) + "/label";
+    if (label.kind != given_label::form::string) {
+        s.refuse(path + ": expected a label of the field, not " +
+                 (label.kind == given_label::form::null
+                      ? std::string("null")
+                      : out::shown_text_of(label.text, out::text_context::message)) +
+                 " (give the value for a number the table does not hold)");
+        return;
+    }
+    std::int64_t v = 0;
+    bool ambiguous = false;
+    if (label_value(*t.entry, label.text, v, ambiguous)) {
+        set_number(s, t, v);
+        return;
+    }
+    s.refuse(path + ": " + quoted(label.text) + no_label_text(*t.entry, label.text, ambiguous));
+}
+
 void check_label(const setter& s, const target& t, std::int64_t n, const given_label& label) {
     const char* actual = entry_label(*t.entry, n);
-    const bool same = label.kind == given_label::form::string
-                          ? actual != nullptr && label.text == actual
-                          : label.kind == given_label::form::null && actual == nullptr;
+    std::int64_t named = 0;
+    bool ambiguous = false;
+    const bool same =
+        label.kind == given_label::form::string
+            ? actual != nullptr &&
+                  (label.text == actual ||
+                   (label_value(*t.entry, label.text, named, ambiguous) && named == n))
+            : label.kind == given_label::form::null && actual == nullptr;
     if (same) {
         return;
     }
-    s.note(pointer_text(t) + "/label says " +
-           (label.kind == given_label::form::null ? std::string("null") : label.text) +
-           ", ignored: the value " + std::to_string(n) +
-           (actual != nullptr ? std::string(" is ") + actual : std::string(" has no label")));
+    derived_disagrees(
+        s,
+        pointer_text(t) + "/label says " +
+            (label.kind == given_label::form::null
+                 ? std::string("null")
+                 : out::shown_text_of(label.text, out::text_context::message)),
+        "the value " + std::to_string(n) +
+            (actual != nullptr ? std::string(" is ") + actual : std::string(" has no label")));
 }
 
 void set_text(const setter& s, const target& t, std::string_view text,
@@ -318,20 +446,21 @@ void check_text_bytes(const setter& s, const target& t, const byte_list& bytes) 
     std::size_t first = 0;
     std::size_t differing = 0;
     if (!compare_bytes(bytes, s.model.data() + e.offset, e.rows, first, differing)) {
-        s.note(path + "/bytes is not an array of the field's " + std::to_string(e.rows) +
-               " bytes, ignored: they come from " + path + "/text and " + path + "/after_zero");
+        derived_disagrees(
+            s, path + "/bytes is not an array of the field's " + std::to_string(e.rows) + " bytes",
+            "they come from " + path + "/text and " + path + "/after_zero");
         return;
     }
     if (differing == 0) {
         return;
     }
     const std::size_t length = model_text(s.model, L::text_field{e.offset, e.rows}).size();
-    s.note(path + "/bytes/" + std::to_string(first) + " says " +
-           std::to_string(bytes.value[first]) + ", ignored: the byte is " +
-           std::to_string(s.model[e.offset + first]) + ", from " + path +
-           (first <= length ? std::string("/text")
-                            : "/after_zero/" + std::to_string(first - length - 1)) +
-           more_text(differing));
+    derived_disagrees(
+        s, path + "/bytes/" + std::to_string(first) + " says " + std::to_string(bytes.value[first]),
+        "the byte is " + std::to_string(s.model[e.offset + first]) + ", from " + path +
+            (first <= length ? std::string("/text")
+                             : "/after_zero/" + std::to_string(first - length - 1)) +
+            more_text(differing));
 }
 
 void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) {
@@ -341,9 +470,10 @@ void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) 
     std::size_t first = 0;
     std::size_t differing = 0;
     if (!compare_bytes(bytes, s.model.data() + record, L::voice_record_size, first, differing)) {
-        s.note(stop + "/record_bytes is not an array of the record's " +
-               std::to_string(L::voice_record_size) + " bytes, ignored: they come from " + stop +
-               "/voice");
+        derived_disagrees(s,
+                          stop + "/record_bytes is not an array of the record's " +
+                              std::to_string(L::voice_record_size) + " bytes",
+                          "they come from " + stop + "/voice");
         return;
     }
     if (differing == 0) {
@@ -359,9 +489,11 @@ void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) 
             break;
         }
     }
-    s.note(stop + "/record_bytes/" + std::to_string(first) + " says " +
-           std::to_string(bytes.value[first]) + ", ignored: the byte is " +
-           std::to_string(s.model[record + first]) + ", from " + source + more_text(differing));
+    derived_disagrees(s,
+                      stop + "/record_bytes/" + std::to_string(first) + " says " +
+                          std::to_string(bytes.value[first]),
+                      "the byte is " + std::to_string(s.model[record + first]) + ", from " +
+                          source + more_text(differing));
 }
 
 void set_scope_flag(const setter& s, const target& t, bool on) {
@@ -381,6 +513,115 @@ void set_scope_unnamed(const setter& s, const target& t, std::int64_t v) {
     }
     const std::size_t at = L::scope_bits.element_offset(t.index[0]);
     s.model[at] = static_cast<std::uint8_t>((s.model[at] & mask) | v);
+}
+
+void refuse_disagreement(const setter& s, const std::string& said, const std::string& source) {
+    derived_disagrees(s, said, source);
+}
+
+bool flag_value(std::string_view text, bool& on) {
+    text = trimmed(text);
+    on = text == "true";
+    return on || text == "false";
+}
+
+std::string member_pointer(std::string_view base, std::string_view name) {
+    std::string out(base);
+    out.push_back('/');
+    for (const char c : name) {
+        out += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+    }
+    return out;
+}
+
+std::string unknown_member_text(const std::string& at, const std::vector<std::string>& known) {
+    if (!known.empty()) {
+        const std::size_t slash = at.rfind('/');
+        const std::string base = at.substr(0, slash + 1);
+        std::vector<std::string> near = pointer::nearest(at.substr(slash + 1), known);
+        for (std::string& n : near) {
+            n = base + n;
+        }
+        const std::string mean = pointer::did_you_mean(near);
+        return "no member " + out::shown_text_of(at, out::text_context::message) +
+               (mean.empty() ? std::string() : "; " + mean);
+    }
+    const pointer::resolution r = pointer::resolve(at);
+    if (r.state == pointer::status::unknown) {
+        return r.problem;
+    }
+    return "no member " + out::shown_text_of(at, out::text_context::message);
+}
+
+void refuse_unknown_members(const setter& s, std::vector<std::string>& names,
+                            const std::string& base, const std::vector<std::string>& known) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) {
+        s.refuse(unknown_member_text(member_pointer(base, name), known));
+    }
+}
+
+void refuse_voice_strays(const setter& s, std::vector<std::string>& names, int k, int st,
+                         voice_view view) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const std::string voice = pointer::stop_pointer(k, st) + "/voice";
+    const bool pm = view == voice_view::pm;
+    for (const std::string& name : names) {
+        const bool other_view =
+            std::any_of(L::voice_entries.begin(), L::voice_entries.end(),
+                        [&](const catalogue_entry& e) { return name == e.name; });
+        if (!other_view) {
+            s.refuse(unknown_member_text(member_pointer(voice, name), {}));
+            continue;
+        }
+        s.refuse(
+            member_pointer(voice, name) + ": a member of " +
+            (pm ? "an orchestra voice" : "a PM voice") + ", but the voice's members are those of " +
+            (pm ? "a PM voice (it has a signature)" : "an orchestra voice (it has no signature)"));
+    }
+}
+
+void take_tail(const setter& s, const given_tail& g, std::string& tail) {
+    tail.clear();
+    const std::string at = "/model/after_model";
+    if (g.after == given_tail::form::other) {
+        s.refuse(g.bad_index
+                     ? at + "/" + std::to_string(g.bad_element) + ": expected a byte (0 to 255)"
+                     : at + ": expected an array of the bytes after the model, or null");
+        return;
+    }
+    const std::string count = "/model/bytes_after_model says " +
+                              out::shown_text_of(g.count_json, out::text_context::message);
+    if (g.after == given_tail::form::bytes) {
+        if (g.bytes.size() > tail_limit) {
+            s.refuse(at + ": " + std::to_string(g.bytes.size()) + " bytes; at most " +
+                     std::to_string(tail_limit) + " are written after a model");
+            return;
+        }
+        if (g.have_count &&
+            (!g.count_integer || g.count != static_cast<std::int64_t>(g.bytes.size()))) {
+            derived_disagrees(s, count, at + " holds " + std::to_string(g.bytes.size()) + " bytes");
+        }
+        tail = g.bytes;
+        return;
+    }
+    if (!g.have_count || (g.count_integer && g.count == 0)) {
+        return;
+    }
+    if (g.count_integer && g.count > 0) {
+        const std::string what = "the document does not carry the " + std::to_string(g.count) +
+                                 " bytes after the model (" + at +
+                                 (g.after == given_tail::form::null ? " is null)" : " is missing)");
+        if (s.force) {
+            s.note(what + "; the model is written without them");
+        } else {
+            s.disagree(what + "; --force writes the model without them");
+        }
+        return;
+    }
+    derived_disagrees(s, count, "the document holds no bytes after the model");
 }
 
 voice_view stop_view(const model_image& model, int k, int st) {

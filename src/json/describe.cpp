@@ -5,6 +5,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/load.hpp"
 #include "model/settings.hpp"
 #include "project_version.hpp"
 #include "json/export.hpp"
@@ -832,20 +833,8 @@ void problems_schema(writer& w) {
     end_array(w);
 }
 
-} // namespace
-
-void write_schema(writer& w) {
-    w.begin_object();
-    w.key("$schema");
-    w.string("https://json-schema.org/draft/2020-12/schema");
-    w.key("title");
-    w.string("organdump-json document, format 3");
-    object_schema top;
-    object_properties(w, top,
-                      "Everything an organ model file holds, as organdump-json writes it. Members "
-                      "marked readOnly are derived; the others, the source members, alone make "
-                      "the model's 56616 bytes.",
-                      false);
+// The provenance members, of a whole document and of a selected one alike.
+void provenance_schema(writer& w, object_schema& top) {
     property(w, top, N::format);
     w.begin_object();
     w.key("const");
@@ -870,7 +859,72 @@ void write_schema(writer& w) {
     read_only(w, true);
     w.end_object();
     integer_member(w, model, N::bytes_after_model, 0, INT64_MAX);
+    property(w, model, N::after_model);
+    begin_choice(w, "oneOf");
+    null_schema(w, "The document does not carry the bytes after the model.");
+    begin_array(w, 0, model_tail_limit, "The bytes after the model.", false);
+    integer(w, 0, 255, "A byte.", false);
+    end_array(w);
+    end_choice(w, N::after_model.description, false);
     end_object(w, model);
+}
+
+// A selected document: its provenance and its list of pointers, whatever
+// else it holds.
+void selection_schema(writer& w) {
+    w.begin_object();
+    typed(w, "object",
+          "A selected document (organdump-json --select): partial, it holds the provenance, "
+          "its selected list and the members at those pointers.",
+          true);
+    w.key("properties");
+    w.begin_object();
+    object_schema top;
+    provenance_schema(w, top);
+    property(w, top, N::selected);
+    begin_list(w, N::selected.description, true);
+    scalar(w, "string", "A JSON pointer given to --select.", true);
+    w.key("minItems");
+    w.number(1);
+    w.end_object();
+    w.end_object();
+    w.key("required");
+    w.begin_array();
+    for (const std::string& k : top.keys) {
+        w.string(k);
+    }
+    w.end_array();
+    w.end_object();
+}
+
+} // namespace
+
+void write_schema(writer& w) {
+    w.begin_object();
+    w.key("$schema");
+    w.string("https://json-schema.org/draft/2020-12/schema");
+    w.key("title");
+    w.string("organdump-json document, format 3");
+    w.key("description");
+    w.string("A whole document, or, marked by its selected member, a selected one.");
+    w.key("if");
+    w.begin_object();
+    w.key("required");
+    w.begin_array();
+    w.string(N::selected.key);
+    w.end_array();
+    w.end_object();
+    w.key("then");
+    selection_schema(w);
+    w.key("else");
+    w.begin_object();
+    object_schema top;
+    object_properties(w, top,
+                      "Everything an organ model file holds, as organdump-json writes it. Members "
+                      "marked readOnly are derived; the others, the source members, alone make "
+                      "the model's 56616 bytes (and after_model the bytes after them).",
+                      false);
+    provenance_schema(w, top);
     property(w, top, N::files);
     object_schema files;
     begin_object(w, files, N::files.description, true);
@@ -890,6 +944,7 @@ void write_schema(writer& w) {
     property(w, top, N::problems);
     problems_schema(w);
     end_object(w, top);
+    w.end_object();
 }
 
 } // namespace organdump::json

@@ -552,7 +552,23 @@ void write_export(writer& w, const export_input& in) {
     }
     member(w, N::bytes_after_model,
            static_cast<std::int64_t>(in.file_size > model_size ? in.file_size - model_size : 0));
+    key(w, N::after_model);
+    if (in.tail != nullptr) {
+        w.bytes(reinterpret_cast<const std::uint8_t*>(in.tail->data()), in.tail->size());
+    } else if (in.file_size <= model_size) {
+        w.bytes(nullptr, 0);
+    } else {
+        w.null();
+    }
     w.end_object();
+    if (in.selected != nullptr && w.selecting()) {
+        key(w, N::selected);
+        w.begin_array();
+        for (const char* pointer : *in.selected) {
+            w.string(pointer);
+        }
+        w.end_array();
+    }
     key(w, N::files);
     w.begin_object();
     optional_text(w, N::timbres_dir, in.timbres_dir);

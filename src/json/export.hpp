@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace organdump::json {
 
@@ -30,6 +31,14 @@ struct export_input {
     // without them the model's own.
     std::uint64_t file_size = model_size;
     std::string_view sha256 = {};
+    // The bytes after the model, when the export carries them (a file
+    // longer than a model, read to its end, with no more than
+    // model_tail_limit after the model); nullptr: none carried (null for a
+    // longer file).
+    const std::string* tail = nullptr;
+    // The pointers of --select, said in the document's selected member when
+    // the writer keeps a selection.
+    const std::vector<const char*>* selected = nullptr;
 };
 
 // The document's format number.

@@ -2,6 +2,7 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "model/pointer_resolve.hpp"
 #include "json/describe.hpp"
 #include "json/export.hpp"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace organdump::json {
 namespace {
@@ -68,13 +70,20 @@ int write_failed(int error) {
 bool load(const char* path, json_state& state, model_file_facts& facts) {
     model_load loaded;
     if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts,
-                                       file_facts::length_and_digest)) {
+                                       file_facts::length_digest_and_tail)) {
         return false;
     }
-    if (loaded.longer && facts.read_to_end) {
-        cli::report(program,
-                    cli::model_name(path) + ": " + std::to_string(facts.size - model_size) +
-                        " bytes after the model's " + std::to_string(model_size) + " are ignored");
+    if (loaded.longer && facts.tail_kept) {
+        cli::report(program, cli::model_name(path) + ": " +
+                                 std::to_string(facts.size - model_size) +
+                                 " bytes after the model's " + std::to_string(model_size) +
+                                 " are not interpreted; /model/after_model holds them");
+    } else if (loaded.longer && facts.read_to_end) {
+        cli::report(program, cli::model_name(path) + ": " +
+                                 std::to_string(facts.size - model_size) +
+                                 " bytes after the model's " + std::to_string(model_size) +
+                                 " are ignored (more than the " + std::to_string(model_tail_limit) +
+                                 " that /model/after_model carries)");
     } else if (loaded.longer) {
         cli::report(program, cli::model_name(path) + ": the bytes after the model's " +
                                  std::to_string(model_size) + " are ignored");
@@ -83,12 +92,42 @@ bool load(const char* path, json_state& state, model_file_facts& facts) {
 }
 
 export_input input_of(const char* path, const json_state& state, const model_file_facts& facts,
-                      const char* timbres_dir, const char* map_path, bool with_map) {
-    return export_input{path,        state.model,
-                        timbres_dir, map_path,
-                        with_map,    state.section_names,
-                        state.stops, state.reader,
-                        facts.size,  std::string_view(facts.sha256.data(), facts.sha256.size())};
+                      const char* timbres_dir, const char* map_path, bool with_map,
+                      const std::vector<const char*>& selected) {
+    return export_input{path,
+                        state.model,
+                        timbres_dir,
+                        map_path,
+                        with_map,
+                        state.section_names,
+                        state.stops,
+                        state.reader,
+                        facts.size,
+                        std::string_view(facts.sha256.data(), facts.sha256.size()),
+                        facts.tail_kept ? &facts.tail : nullptr,
+                        &selected};
+}
+
+// Whether every pointer of --select (the first `asked` of the selection)
+// names a member of the document of in; else says which does not.
+bool selection_names_members(const export_input& in, const selection& chosen, std::size_t asked,
+                             const std::vector<const char*>& pointers) {
+    writer probe(false);
+    probe.select(chosen);
+    write_export(probe, in);
+    bool all = true;
+    for (std::size_t p = 0; p < asked; ++p) {
+        if ((probe.reached() >> p & 1) != 0) {
+            continue;
+        }
+        all = false;
+        const pointer::resolution r = pointer::resolve(pointers[p]);
+        cli::report(program, "--select: " + (r.state == pointer::status::unknown
+                                                 ? r.problem
+                                                 : "no member " + cli::shown(pointers[p]) +
+                                                       " in the document"));
+    }
+    return all;
 }
 
 int run_steps(int argc, char** argv, json_state& state) {
@@ -123,6 +162,13 @@ int run_steps(int argc, char** argv, json_state& state) {
     if (lines && pretty) {
         return cli::wrong_command_line(program, "--lines writes compact documents: no --pretty");
     }
+    for (const int i : {opt_timbres, opt_map}) {
+        if (line.given[i] > 1) {
+            return cli::wrong_command_line(program, std::string("option --") +
+                                                        options[i].long_name +
+                                                        " is given more than once");
+        }
+    }
     if ((line.given[opt_map] != 0) != (line.given[opt_timbres] != 0)) {
         return cli::wrong_command_line(program, "--map and --timbres go together");
     }
@@ -134,9 +180,11 @@ int run_steps(int argc, char** argv, json_state& state) {
                                                         cli::shown(pointer));
         }
     }
-    // What is always kept: the provenance.
+    // What is always kept: the provenance, and the selection's own list.
+    const std::size_t asked = chosen.pointers.size();
     if (!chosen.pointers.empty()) {
-        for (const char* provenance : {"/organdump_json", "/program", "/version", "/model"}) {
+        for (const char* provenance :
+             {"/organdump_json", "/program", "/version", "/model", "/selected"}) {
             chosen.add(provenance);
         }
     }
@@ -183,6 +231,19 @@ int run_steps(int argc, char** argv, json_state& state) {
         state.section_names = keyboard_names;
     }
 
+    const std::vector<const char*>& selected = line.values[opt_select];
+    // A pointer of --select that names no member is told before the first
+    // document goes out: against that document.
+    bool checked = asked == 0;
+    if (!lines && !checked) {
+        checked = true;
+        if (!selection_names_members(input_of(line.operands[0], state, loaded, timbres_dir,
+                                              map_path, with_map, selected),
+                                     chosen, asked, selected)) {
+            free_stop_table(state.stops, stop_table_sections);
+            return json_exit_usage;
+        }
+    }
     writer w(pretty, STDOUT_FILENO);
     w.select(chosen);
     int status = json_exit_ok;
@@ -192,11 +253,21 @@ int run_steps(int argc, char** argv, json_state& state) {
                 status = json_exit_unreadable;
                 continue;
             }
-            write_export(w, input_of(path, state, loaded, timbres_dir, map_path, with_map));
+            const export_input in =
+                input_of(path, state, loaded, timbres_dir, map_path, with_map, selected);
+            if (!checked) {
+                checked = true;
+                if (!selection_names_members(in, chosen, asked, selected)) {
+                    free_stop_table(state.stops, stop_table_sections);
+                    return json_exit_usage;
+                }
+            }
+            write_export(w, in);
             w.end_line();
         }
     } else {
-        write_export(w, input_of(line.operands[0], state, loaded, timbres_dir, map_path, with_map));
+        write_export(w, input_of(line.operands[0], state, loaded, timbres_dir, map_path, with_map,
+                                 selected));
         w.end_line();
     }
     free_stop_table(state.stops, stop_table_sections);

@@ -32,7 +32,17 @@ inline constexpr member_name file{"file", "The model file's name as given, in th
 inline constexpr member_name size{"size", "The model file's whole length in bytes."};
 inline constexpr member_name sha256{"sha256", "SHA-256 of all the file's bytes, 64 hex digits."};
 inline constexpr member_name bytes_after_model{
-    "bytes_after_model", "Bytes of the file after the model's 56616 (ignored), 0 for none."};
+    "bytes_after_model", "How many bytes the file holds after the model's 56616, 0 for none: "
+                         "derived from after_model when it is an array."};
+inline constexpr member_name after_model{
+    "after_model", "The bytes of the file after the model's 56616, which no field interprets "
+                   "([] for none): the source of what organdump-edit writes after the model; "
+                   "null when the document does not carry them (more than 1048576, or a "
+                   "device read no further than the model)."};
+inline constexpr member_name selected{
+    "selected", "Only in a selected document (--select): the JSON pointers it was selected by. "
+                "Such a document is partial: it holds the provenance and the members at those "
+                "pointers, with null in the place of an array element left out."};
 inline constexpr member_name files{"files", "The timbre files read beside the model."};
 inline constexpr member_name timbres_dir{"timbres_dir",
                                          "The timbres folder as given, or null without a map."};

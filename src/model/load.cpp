@@ -58,7 +58,8 @@ model_load read_model(int fd, model_image& model, unsigned char& past) {
 
 // Reads on to the end of the input in blocks, counting, and feeding the
 // digest when there is one; false on a read error (its errno in error).
-bool read_to_end(int fd, sha256_state* digest, std::uint64_t& size, int& error) {
+bool read_to_end(int fd, sha256_state* digest, std::uint64_t& size, int& error,
+                 std::string* keep = nullptr) {
     std::array<std::uint8_t, 64 * 1024> block;
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), block.size());
@@ -74,6 +75,12 @@ bool read_to_end(int fd, sha256_state* digest, std::uint64_t& size, int& error) 
         }
         if (digest != nullptr) {
             sha256_update(*digest, block.data(), static_cast<std::size_t>(n));
+        }
+        if (keep != nullptr && keep->size() + static_cast<std::size_t>(n) <= model_tail_limit) {
+            keep->append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(n));
+        } else if (keep != nullptr) {
+            keep->clear();
+            keep = nullptr; // more than are kept: none is
         }
         size += static_cast<std::uint64_t>(n);
     }
@@ -92,7 +99,8 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     const bool endless = known && S_ISCHR(info.st_mode);
-    const bool digested = wanted == file_facts::length_and_digest;
+    const bool digested = wanted != file_facts::length;
+    const bool kept = wanted == file_facts::length_digest_and_tail;
     unsigned char past = 0;
     model_load loaded = read_model(fd, model, past);
     if (loaded.result != load_result::ok) {
@@ -119,10 +127,19 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     if (loaded.longer) {
         sha256_update(digest, &past, 1);
         ++facts.size;
-        if (!endless && !read_to_end(fd, &digest, facts.size, loaded.error)) {
+        if (kept) {
+            facts.tail.push_back(static_cast<char>(past));
+        }
+        if (!endless &&
+            !read_to_end(fd, &digest, facts.size, loaded.error, kept ? &facts.tail : nullptr)) {
             loaded.result = load_result::read_failed;
+            facts.tail.clear();
             return loaded;
         }
+    }
+    facts.tail_kept = kept && facts.read_to_end && facts.tail.size() == facts.size - model.size();
+    if (!facts.tail_kept) {
+        facts.tail.clear();
     }
     facts.sha256 = sha256_finish(digest);
     return loaded;

@@ -9,10 +9,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace organdump {
 
 enum class load_result { ok, open_failed, read_failed };
+
+// The most bytes after the model that a program keeps: organdump-json
+// carries them in its export, organdump-edit writes them back; a file
+// with more after its model is not edited, and its export does not carry
+// them.
+inline constexpr std::size_t model_tail_limit = std::size_t{1} << 20;
 
 // What a loading found. error is the errno of a failed open or read, 0 when
 // the input simply ended before a whole model; bytes counts the model bytes
@@ -39,11 +46,16 @@ struct model_file_facts {
     std::uint64_t size = 0;        // the whole input's length when read_to_end
     std::array<char, 64> sha256{}; // of those bytes, in lower-case hex (when digested)
     bool read_to_end = false;      // false: a character device that held more than a model
+    // With length_digest_and_tail: the bytes after the model, when the
+    // input was read to its end and they are no more than model_tail_limit
+    // (tail_kept), else empty.
+    std::string tail;
+    bool tail_kept = false;
 };
 
 // What a whole loading works out: the file's length alone, or its length
 // and its digest.
-enum class file_facts { length, length_and_digest };
+enum class file_facts { length, length_and_digest, length_digest_and_tail };
 
 // Reads the model as load_model_from does, then the length of the whole
 // input, and with length_and_digest its SHA-256; facts are set when the

@@ -1,6 +1,7 @@
 #include "model/pointer_resolve.hpp"
 
 #include "model/pointer.hpp"
+#include "output/text_policy.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,12 @@ bool parse_index(std::string_view s, std::size_t& out) {
     return true;
 }
 
+// A pointer as a message shows it: the text policy's message form, so that
+// no byte of it can drive a terminal.
+std::string said(std::string_view text) {
+    return out::shown_text_of(text, out::text_context::message);
+}
+
 std::size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) {
@@ -63,7 +70,7 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 
 // The candidates nearest to a name: those at the least edit distance, at
 // most three, when that distance is small beside the name.
-std::vector<std::string> nearest(std::string_view name, const std::vector<std::string>& names) {
+std::vector<std::string> nearest_of(std::string_view name, const std::vector<std::string>& names) {
     std::size_t best = static_cast<std::size_t>(-1);
     for (const std::string& n : names) {
         best = std::min(best, edit_distance(name, n));
@@ -85,8 +92,8 @@ resolution unknown(std::string_view text, std::string_view what, std::string_vie
                    std::string_view name, const std::vector<std::string>& names) {
     resolution r;
     r.state = status::unknown;
-    r.problem = std::string("no ") + std::string(what) + " " + std::string(text);
-    const std::vector<std::string> near = nearest(name, names);
+    r.problem = std::string("no ") + std::string(what) + " " + said(text);
+    const std::vector<std::string> near = nearest_of(name, names);
     for (std::size_t i = 0; i < near.size(); ++i) {
         r.problem += i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ";
         r.problem += std::string(base) + near[i];
@@ -108,9 +115,8 @@ resolution derived(std::string_view text, std::string source) {
     resolution r;
     r.state = status::derived;
     r.source = std::move(source);
-    r.problem =
-        std::string(text) + (r.source.empty() ? " is not part of the model"
-                                              : " is derived; set " + r.source + " instead");
+    r.problem = said(text) + (r.source.empty() ? " is not part of the model"
+                                               : " is derived; set " + said(r.source) + " instead");
     return r;
 }
 
@@ -172,7 +178,7 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
         if (rest == 2 && segs[at + 1] == "after_zero") {
             std::size_t i = 0;
             if (!parse_index(segs[at + 2], i) || i + 1 >= e.rows) {
-                return problem("no element " + std::string(text) + ": " + e.name +
+                return problem("no element " + said(text) + ": " + e.name +
                                " has after_zero bytes 0 to " + std::to_string(e.rows - 2) +
                                " at most");
             }
@@ -199,12 +205,12 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
     for (int d = 0; d < dims; ++d) {
         const std::size_t bound = d == 0 && (rows > 1 || cols == 1) ? rows : cols;
         if (next >= segs.size()) {
-            return problem(std::string(text) + " names a row; give its element too (0 to " +
+            return problem(said(text) + " names a row; give its element too (0 to " +
                            std::to_string(bound - 1) + ")");
         }
         std::size_t i = 0;
         if (!parse_index(segs[next], i) || i >= bound) {
-            return problem("no element " + std::string(text) + ": " + e.name + " has " +
+            return problem("no element " + said(text) + ": " + e.name + " has " +
                            (dims == 2 ? (d == 0 ? "rows " : "columns ") : "elements ") + "0 to " +
                            std::to_string(bound - 1));
         }
@@ -231,15 +237,20 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
         }
     }
     if (e.labelled) {
-        return unknown(text, "member", "", segs[next], {"value", "label"});
+        // The labelled value's pointer, up to its member.
+        std::string value;
+        for (std::size_t i = 0; i < next; ++i) {
+            value.append("/").append(segs[i]);
+        }
+        return unknown(text, "member", said(value) + "/", segs[next], {"value", "label"});
     }
-    return problem("no member " + std::string(text) + ": " + e.name + " is a plain number");
+    return problem("no member " + said(text) + ": " + e.name + " is a plain number");
 }
 
 resolution header_member(std::string_view text, const segments& segs) {
     const std::string_view name = segs.size() > 1 ? segs[1] : std::string_view();
     if (segs.size() < 2) {
-        return problem("no field " + std::string(text) + "; name a member of /header");
+        return problem("no field " + said(text) + "; name a member of /header");
     }
     if (name == "version") {
         return derived(text, "/header/version_word");
@@ -249,7 +260,7 @@ resolution header_member(std::string_view text, const segments& segs) {
     }
     if (name == "scope") {
         if (segs.size() != 3) {
-            return problem("no field " + std::string(text) + "; name one flag: /header/scope/NAME");
+            return problem("no field " + said(text) + "; name one flag: /header/scope/NAME");
         }
         for (const scope_flag& f : scope_flags) {
             if (segs[2] == f.name) {
@@ -269,8 +280,7 @@ resolution header_member(std::string_view text, const segments& segs) {
     if (name == "scope_unnamed_bits") {
         std::size_t b = 0;
         if (segs.size() != 3 || !parse_index(segs[2], b) || b >= L::scope_bits.rows) {
-            return problem("no element " + std::string(text) +
-                           ": scope_unnamed_bits has elements 0 to 5");
+            return problem("no element " + said(text) + ": scope_unnamed_bits has elements 0 to 5");
         }
         target t;
         t.kind = target_kind::scope_unnamed;
@@ -293,7 +303,7 @@ resolution header_member(std::string_view text, const segments& segs) {
 
 resolution globals_member(std::string_view text, const segments& segs) {
     if (segs.size() < 2) {
-        return problem("no field " + std::string(text) + "; name a member of /globals");
+        return problem("no field " + said(text) + "; name a member of /globals");
     }
     const std::string_view name = segs[1];
     if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::global)) {
@@ -313,11 +323,11 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
     // segs: sections k stops s member...
     std::size_t s = 0;
     if (segs.size() < 4 || !parse_index(segs[3], s) || s >= L::stops_per_keyboard) {
-        return problem("no stop " + std::string(text) + ": a section has stops 0 to 31");
+        return problem("no stop " + said(text) + ": a section has stops 0 to 31");
     }
     const std::string stop = stop_pointer(k, static_cast<int>(s));
     if (segs.size() < 5) {
-        return problem("no field " + std::string(text) + "; name a member of the stop");
+        return problem("no field " + said(text) + "; name a member of the stop");
     }
     const std::string_view member = segs[4];
     if (member == "index" || member == "number" || member == "map") {
@@ -343,7 +353,7 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
                         "record_bytes", "map"});
     }
     if (segs.size() < 6) {
-        return problem("no field " + std::string(text) + "; name a member of the stop's " +
+        return problem("no field " + said(text) + "; name a member of the stop's " +
                        std::string(member));
     }
     const std::string_view name = segs[5];
@@ -365,10 +375,10 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
 resolution sections_member(std::string_view text, const segments& segs) {
     std::size_t k = 0;
     if (segs.size() < 2 || !parse_index(segs[1], k) || k >= L::keyboard_count) {
-        return problem("no section " + std::string(text) + ": the sections are 0 to 7");
+        return problem("no section " + said(text) + ": the sections are 0 to 7");
     }
     if (segs.size() < 3) {
-        return problem("no field " + std::string(text) + "; name a member of the section");
+        return problem("no field " + said(text) + "; name a member of the section");
     }
     const std::string_view member = segs[2];
     if (member == "index" || member == "number" || member == "name") {
@@ -390,9 +400,22 @@ resolution sections_member(std::string_view text, const segments& segs) {
 
 } // namespace
 
+std::vector<std::string> nearest(std::string_view name, const std::vector<std::string>& names) {
+    return nearest_of(name, names);
+}
+
+std::string did_you_mean(const std::vector<std::string>& near) {
+    std::string out;
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        out += i == 0 ? "did you mean " : i + 1 == near.size() ? " or " : ", ";
+        out += near[i];
+    }
+    return near.empty() ? out : out + "?";
+}
+
 resolution resolve(std::string_view text) {
     if (text.empty() || text[0] != '/') {
-        return problem("no field " + std::string(text) + ": a path starts with /");
+        return problem("no field " + said(text) + ": a path starts with /");
     }
     const segments segs = split(text.substr(1));
     const std::string_view top = segs[0];
@@ -406,7 +429,7 @@ resolution resolve(std::string_view text) {
         return sections_member(text, segs);
     }
     if (top == "organdump_json" || top == "program" || top == "version" || top == "model" ||
-        top == "files" || top == "map" || top == "problems") {
+        top == "files" || top == "map" || top == "problems" || top == "selected") {
         return derived(text, "");
     }
     if (find_named(L::global_entries, top, entry_region::global) != nullptr) {

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace organdump::pointer {
 
@@ -78,7 +79,15 @@ struct resolution {
     std::string problem; // derived and unknown: the sentence, without the program's name
 };
 
+// Every text of a problem that comes from the pointer is shown in the text
+// policy's message form (output/text_policy.hpp).
 resolution resolve(std::string_view text);
+
+// The names nearest to name (at the least edit distance, at most three,
+// none when even they are far), in the order of names; and the words that
+// offer them: "did you mean A, B or C?", "" for none.
+std::vector<std::string> nearest(std::string_view name, const std::vector<std::string>& names);
+std::string did_you_mean(const std::vector<std::string>& near);
 
 // The element (i, j) of an element target as numbers: rows and columns of
 // its entry, by the target's region (a voice entry is one row of

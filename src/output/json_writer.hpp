@@ -187,6 +187,11 @@ public:
     // Whether the value about to be written is left out by the selection:
     // the caller may then write a null in its stead and skip its making.
     bool discarding() const { return selection_ != nullptr && (skip_ > 0 || key_rejected_); }
+    // Whether a selection is kept.
+    bool selecting() const { return selection_ != nullptr; }
+    // The pointers of the selection (bit p for pointer p) that named a
+    // value written so far.
+    std::uint64_t reached() const { return reached_; }
 
     // Ends one document of a sequence with its line end (JSON Lines); the
     // next value starts a new document.
@@ -775,6 +780,7 @@ private:
             if (index >= 0 ? t.index == index : t.text == key) {
                 v.mask |= std::uint64_t{1} << p;
                 if (tokens.size() == at + 1) {
+                    reached_ |= std::uint64_t{1} << p;
                     v.rel = relevance::inside;
                 } else if (v.rel == relevance::none) {
                     v.rel = relevance::way;
@@ -819,9 +825,10 @@ private:
         }
         if (depth_ == 0) {
             pending_ = {relevance::way, ~std::uint64_t{0}};
-            for (const auto& tokens : selection_->pointers) {
-                if (tokens.empty()) {
+            for (std::size_t p = 0; p < selection_->pointers.size(); ++p) {
+                if (selection_->pointers[p].empty()) {
                     pending_.rel = relevance::inside;
+                    reached_ |= std::uint64_t{1} << p;
                 }
             }
             return true;
@@ -861,6 +868,7 @@ private:
     bool pretty_;
     int fd_;
     int error_ = 0;
+    mutable std::uint64_t reached_ = 0; // see reached()
     std::size_t capacity_;
     place place_ = place::first;
     std::size_t depth_ = 0;

@@ -5,6 +5,7 @@
 // and without a copy, a symbolic link, --dry-run); and --import, whose
 // document of the export gives every model back.
 #include "edit/apply.hpp"
+#include "edit/store.hpp"
 #include "kit/import_reference.hpp"
 #include "kit/testkit.hpp"
 #include "model/decode.hpp"
@@ -113,6 +114,38 @@ TEST(EditAssignments, EachKindChangesExactlyItsFieldsBytes) {
         {{"/globals/temperament_idx=VALLOTTI"},
          {{L::temperament_idx.offset, 2, 5}},
          "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        // A label in another case names one label; blanks around a label,
+        // a number or a flag value are no part of it, alike for every kind.
+        {{"/globals/temperament_idx=vallotti"},
+         {{L::temperament_idx.offset, 2, 5}},
+         "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        {{"/globals/temperament_idx= Kellner 1975\t"},
+         {{L::temperament_idx.offset, 2, 7}},
+         "temperament_idx: 2 (WERCKMEISTER III) -> 7 (KELLNER 1975)\n" + summary(1, 1, 0, 1)},
+        {{"/globals/temperament_idx= 5 "},
+         {{L::temperament_idx.offset, 2, 5}},
+         "temperament_idx: 2 (WERCKMEISTER III) -> 5 (VALLOTTI)\n" + summary(1, 1, 0, 1)},
+        {{"/globals/dyn_val/1=\t-5 "},
+         {{L::dyn_val.element_offset(1), 0, 0xfb}},
+         "dyn_val[GREAT]: 0 -> -5\n" + summary(1, 1, 0, 1)},
+        {{"/header/scope/pitch_bit= true"},
+         {{L::scope_bits.element_offset(0), 0, 8}},
+         "scope: pitch_bit clear -> set\n" + summary(1, 1, 0, 1)},
+        {{"/globals/enc_map=[{\"label\":\"solo\"},1,2,3,4,5,6,{\"value\":-1}]"},
+         {{L::enc_map.element_offset(0), 0, 3},
+          {L::enc_map.element_offset(1), 0, 1},
+          {L::enc_map.element_offset(2), 0, 2},
+          {L::enc_map.element_offset(3), 0, 3},
+          {L::enc_map.element_offset(4), 0, 4},
+          {L::enc_map.element_offset(5), 0, 5},
+          {L::enc_map.element_offset(6), 0, 6},
+          {L::enc_map.element_offset(7), 0, 0xff}},
+         "enc_map[PEDAL]: 0 (GT/PD) -> 3 (SOLO)\n"
+         "enc_map[GREAT]: 0 (GT/PD) -> 1 (SWELL)\nenc_map[SWELL]: 0 (GT/PD) -> 2 (CHOIR)\n"
+         "enc_map[CHOIR]: 0 (GT/PD) -> 3 (SOLO)\nenc_map[SOLO]: 0 (GT/PD) -> 4 (ECHO)\n"
+         "enc_map[ECHO]: 0 (GT/PD) -> 5 (EXTRA1)\nenc_map[EXTRA1]: 0 (GT/PD) -> 6 (EXTRA2)\n"
+         "enc_map[EXTRA2]: 0 (GT/PD) -> -1 (OFF)\n" +
+             summary(8, 1, 0, 8)},
         {{"/globals/temperament_idx/value=7"},
          {{L::temperament_idx.offset, 2, 7}},
          "temperament_idx: 2 (WERCKMEISTER III) -> 7 (KELLNER 1975)\n" + summary(1, 1, 0, 1)},
@@ -200,8 +233,16 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
          p + "/globals/enc_map/3: 300 is outside a signed byte (-128 to 127)\n"},
         {{"/globals/enc_map/8=1"},
          p + "no element /globals/enc_map/8: enc_map has elements 0 to 7\n"},
+        // A misspelt label: the nearest ones; a text near none: the table.
         {{"/globals/temperament_idx=VALOTTI"},
-         p + "/globals/temperament_idx: \"VALOTTI\" is no label of the field; its table holds 0 "
+         p + "/globals/temperament_idx: \"VALOTTI\" is no label of the field; did you mean "
+             "VALLOTTI?\n"},
+        {{"/globals/temperament_idx=meantone 3"},
+         p + "/globals/temperament_idx: \"meantone 3\" is no label of the field; did you mean "
+             "MEANTONE 3# or MEANTONE 3b?\n"},
+        {{"/globals/temperament_idx=QWQWQWQWQWQ"},
+         p + "/globals/temperament_idx: \"QWQWQWQWQWQ\" is no label of the field; its table holds "
+             "0 "
              "EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 PYTHAGOREAN, 4 MEANTONE 3#, 5 "
              "VALLOTTI, 6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER III, 9 WERCKMEISTER IV, 10 "
              "WERCKMEISTER V, 11 SILBERMANN, 12 MEANTONE 3b, 13 MEANTONE PUREm3rd, 14 ZARLINO, 15 "
@@ -244,6 +285,36 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
         {{"/header/scope/pitch_bit=yes"},
          p + "/header/scope/pitch_bit: \"yes\" is no flag value: true or false\n"},
         {{"/globals/pitch"}, p + "\"/globals/pitch\" is no assignment: write PATH=VALUE\n"},
+        // Blanks inside a number are no blanks around it.
+        {{"/globals/pitch=1 2"},
+         p + "/globals/pitch: \"1 2\" is not a number (decimal, or hexadecimal after 0x, with an "
+             "optional sign)\n"},
+        // The untrusted bytes of an argument, of a path, a value or a
+        // pointer a message names, in the message form: none drives a
+        // terminal.
+        {{"/globals/\x1b[2Jpitch=1"},
+         p + "no field /globals/\\x1B[2Jpitch; did you mean /globals/pitch?\n"},
+        {{"/globals/pitch=\x1b]0;PWN\x07"},
+         p + "/globals/pitch: \"\\x1B]0;PWN\\x07\" is not a number (decimal, or hexadecimal "
+             "after 0x, with an optional sign)\n"},
+        {{"/globals/temperament_idx=\xe2\x80\xaeVALLOTTI"},
+         p + "/globals/temperament_idx: \"\\xE2\\x80\\xAEVALLOTTI\" is no label of the field; "
+             "did you mean VALLOTTI?\n"},
+        {{"\xc2\x9b"
+          "2J"},
+         p + "\"\\xC2\\x9B2J\" is no assignment: write PATH=VALUE\n"},
+        {{"/header/scope/pitch_bit=\x07"},
+         p + "/header/scope/pitch_bit: \"\\x07\" is no flag value: true or false\n"},
+        {{"/globals/model_name=\x1b\\q"},
+         p + "/globals/model_name: \"\\x1B\\\\q\" has a backslash that starts no escape (\\xHH "
+             "for a byte, \\\\ for a backslash)\n"},
+        {{"/sections/1/keyboard/enc\x9bmap=3"},
+         p + "/sections/1/keyboard/enc\\x9Bmap is derived; set /globals/enc\\x9Bmap/1 instead\n"},
+        {{"/globals/enc_map=[{\"value\":1,\"label\":\"\\u001b]0;X\\u0007\"},1,2,3,4,5,6,-1]"},
+         p + "/globals/enc_map/0/label says \\x1B]0;X\\x07, but the value 1 is SWELL; --force "
+             "takes the source\n"},
+        {{"/globals/enc_map=[{\"value\":1,\"lable\":\"SWELL\"},1,2,3,4,5,6,-1]"},
+         p + "no member /globals/enc_map/0/lable; did you mean /globals/enc_map/0/label?\n"},
         // Every refusal is told, not only the first.
         {{"/globals/pitch=1", "/header/model_name=x", "/globals/dyn_val/1=abc"},
          p + "no field /header/model_name; did you mean /globals/model_name?\n" + p +
@@ -424,6 +495,13 @@ TEST_F(EditWriting, WrongCommandLines) {
          "--in-place needs a model file, not standard input"},
         {{"--in-place", "--import", "-"}, "--import writes a new model: give -o OUT"},
         {{"-o", out, "--import", "-", model}, "--import takes no model and no assignments"},
+        // An option with an argument given twice: none of them is dropped.
+        {{"-o", out, "-o", model, model, "/globals/pitch=1"},
+         "option --output is given more than once"},
+        {{"-o", out, "--import", "a.json", "--import=b.json"},
+         "option --import is given more than once"},
+        {{"--in-place", "--in-place=.orig", model, "/globals/pitch=1"},
+         "option --in-place is given more than once"},
     };
     for (const auto& [args, problem] : cases) {
         const auto r = run_edit_tool(args);
@@ -561,6 +639,77 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
     json wrong = doc;
     wrong["sections"][1]["stops"][2]["voice"]["volumes"] = json::parse("[1, 2.5, 300]");
     wrong["globals"]["pitch"] = "\u00e9\n";
+    // Members no export has, in every object the readers read, some given
+    // twice or near a member's name; a voice member of the other view.
+    json strays = doc;
+    strays["temperament_idz"] = 1;
+    strays["zz"] = 1;
+    strays["header"]["scope"]["pitch_bitt"] = true;
+    strays["header"]["versio"] = 1;
+    strays["globals"]["temperament_idz"] = 3;
+    strays["globals"]["int_pan"] = 3;
+    strays["globals"]["model_name"]["txt"] = "";
+    strays["globals"]["temperament_idx"]["lable"] = "EQUAL";
+    strays["globals"]["enc_map"][2] = json::parse(R"({"value": 1, "x": 2, "label": null})");
+    strays["sections"][1]["keybord"] = 1;
+    strays["sections"][1]["stops"][3]["numbr"] = 4;
+    strays["sections"][1]["stops"][3]["voice"]["volumez"] = 4;
+    strays["sections"][1]["stops"][4]["voice"]["pg_0"] = 4;
+    strays["sections"][1]["stops"][4]["voice"]["signature"] = 0;
+    strays["sections"][1]["stops"][5]["panning"]["ext_pa"] = 0;
+    strays["model"]["sizee"] = 1;
+    strays["model"]["a/b~c"] = 1;
+    // Labelled values by one member alone, labels in another case and
+    // with blanks, numbers with blanks; derived members that disagree.
+    json alone = doc;
+    alone["globals"]["temperament_idx"] = json::parse(R"({"label": " vallotti "})");
+    alone["globals"]["enc_map"][1] = json::parse(R"({"value": 3})");
+    alone["globals"]["enc_map"][2] = json::parse(R"({"label": "solo"})");
+    alone["globals"]["enc_map"][3] = json::parse(R"({"label": "SOLOS"})");
+    alone["globals"]["enc_map"][4] = json::parse(R"({"label": null})");
+    alone["globals"]["enc_map"][5] = json::parse(R"({"label": 7})");
+    alone["globals"]["enc_map"][6] = "  -1 ";
+    alone["globals"]["enc_map"][7] = json::parse(R"({})");
+    json disagreeing = doc;
+    disagreeing["globals"]["temperament_idx"]["label"] = "EQUAL";
+    disagreeing["globals"]["model_name"]["bytes"][0] = 1;
+    disagreeing["sections"][0]["stops"][0]["record_bytes"][0] = 1;
+    disagreeing["model"]["bytes_after_model"] = 2;
+    // The bytes after the model: carried, wrong, not carried, too many.
+    json tail = doc;
+    tail["model"]["after_model"] = json::parse("[0, 84, 255]");
+    tail["model"]["bytes_after_model"] = 3;
+    json tail_wrong = doc;
+    tail_wrong["model"]["after_model"] = json::parse("[0, 256, -1]");
+    json tail_string = doc;
+    tail_string["model"]["after_model"] = "TAIL";
+    tail_string["model"]["bytes_after_model"] = "4";
+    json tail_null = doc;
+    tail_null["model"]["after_model"] = nullptr;
+    tail_null["model"]["bytes_after_model"] = 4;
+    json tail_missing = doc;
+    tail_missing["model"].erase("after_model");
+    tail_missing["model"]["bytes_after_model"] = -1;
+    json tail_long = doc;
+    tail_long["model"]["after_model"] = std::vector<int>((1u << 20) + 1, 7);
+    json model_not_object = doc;
+    model_not_object["model"] = 5;
+    json selected = doc;
+    selected["selected"] = json::array({"/globals"});
+    // The derived views edited, with a member no view has; views of
+    // sections and stops read again or not read at all.
+    json views = doc;
+    views["header"]["version"] = 7;
+    views["sections"][1]["keyboard"]["enc_map"] = 3;
+    views["sections"][1]["keyboard"]["enc_mapp"] = 3;
+    views["sections"][7]["physical_keyboard"] = json::object();
+    views["sections"][1]["stops"][4]["voice_class"] = "none such";
+    views["sections"][1]["stops"][4]["view"] = 5;
+    views["sections"][1]["stops"][4]["decoded"]["program"][1] = 200;
+    json views_alone = views;
+    views_alone["sections"][1]["keyboard"].erase("enc_mapp");
+    json views_unread = views_alone;
+    views_unread["sections"][2]["stops"].erase(0);
     std::vector<std::string> documents = {
         exported,
         replaced("\"globals\":{", "\"globals\":{\"pitch\":99999,\"model_name\":1,"),
@@ -577,6 +726,26 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         text,
         relabelled.dump(),
         wrong.dump(),
+        strays.dump(),
+        alone.dump(),
+        disagreeing.dump(),
+        tail.dump(),
+        tail_wrong.dump(),
+        tail_string.dump(),
+        tail_null.dump(),
+        tail_missing.dump(),
+        tail_long.dump(),
+        model_not_object.dump(),
+        selected.dump(),
+        views.dump(),
+        views_alone.dump(),
+        views_unread.dump(),
+        replaced("\"sections\":[", "\"sections\":[{\"keyboard\":1}],\"sections\":["),
+        replaced("\"stops\":[", "\"stops\":[{\"view\":1}],\"stops\":["),
+        replaced("\"header\":{", "\"header\":{\"version\":1},\"header\":{"),
+        replaced("\"model\":{", "\"model\":{\"after_model\":[1],\"after_model\":[9,9],\"x\":1,"),
+        replaced("\"model\":{", "\"model\":[],\"zzz\":2,\"model\":{\"x\":1,"),
+        replaced("\"scope\":{", "\"scope\":{\"pitch_bitt\":1},\"scope\":{\"x\":1,"),
         "\xef\xbb\xbf" + text,
         text.substr(0, text.size() / 3),
         text.substr(0, text.size() - 1) + R"(,"sections":[]})",
@@ -593,19 +762,26 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         text + std::string(1, '\0'),
         text.substr(0, text.size() / 2) + std::string(1, '\0') + text.substr(text.size() / 2),
     };
-    for (std::size_t i = 0; i < documents.size(); ++i) {
+    std::size_t refused = 0;
+    for (std::size_t n = 0; n < 2 * documents.size(); ++n) {
+        // Each document without --force, then with it and its tail.
+        const std::size_t i = n / 2;
+        const bool force = n % 2 == 1;
         model_image quick{}, whole{};
         edit::findings fq, fw;
         std::string tq, tw;
+        std::string tail_q = "x", tail_w = "y";
         bool rq = false, rw = false;
         std::string eq = "none", ew = "none";
         try {
-            rq = edit::import_document(documents[i], quick, fq, tq);
+            rq = force ? edit::import_document(documents[i], quick, fq, tq, {true, &tail_q})
+                       : edit::import_document(documents[i], quick, fq, tq);
         } catch (const std::exception& e) {
             eq = e.what();
         }
         try {
-            rw = testkit::import_whole_parse(documents[i], whole, fw, tw);
+            rw = force ? testkit::import_whole_parse(documents[i], whole, fw, tw, {true, &tail_w})
+                       : testkit::import_whole_parse(documents[i], whole, fw, tw);
         } catch (const std::exception& e) {
             ew = e.what();
         }
@@ -615,6 +791,10 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         EXPECT_EQ(fq.refusals, fw.refusals) << i;
         EXPECT_EQ(fq.notes, fw.notes) << i;
         EXPECT_TRUE(quick == whole) << i;
+        if (force) {
+            EXPECT_EQ(tail_q, tail_w) << i;
+        }
+        refused += fq.refusals.empty() ? 0 : 1;
         // The first six: the model, its first wrong members replaced.
         if (i < 6) {
             EXPECT_TRUE(rq && fq.refusals.empty() && fq.notes.empty()) << i;
@@ -622,6 +802,67 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
                       testkit::read_file(model_path))
                 << i;
         }
+    }
+    EXPECT_GT(refused, documents.size() / 2);
+    // The members no export has: each refused, in the order of the
+    // catalogue, the nearest member offered.
+    {
+        model_image m{};
+        edit::findings f;
+        std::string trouble;
+        EXPECT_TRUE(edit::import_document(strays.dump(), m, f, trouble));
+        const std::vector<std::string> expected = {
+            "no flag /header/scope/pitch_bitt; did you mean /header/scope/pitch_bit?",
+            "no field /header/versio",
+            "no member /globals/temperament_idx/lable; did you mean "
+            "/globals/temperament_idx/label?",
+            "no member /globals/model_name/txt; did you mean /globals/model_name/text?",
+            "no member /globals/enc_map/2/x",
+            "no field /globals/int_pan; did you mean /sections/K/stops/S/panning/int_pan?",
+            "no field /globals/temperament_idz; did you mean /globals/temperament_idx?",
+            "no field /sections/1/stops/3/voice/volumez; did you mean "
+            "/sections/1/stops/3/voice/volumes?",
+            "no member /sections/1/stops/3/numbr; did you mean /sections/1/stops/3/number?",
+            "/sections/1/stops/4/voice/pg_0: a member of an orchestra voice, but the voice's "
+            "members are those of a PM voice (it has a signature)",
+            "no field /sections/1/stops/5/panning/ext_pa; did you mean "
+            "/sections/1/stops/5/panning/ext_pan?",
+            "no member /sections/1/keybord; did you mean /sections/1/keyboard?",
+            "no member /model/a~1b~0c",
+            "no member /model/sizee; did you mean /model/size?",
+            "no field /temperament_idz",
+            "no field /zz"};
+        EXPECT_EQ(f.refusals, expected);
+        EXPECT_TRUE(m == model_image{});
+    }
+    // The views that disagree: each one said, in the document's order.
+    {
+        model_image m{};
+        edit::findings f;
+        std::string trouble;
+        EXPECT_TRUE(edit::import_document(views_alone.dump(), m, f, trouble));
+        const std::string model_bytes = testkit::read_file(model_path);
+        model_image m_file{};
+        std::copy(model_bytes.begin(), model_bytes.end(), m_file.begin());
+        const std::string stop = "/sections/1/stops/4";
+        const std::string force = "; --force takes the source";
+        const std::vector<std::string> expected = {
+            "/header/version says 7, but /header/version_word gives " +
+                std::to_string(model_version(m_file)) + force,
+            "/sections/1/keyboard/enc_map says 3, but /globals/enc_map/1 gives " +
+                doc["globals"]["enc_map"][1].dump() + force,
+            stop + "/voice_class says \"none such\", but " + stop + "/voice/voice_kind gives " +
+                doc["sections"][1]["stops"][4]["voice_class"].dump() + force,
+            stop + "/view says 5, but " + stop + "/voice/voice_kind gives " +
+                doc["sections"][1]["stops"][4]["view"].dump() + force,
+            stop + "/decoded/program says " +
+                views["sections"][1]["stops"][4]["decoded"]["program"].dump() + ", but " + stop +
+                "/voice gives " + doc["sections"][1]["stops"][4]["decoded"]["program"].dump() +
+                force,
+            "/sections/7/physical_keyboard says {}, but the section has no physical keyboard "
+            "(null)" +
+                force};
+        EXPECT_EQ(f.refusals, expected);
     }
     // The export itself: read back whole, with nothing to say.
     model_image model{};
@@ -639,14 +880,22 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     json doc = export_format3(model);
     const std::string out = dir.file("out.bin");
 
-    // A label that disagrees is a warning; the value is taken.
+    // A label that disagrees is refused; with --force a warning, the value
+    // taken.
     doc["globals"]["temperament_idx"]["label"] = "VALLOTTI";
     auto r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", doc.dump())});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-edit: /globals/temperament_idx/label says VALLOTTI, but the "
+                     "value 2 is WERCKMEISTER III; --force takes the source\n"
+                     "organdump-edit: nothing written\n");
+    EXPECT_EQ(::access(out.c_str(), F_OK), -1);
+    r = run_edit_tool({"--force", "-o", out, "--import", dir.write("doc.json", doc.dump())});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "organdump-edit: /globals/temperament_idx/label says VALLOTTI, ignored: the "
                      "value 2 is WERCKMEISTER III\n");
     EXPECT_EQ(testkit::read_file(out), testkit::read_file(model));
     // Against the model OUT holds, what changed.
+    doc["globals"]["temperament_idx"]["label"] = "WERCKMEISTER III";
     doc["globals"]["pitch"] = 3;
     r = run_edit_tool({"-q", "-o", out, "--import", dir.write("doc.json", doc.dump())});
     EXPECT_EQ(r.status, 0);
@@ -661,54 +910,82 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     EXPECT_EQ(r.out, "pitch: 4 (440.10 Hz) -> 5 (440.13 Hz)\n" + summary(1, 1, 0, 1));
     const std::string good = testkit::read_file(out);
 
-    // The derived bytes of a text and of a voice record: checked against
-    // what the source members give, a warning naming both when they
-    // disagree, never read. A source member edited alone draws it too.
+    // The derived members (a label, the bytes of a text and of a voice
+    // record, the count of the bytes after the model): checked against what
+    // the source members give, never read. One that disagrees is refused,
+    // naming both; with --force a warning, the source taken. A source member
+    // edited alone draws it too.
+    struct disagreement {
+        std::string said;   // what the derived member says
+        std::string source; // what its source gives
+    };
     struct derived_case {
         std::vector<std::pair<std::string, json>> edits; // pointer, new value
-        std::string err;
-        std::vector<changed_byte> bytes; // against good
+        std::vector<disagreement> found;
+        std::vector<changed_byte> bytes; // against good, with --force
     };
     const std::string w = "organdump-edit: ";
     const derived_case derived_cases[] = {
         {{{"/sections/1/stops/2/record_bytes/171", 77}},
-         w + "/sections/1/stops/2/record_bytes/171 says 77, ignored: the byte is 50, from "
-             "/sections/1/stops/2/voice/volumes/1\n",
+         {{"/sections/1/stops/2/record_bytes/171 says 77",
+           "the byte is 50, from /sections/1/stops/2/voice/volumes/1"}},
          {}},
         {{{"/sections/2/stops/4/record_bytes/0", 6}, {"/sections/2/stops/4/record_bytes/4", 0}},
-         w + "/sections/2/stops/4/record_bytes/0 says 6, ignored: the byte is 5, from "
-             "/sections/2/stops/4/voice/pg_0 (and 1 more byte differs)\n",
+         {{"/sections/2/stops/4/record_bytes/0 says 6",
+           "the byte is 5, from /sections/2/stops/4/voice/pg_0 (and 1 more byte differs)"}},
          {}},
         {{{"/sections/0/stops/0/record_bytes", "x"}},
-         w + "/sections/0/stops/0/record_bytes is not an array of the record's 192 bytes, "
-             "ignored: they come from /sections/0/stops/0/voice\n",
+         {{"/sections/0/stops/0/record_bytes is not an array of the record's 192 bytes",
+           "they come from /sections/0/stops/0/voice"}},
          {}},
         {{{"/globals/model_name/bytes/0", 65}},
-         w + "/globals/model_name/bytes/0 says 65, ignored: the byte is 0, from "
-             "/globals/model_name/text\n",
+         {{"/globals/model_name/bytes/0 says 65", "the byte is 0, from /globals/model_name/text"}},
          {}},
         {{{"/globals/model_subname/bytes/3", 1},
           {"/globals/model_subname/bytes/4", 2},
           {"/globals/model_subname/bytes/5", 300}},
-         w + "/globals/model_subname/bytes is not an array of the field's 7 bytes, ignored: they "
-             "come from /globals/model_subname/text and /globals/model_subname/after_zero\n",
+         {{"/globals/model_subname/bytes is not an array of the field's 7 bytes",
+           "they come from /globals/model_subname/text and /globals/model_subname/after_zero"}},
          {}},
         {{{"/globals/model_subname/bytes/3", 1},
           {"/globals/model_subname/bytes/4", 2},
           {"/globals/model_subname/bytes/5", 3}},
-         w + "/globals/model_subname/bytes/3 says 1, ignored: the byte is 0, from "
-             "/globals/model_subname/after_zero/2 (and 2 more bytes differ)\n",
+         {{"/globals/model_subname/bytes/3 says 1",
+           "the byte is 0, from /globals/model_subname/after_zero/2 (and 2 more bytes differ)"}},
+         {}},
+        // A label in another case names the same value: no disagreement.
+        {{{"/globals/temperament_idx/label", "werckmeister iii"}}, {}, {}},
+        {{{"/model/bytes_after_model", 3}},
+         {{"/model/bytes_after_model says 3", "/model/after_model holds 0 bytes"}},
+         {}},
+        // The views of the model's bytes: the version, a section's keyboard
+        // views, a stop's class, view and decoded values.
+        {{{"/header/version", 7}},
+         {{"/header/version says 7", "/header/version_word gives 0"}},
+         {}},
+        {{{"/sections/1/keyboard/enc_map", 3}},
+         {{"/sections/1/keyboard/enc_map says 3",
+           "/globals/enc_map/1 gives {\"label\":\"GT/PD\",\"value\":0}"}},
+         {}},
+        {{{"/sections/7/physical_keyboard", json::object()}},
+         {{"/sections/7/physical_keyboard says {}", "the section has no physical keyboard (null)"}},
+         {}},
+        {{{"/sections/1/stops/2/voice_class", "empty"}, {"/sections/1/stops/2/view", "pm"}},
+         {{"/sections/1/stops/2/voice_class says \"empty\"",
+           "/sections/1/stops/2/voice/voice_kind gives \"pm\""}},
+         {}},
+        {{{"/sections/2/stops/4/decoded/program/0", 9}},
+         {{"/sections/2/stops/4/decoded/program says [9,0]",
+           "/sections/2/stops/4/voice gives [5,0]"}},
          {}},
         // The source edited, its label and record bytes left as they were.
         {{{"/sections/1/stops/2/voice/volumes/1", 100},
           {"/globals/temperament_idx/value", 5},
           {"/sections/1/stops/2/record_bytes/172", 7}},
-         w +
-             "/globals/temperament_idx/label says WERCKMEISTER III, ignored: the value 5 is "
-             "VALLOTTI\n" +
-             w +
-             "/sections/1/stops/2/record_bytes/171 says 50, ignored: the byte is 100, from "
-             "/sections/1/stops/2/voice/volumes/1 (and 1 more byte differs)\n",
+         {{"/globals/temperament_idx/label says WERCKMEISTER III", "the value 5 is VALLOTTI"},
+          {"/sections/1/stops/2/record_bytes/171 says 50",
+           "the byte is 100, from /sections/1/stops/2/voice/volumes/1 (and 1 more byte "
+           "differs)"}},
          {{record(1, 2) + V::volumes.element_offset(1), 50, 100},
           {L::temperament_idx.offset, 2, 5}}},
     };
@@ -717,12 +994,25 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
         for (const auto& [pointer, value] : c.edits) {
             edited[json::json_pointer(pointer)] = value;
         }
+        std::string refused;
+        std::string warned;
+        for (const disagreement& d : c.found) {
+            refused += w + d.said + ", but " + d.source + "; --force takes the source\n";
+            warned += w + d.said + ", ignored: " + d.source + "\n";
+        }
         const std::string fresh = dir.file("fresh.bin");
-        r = run_edit_tool({"-o", fresh, "--import", dir.write("doc.json", edited.dump())});
-        EXPECT_EQ(r.status, 0) << c.err;
-        EXPECT_EQ(r.out, "") << c.err;
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(cmp_l(good, testkit::read_file(fresh)), c.bytes) << c.err;
+        const std::string document = dir.write("doc.json", edited.dump());
+        r = run_edit_tool({"-o", fresh, "--import", document});
+        EXPECT_EQ(r.status, c.found.empty() ? 0 : 1) << warned;
+        EXPECT_EQ(r.out, "") << warned;
+        EXPECT_EQ(r.err, refused + (c.found.empty() ? "" : w + "nothing written\n"));
+        EXPECT_EQ(::access(fresh.c_str(), F_OK), c.found.empty() ? 0 : -1) << warned;
+        ::unlink(fresh.c_str());
+        r = run_edit_tool({"--force", "-o", fresh, "--import", document});
+        EXPECT_EQ(r.status, 0) << warned;
+        EXPECT_EQ(r.out, "") << warned;
+        EXPECT_EQ(r.err, warned);
+        EXPECT_EQ(cmp_l(good, testkit::read_file(fresh)), c.bytes) << warned;
         ::unlink(fresh.c_str());
     }
 
@@ -756,6 +1046,146 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
         EXPECT_EQ(r.err, "organdump-edit: " + c.err + "\n" +
                              (c.status == 1 ? "organdump-edit: nothing written\n" : ""));
         EXPECT_TRUE(testkit::read_file(out) == good) << c.err;
+    }
+}
+
+// The whole file comes back: export then import gives the bytes after the
+// model too, from a file and from a pipe, compact and indented. The model
+// read is bounded as the bytes it keeps after the model are.
+TEST(EditImport, ExportThenImportGivesTheWholeFileBack) {
+    temp_dir dir;
+    const std::string full = testkit::read_file(dir.write_model("base.bin", base_model()));
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) {
+        every_byte.push_back(static_cast<char>(b));
+    }
+    const std::string out = dir.file("out.bin");
+    for (const std::string& tail : {std::string("TAIL"), every_byte, std::string(1, '\0')}) {
+        const std::string model = dir.write("long.bin", full + tail);
+        for (const bool pretty : {false, true}) {
+            const auto exported =
+                testkit::run_json_tool(pretty ? std::vector<std::string>{"--pretty", model}
+                                              : std::vector<std::string>{model});
+            EXPECT_EQ(exported.status, 0);
+            EXPECT_EQ(exported.err, "organdump-json: " + model + ": " +
+                                        std::to_string(tail.size()) +
+                                        " bytes after the model's 56616 are not interpreted; "
+                                        "/model/after_model holds them\n");
+            run_options piped;
+            piped.stdin_pieces = {exported.out};
+            const auto r = run_edit_tool({"-o", out, "--import", "-"}, piped);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out + r.err, "");
+            EXPECT_TRUE(testkit::read_file(out) == full + tail) << tail.size();
+            ::unlink(out.c_str());
+        }
+    }
+
+    // As many bytes after the model as are kept: edited, and kept; one
+    // more, and a device that never ends: not read past the bound.
+    const std::string kept(edit::tail_limit, 'k');
+    const std::string most = dir.write("most.bin", full + kept);
+    auto r = run_edit_tool({"-q", "-o", out, most, "/globals/pitch=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected = full + kept;
+    expected[L::pitch.offset] = 1;
+    EXPECT_TRUE(testkit::read_file(out) == expected);
+    ::unlink(out.c_str());
+    const std::string more = dir.write("more.bin", full + kept + "k");
+    for (const std::string& model : {more, std::string("/dev/zero")}) {
+        r = run_edit_tool({"-o", out, model, "/globals/pitch=1"});
+        EXPECT_EQ(r.status, 2) << model;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "organdump-edit: cannot edit " + model +
+                             ": it holds more than 1048576 bytes after the model's 56616, the "
+                             "most that are kept\n");
+        EXPECT_EQ(::access(out.c_str(), F_OK), -1);
+    }
+    // A document that carries more than are kept, or does not carry them.
+    json doc = export_format3(dir.file("base.bin"));
+    doc["model"]["after_model"] = std::vector<int>(edit::tail_limit + 1, 1);
+    doc["model"]["bytes_after_model"] = edit::tail_limit + 1;
+    r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", doc.dump())});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-edit: /model/after_model: 1048577 bytes; at most 1048576 are "
+                     "written after a model\norgandump-edit: nothing written\n");
+    const auto far = testkit::run_json_tool({more});
+    EXPECT_EQ(json::parse(far.out)["model"]["after_model"], nullptr);
+    const std::string not_carried = dir.write("far.json", far.out);
+    r = run_edit_tool({"-o", out, "--import", not_carried});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "organdump-edit: the document does not carry the 1048577 bytes after the "
+                     "model (/model/after_model is null); --force writes the model without "
+                     "them\norgandump-edit: nothing written\n");
+    EXPECT_EQ(::access(out.c_str(), F_OK), -1);
+    r = run_edit_tool({"--force", "-o", out, "--import", not_carried});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "organdump-edit: the document does not carry the 1048577 bytes after the "
+                     "model (/model/after_model is null); the model is written without them\n");
+    EXPECT_TRUE(testkit::read_file(out) == full);
+}
+
+// No edit is dropped in silence: a member no export has, a selected
+// document, a labelled value given by its label or its value alone; and
+// the document's untrusted texts in the messages' form.
+TEST(EditImport, NoMemberIsIgnoredAndNoTextReachesTheTerminalRaw) {
+    temp_dir dir;
+    const std::string model = dir.write_model("base.bin", base_model());
+    const json doc = export_format3(model);
+    const std::string out = dir.file("out.bin");
+    const std::string p = "organdump-edit: ";
+    struct refused_case {
+        std::vector<std::pair<std::string, json>> edits; // pointer, new value
+        std::string err;                                 // before "nothing written"
+    };
+    const refused_case refused[] = {
+        {{{"/globals/temperament_idz", 5}},
+         p + "no field /globals/temperament_idz; did you mean /globals/temperament_idx?\n"},
+        {{{"/sections/0/stops/0/voice/volumez", json::array()}},
+         p + "no field /sections/0/stops/0/voice/volumez; did you mean "
+             "/sections/0/stops/0/voice/volumes?\n"},
+        {{{"/selected", json::array({"/globals/pitch"})}},
+         p + "the document is a selection (/selected names its members): a model is built from "
+             "a whole export\n"},
+        {{{"/globals/temperament_idx/label", "\x1b]0;PWN\x07"}},
+         p + "/globals/temperament_idx/label says \\x1B]0;PWN\\x07, but the value 2 is "
+             "WERCKMEISTER III; --force takes the source\n"},
+        {{{"/globals/temperament_idx", json::parse(R"({"label": "\u009b2J\u202e"})")}},
+         p + "/globals/temperament_idx/label: \"\\xC2\\x9B2J\\xE2\\x80\\xAE\" is no label "
+             "of the field; its table holds 0 EQUAL, 1 KIRNBERGER II, 2 WERCKMEISTER III, 3 "
+             "PYTHAGOREAN, 4 MEANTONE 3#, 5 VALLOTTI, 6 CHAUMONT, 7 KELLNER 1975, 8 KIRNBERGER "
+             "III, 9 WERCKMEISTER IV, 10 WERCKMEISTER V, 11 SILBERMANN, 12 MEANTONE 3b, 13 "
+             "MEANTONE PUREm3rd, 14 ZARLINO, 15 SAUVER 1, 16 SAUVER 2, 17 BARCA, 18 NEIDHARDT "
+             "II, 19 CUSTOM 1, 20 CUSTOM 2, 21 CUSTOM 3, 22 CUSTOM 4\n"},
+        {{{"/globals/pitch", "\u202e\u0007"}},
+         p + "/globals/pitch: expected a number, not \"\\xE2\\x80\\xAE\\\\u0007\"\n"},
+        {{{"/globals/\x1b[2J", 1}}, p + "no field /globals/\\x1B[2J\n"},
+    };
+    for (const refused_case& c : refused) {
+        json edited = doc;
+        for (const auto& [pointer, value] : c.edits) {
+            edited[json::json_pointer(pointer)] = value;
+        }
+        const auto r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", edited.dump())});
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err + p + "nothing written\n");
+        EXPECT_EQ(::access(out.c_str(), F_OK), -1) << c.err;
+    }
+    // Either member of a labelled value alone sets it; a label in another
+    // case, with blanks around it, too.
+    for (const json& value :
+         {json::parse(R"({"label": "VALLOTTI"})"), json::parse(R"({"value": 5})"),
+          json::parse(R"({"label": " vallotti"})"), json("Vallotti "), json(" 5")}) {
+        json edited = doc;
+        edited["globals"]["temperament_idx"] = value;
+        const auto r = run_edit_tool({"-o", out, "--import", dir.write("doc.json", edited.dump())});
+        EXPECT_EQ(r.status, 0) << value;
+        EXPECT_EQ(r.err, "") << value;
+        std::string expected = testkit::read_file(model);
+        expected[L::temperament_idx.offset] = 5;
+        EXPECT_TRUE(testkit::read_file(out) == expected) << value;
+        ::unlink(out.c_str());
     }
 }
 

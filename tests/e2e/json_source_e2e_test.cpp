@@ -364,7 +364,12 @@ TEST(JsonSource, LinesWriteOneDocumentAModelAndSelectKeepsTheMembersAsked) {
             {"organdump_json", 3},
             {"program", "organdump-json"},
             {"version", doc.at("version")},
-            {"model", {{"file", expected[i].path}, {"size", 56616}, {"bytes_after_model", 0}}},
+            {"model",
+             {{"file", expected[i].path},
+              {"size", 56616},
+              {"bytes_after_model", 0},
+              {"after_model", json::array()}}},
+            {"selected", {"/globals/temperament_idx", "/sections/1/stops/2/number"}},
             {"globals",
              {{"temperament_idx", {{"value", expected[i].value}, {"label", expected[i].label}}}}},
             {"sections", sections}};
@@ -384,14 +389,30 @@ TEST(JsonSource, LongerFileIsExportedWithAWarningAndAProblem) {
     temp_dir dir;
     std::vector<std::uint8_t> bytes(56616 + 70000, 0);
     bytes[56616] = 1;
+    bytes.back() = 0xff;
     const std::string path = dir.write("long.bin", bytes);
     const auto r = run_json_tool({path});
     const json doc = parse(r);
     EXPECT_EQ(r.err, "organdump-json: " + path +
-                         ": 70000 bytes after the model's 56616 are "
-                         "ignored\n");
+                         ": 70000 bytes after the model's 56616 are not interpreted; "
+                         "/model/after_model holds them\n");
     EXPECT_EQ(doc.at("model").at("size"), 126616);
     EXPECT_EQ(doc.at("model").at("bytes_after_model"), 70000);
+    // The bytes after the model, carried as they are.
+    EXPECT_EQ(doc.at("model").at("after_model"),
+              json(std::vector<std::uint8_t>(bytes.begin() + 56616, bytes.end())));
+    // More than are carried (1 MiB after the model), and a device read no
+    // further than the model: counted, not carried.
+    const std::string huge = dir.write("huge.bin", std::string(56616 + (1u << 20) + 1, 'x'));
+    const auto h = run_json_tool({huge});
+    EXPECT_EQ(h.err, "organdump-json: " + huge +
+                         ": 1048577 bytes after the model's 56616 are ignored (more than the "
+                         "1048576 that /model/after_model carries)\n");
+    EXPECT_EQ(parse(h).at("model").at("bytes_after_model"), 1048577);
+    EXPECT_EQ(parse(h).at("model").at("after_model"), nullptr);
+    const auto z = run_json_tool({"/dev/zero"});
+    EXPECT_EQ(z.err, "organdump-json: /dev/zero: the bytes after the model's 56616 are ignored\n");
+    EXPECT_EQ(parse(z).at("model").at("after_model"), nullptr);
     EXPECT_EQ(doc.at("problems").at(0),
               json({{"path", ""},
                     {"value", nullptr},
@@ -401,6 +422,56 @@ TEST(JsonSource, LongerFileIsExportedWithAWarningAndAProblem) {
     from_stdin.stdin_pieces = {std::string(bytes.begin(), bytes.end())};
     const auto same = run_json_tool({"-"}, from_stdin);
     EXPECT_EQ(parse(same).at("model").at("sha256"), doc.at("model").at("sha256"));
+}
+
+} // namespace
+} // namespace organdump
+
+namespace organdump {
+namespace {
+
+// A pointer of --select that names no member of the document, and an option
+// that takes one argument given twice, are refused before anything is
+// written: with the whole message, status 2 and nothing on standard output.
+TEST(JsonSource, ASelectionThatNamesNothingAndAnOptionGivenTwiceAreRefused) {
+    temp_dir dir;
+    const std::string a = dir.write_model("a.bin", model_image{});
+    const std::string b = dir.write_model("b.bin", model_image{});
+    const std::string p = "organdump-json: ";
+    const std::string usage =
+        "Usage: organdump-json [--pretty] [--select POINTER]... <raw organ model file>\n"
+        "                      [<timbres bin directory> <timbre map file>]\n"
+        "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
+        "                      MODEL...\n"
+        "  or:  organdump-json --layout | --schema [--pretty]\n"
+        "Try 'organdump-json --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--select", "/globals/temperament", a},
+         p + "--select: no field /globals/temperament; did you mean /globals/temperament_idx?\n"},
+        {{"--select", "/globals/pitch", "--select", "/map/messages", a},
+         p + "--select: no member /map/messages in the document\n"},
+        {{"--select", "/sections/0/stops/32", a},
+         p + "--select: no stop /sections/0/stops/32: a section has stops 0 to 31\n"},
+        {{"--select", "/problems/0", a}, p + "--select: no member /problems/0 in the document\n"},
+        {{"--select", "/globals/\x1b]0;x\x07", a},
+         p + "--select: no field /globals/\\x1B]0;x\\x07\n"},
+        // In --lines, against the first document, before it is written.
+        {{"--lines", "--select", "/globals/pitch", "--select", "/globals/pitchh", a, b},
+         p + "--select: no field /globals/pitchh; did you mean /globals/pitch?\n"},
+        {{"--timbres", dir.path(), "--timbres", dir.path(), "--map", a, a},
+         p + "option --timbres is given more than once\n" + usage},
+        {{"--timbres", dir.path(), "--map", a, "--map", b, a},
+         p + "option --map is given more than once\n" + usage},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_json_tool(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 } // namespace

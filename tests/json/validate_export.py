@@ -43,7 +43,7 @@ def check(name, result, validator, failures):
     errors = sorted(validator.iter_errors(doc), key=lambda e: list(e.path))
     for e in errors[:5]:
         failures.append(f"{name}: schema: at {'/'.join(map(str, e.path))}: {e.message[:200]}")
-    for p in doc["problems"]:
+    for p in doc.get("problems") or []:
         if p["path"] == "":
             continue  # the file as a whole
         try:
@@ -118,6 +118,13 @@ def main():
             f.write(models["random-0"] + b"tail")
         docs["longer"] = check("longer", run(prefix, [a.tool, longer]), validator, failures)
 
+        # A selected document, marked by its selected member: partial, and
+        # accepted so marked.
+        docs["selected"] = check(
+            "selected",
+            run(prefix, [a.tool, "--select", "/globals/pitch", "--select", "/sections/1/stops/2/voice", demo]),
+            validator, failures)
+
         # Mutated documents the schema must reject.
         base = docs["random-1"]
         mutations = {
@@ -134,6 +141,8 @@ def main():
             "label not in the table": ("/globals/temperament_idx", lambda n: {"value": 1, "label": "NOPE"}),
             "stop without number": ("/sections/0/stops/0", lambda n: {k: v for k, v in n.items() if k != "number"}),
             "i16 out of range": ("/globals/pitch", lambda n: 40000),
+            "byte after the model out of range": ("/model/after_model", lambda n: [256]),
+            "bytes after the model as a string": ("/model/after_model", lambda n: "tail"),
         }
         rejected = 0
         for what, (path, change) in mutations.items():
@@ -143,7 +152,23 @@ def main():
             parts = path.split("/")[1:]
             parent = resolve(doc, "/" + "/".join(parts[:-1])) if len(parts) > 1 else doc
             key = int(parts[-1]) if isinstance(parent, list) else parts[-1]
-            parent[key] = change(parent[key])
+            parent[key] = change(parent.get(key) if isinstance(parent, dict) else parent[key])
+            if validator.is_valid(doc):
+                failures.append(f"mutation accepted: {what}")
+            else:
+                rejected += 1
+        # A selected document is accepted only marked, with its provenance.
+        selected_mutations = {
+            "selected document without its mark": lambda d: d.pop("selected"),
+            "selected as a string": lambda d: d.update(selected="/globals/pitch"),
+            "selected empty": lambda d: d.update(selected=[]),
+            "selected document without its provenance": lambda d: d.pop("model"),
+        }
+        for what, change in selected_mutations.items():
+            if docs["selected"] is None:
+                break
+            doc = copy.deepcopy(docs["selected"])
+            change(doc)
             if validator.is_valid(doc):
                 failures.append(f"mutation accepted: {what}")
             else:
@@ -158,6 +183,11 @@ def main():
             failures.append("zeros: the model name of a zero model is not empty")
         if docs["longer"] is not None and docs["longer"]["model"]["bytes_after_model"] != 4:
             failures.append("longer: four bytes after the model are not told")
+        if docs["longer"] is not None and docs["longer"]["model"]["after_model"] != list(b"tail"):
+            failures.append("longer: the bytes after the model are not carried")
+        if docs["selected"] is not None and docs["selected"].get("selected") != [
+                "/globals/pitch", "/sections/1/stops/2/voice"]:
+            failures.append("selected: the document does not say its selection")
 
     for f in failures:
         print(f, file=sys.stderr)

@@ -6,9 +6,11 @@
 #include "model/catalogue.hpp"
 #include "model/pointer.hpp"
 #include "model/pointer_resolve.hpp"
+#include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,22 @@ using pointer::target;
 using pointer::target_kind;
 
 namespace {
+
+// The members of an object that are none of the known names, refused.
+template <typename Known>
+void unknown_members(const setter& s, const json& object, const std::string& at, Known known,
+                     const std::vector<std::string>& candidates = {}) {
+    if (!object.is_object()) {
+        return;
+    }
+    std::vector<std::string> others;
+    for (const auto& [name, value] : object.items()) {
+        if (!known(name)) {
+            others.push_back(name);
+        }
+    }
+    refuse_unknown_members(s, others, at, candidates);
+}
 
 const json* member(const setter& s, const json& object, const char* name, const std::string& at) {
     if (!object.is_object()) {
@@ -52,13 +70,16 @@ void import_entry(const setter& s, const catalogue_entry& e, const json& v, int 
         const auto after = v.find("after_zero");
         if (text == v.end() || !text->is_string() || after == v.end()) {
             s.refuse(path + ": expected an object with text and after_zero");
-            return;
+        } else {
+            const byte_list after_zero = bytes_of(*after);
+            set_text(s, t, text->get_ref<const std::string&>(), &after_zero);
+            if (const auto bytes = v.find("bytes"); bytes != v.end()) {
+                check_text_bytes(s, t, bytes_of(*bytes));
+            }
         }
-        const byte_list after_zero = bytes_of(*after);
-        set_text(s, t, text->get_ref<const std::string&>(), &after_zero);
-        if (const auto bytes = v.find("bytes"); bytes != v.end()) {
-            check_text_bytes(s, t, bytes_of(*bytes));
-        }
+        unknown_members(s, v, path, [](const std::string& n) {
+            return n == "text" || n == "after_zero" || n == "bytes";
+        });
         return;
     }
     if (e.kind == entry_kind::unused || pointer::element_rows(e) * pointer::element_cols(e) > 1) {
@@ -98,21 +119,81 @@ void import_header(const setter& s, const json& header) {
             }
         }
     }
-    if (scope == nullptr) {
-        return;
-    }
-    for (const scope_flag& flag : scope_flags) {
-        target t;
-        t.kind = target_kind::scope_flag;
-        t.flag = &flag;
-        if (const json* v = member(s, *scope, flag.name, "/header/scope")) {
-            if (!v->is_boolean()) {
-                s.refuse(pointer_text(t) + ": expected true or false");
-                continue;
+    if (scope != nullptr) {
+        for (const scope_flag& flag : scope_flags) {
+            target t;
+            t.kind = target_kind::scope_flag;
+            t.flag = &flag;
+            if (const json* v = member(s, *scope, flag.name, "/header/scope")) {
+                if (!v->is_boolean()) {
+                    s.refuse(pointer_text(t) + ": expected true or false");
+                    continue;
+                }
+                set_scope_flag(s, t, v->get<bool>());
             }
-            set_scope_flag(s, t, v->get<bool>());
+        }
+        if (scope->is_object()) {
+            unknown_members(s, *scope, "/header/scope", [](const std::string& n) {
+                return std::any_of(scope_flags.begin(), scope_flags.end(),
+                                   [&](const scope_flag& f) { return n == f.name; });
+            });
         }
     }
+    unknown_members(s, header, "/header", [](const std::string& n) {
+        return n == "version" || n == "scope" || n == "scope_unnamed_bits" ||
+               std::any_of(L::header_entries.begin(), L::header_entries.end(),
+                           [&](const catalogue_entry& e) { return n == e.name; });
+    });
+}
+
+// Whether a name is the name of a global entry of region.
+auto is_entry_of(entry_region region) {
+    return [region](const std::string& n) {
+        return std::any_of(
+            L::global_entries.begin(), L::global_entries.end(),
+            [&](const catalogue_entry& e) { return e.region == region && n == e.name; });
+    };
+}
+
+// /model: the bytes after the model and their count.
+void import_model(const setter& s, const json& model, std::string& tail) {
+    if (!model.is_object()) {
+        s.refuse("/model: expected an object");
+        return;
+    }
+    given_tail given;
+    if (const auto after = model.find("after_model"); after != model.end()) {
+        if (after->is_null()) {
+            given.after = given_tail::form::null;
+        } else if (!after->is_array()) {
+            given.after = given_tail::form::other;
+        } else {
+            given.after = given_tail::form::bytes;
+            for (std::size_t i = 0; i < after->size(); ++i) {
+                const json& b = (*after)[i];
+                if (!b.is_number_integer() || b.get<std::int64_t>() < 0 ||
+                    b.get<std::int64_t>() > 255 ||
+                    (b.is_number_unsigned() && b.get<std::uint64_t>() > 255)) {
+                    given.after = given_tail::form::other;
+                    given.bad_index = true;
+                    given.bad_element = i;
+                    given.bytes.clear();
+                    break;
+                }
+                given.bytes.push_back(static_cast<char>(b.get<std::int64_t>()));
+            }
+        }
+    }
+    if (const auto count = model.find("bytes_after_model"); count != model.end()) {
+        given.have_count = true;
+        given.count_integer = count->is_number_integer();
+        given.count = given.count_integer ? count->get<std::int64_t>() : 0;
+        given.count_json = count->dump();
+    }
+    take_tail(s, given, tail);
+    unknown_members(s, model, "/model",
+                    [](const std::string& n) { return is_one_of(model_members, n); },
+                    {std::begin(model_members), std::end(model_members)});
 }
 
 void import_stop(const setter& s, const json& stop, int k, int st) {
@@ -135,6 +216,16 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
                      ", but their voice_kind makes the record " +
                      (pm ? "an orchestra voice" : "a PM voice"));
         }
+        std::vector<std::string> strays;
+        for (const auto& item : voice->items()) {
+            const std::string& name = item.key();
+            if (!std::any_of(
+                    L::voice_entries.begin(), L::voice_entries.end(),
+                    [&](const catalogue_entry& e) { return in_view(e, view) && name == e.name; })) {
+                strays.push_back(name);
+            }
+        }
+        refuse_voice_strays(s, strays, k, st, view);
     } else if (voice != nullptr) {
         s.refuse(at + "/voice: expected an object");
     }
@@ -147,14 +238,87 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
             import_entry(s, e, *v, k, st);
         }
     }
+    if (panning != nullptr && panning->is_object()) {
+        unknown_members(s, *panning, at + "/panning", is_entry_of(entry_region::per_stop));
+    }
     // Derived: the record's bytes, checked against what the voice gave.
     if (const auto bytes = stop.find("record_bytes"); bytes != stop.end()) {
         check_record_bytes(s, k, st, bytes_of(*bytes));
     }
+    unknown_members(s, stop, at, [](const std::string& n) { return is_stop_member(n); });
+}
+
+// The derived views against the model the source members made: the
+// version, then section by section its keyboard views and its stops'.
+void check_all_views(const setter& s, const json& doc) {
+    if (const auto header = doc.find("header"); header != doc.end() && header->is_object()) {
+        if (const auto version = header->find("version"); version != header->end()) {
+            check_view(s, derived_view::version, -1, -1, *version);
+        }
+    }
+    const auto sections = doc.find("sections");
+    if (sections == doc.end() || !sections->is_array() || sections->size() != L::keyboard_count) {
+        return;
+    }
+    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
+        const json& section = (*sections)[k];
+        if (!section.is_object()) {
+            continue;
+        }
+        for (const derived_view v : {derived_view::keyboard, derived_view::physical_keyboard}) {
+            if (const auto view = section.find(view_name(v)); view != section.end()) {
+                check_view(s, v, static_cast<int>(k), -1, *view);
+            }
+        }
+        const auto stops = section.find("stops");
+        if (stops == section.end() || !stops->is_array() ||
+            stops->size() != L::stops_per_keyboard) {
+            continue;
+        }
+        for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
+            const json& stop = (*stops)[st];
+            if (!stop.is_object()) {
+                continue;
+            }
+            for (const derived_view v :
+                 {derived_view::voice_class, derived_view::view, derived_view::decoded}) {
+                if (const auto view = stop.find(view_name(v)); view != stop.end()) {
+                    check_view(s, v, static_cast<int>(k), static_cast<int>(st), *view);
+                }
+            }
+        }
+    }
+}
+
+void import_sections(const setter& s, const json& doc) {
+    const json* sections = member(s, doc, "sections", "");
+    if (sections == nullptr) {
+        return;
+    }
+    if (!sections->is_array() || sections->size() != L::keyboard_count) {
+        s.refuse("/sections: expected an array of 8 sections");
+        return;
+    }
+    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
+        const std::string at = "/sections/" + std::to_string(k);
+        const json& section = (*sections)[k];
+        const json* stops = member(s, section, "stops", at);
+        if (stops != nullptr && (!stops->is_array() || stops->size() != L::stops_per_keyboard)) {
+            s.refuse(at + "/stops: expected an array of 32 stops");
+        } else if (stops != nullptr) {
+            for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
+                import_stop(s, (*stops)[st], static_cast<int>(k), static_cast<int>(st));
+            }
+        }
+        if (section.is_object()) {
+            unknown_members(s, section, at,
+                            [](const std::string& n) { return is_section_member(n); });
+        }
+    }
 }
 
 // The import through nlohmann-json's whole parse: every member a value.
-void import_tree(const setter& s, const json& doc) {
+void import_tree(const setter& s, const json& doc, std::string& tail) {
     if (!doc.is_object()) {
         s.refuse("the document is not an export of organdump-json: not an object");
         return;
@@ -165,8 +329,14 @@ void import_tree(const setter& s, const json& doc) {
         return;
     }
     if (!format->is_number_integer() || format->get<std::int64_t>() != document_format) {
-        s.refuse("the document is organdump-json format " + format->dump() +
+        s.refuse("the document is organdump-json format " +
+                 out::shown_text_of(format->dump(), out::text_context::message) +
                  "; this program reads format " + std::to_string(document_format));
+        return;
+    }
+    if (doc.contains("selected")) {
+        s.refuse("the document is a selection (/selected names its members): a model is built "
+                 "from a whole export");
         return;
     }
     if (const json* header = member(s, doc, "header", "")) {
@@ -181,38 +351,34 @@ void import_tree(const setter& s, const json& doc) {
                 import_entry(s, e, *v, -1, -1);
             }
         }
-    }
-    const json* sections = member(s, doc, "sections", "");
-    if (sections == nullptr) {
-        return;
-    }
-    if (!sections->is_array() || sections->size() != L::keyboard_count) {
-        s.refuse("/sections: expected an array of 8 sections");
-        return;
-    }
-    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
-        const std::string at = "/sections/" + std::to_string(k);
-        const json* stops = member(s, (*sections)[k], "stops", at);
-        if (stops == nullptr) {
-            continue;
-        }
-        if (!stops->is_array() || stops->size() != L::stops_per_keyboard) {
-            s.refuse(at + "/stops: expected an array of 32 stops");
-            continue;
-        }
-        for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
-            import_stop(s, (*stops)[st], static_cast<int>(k), static_cast<int>(st));
+        if (globals->is_object()) {
+            unknown_members(s, *globals, "/globals", is_entry_of(entry_region::global));
         }
     }
+    import_sections(s, doc);
+    if (const auto model = doc.find("model"); model != doc.end()) {
+        import_model(s, *model, tail);
+    }
+    unknown_members(s, doc, "",
+                    [](const std::string& n) { return is_one_of(document_members, n); });
+    check_all_views(s, doc);
 }
 
 } // namespace
 
 bool import_whole_parse(std::string_view text, model_image& model, findings& f,
                         std::string& trouble) {
+    return import_whole_parse(text, model, f, trouble, import_settings{});
+}
+
+bool import_whole_parse(std::string_view text, model_image& model, findings& f,
+                        std::string& trouble, const import_settings& how) {
+    if (how.tail != nullptr) {
+        how.tail->clear();
+    }
     if (text.size() > document_size_limit) {
         // Refused before any reading: the program's own refusal.
-        return import_document(text, model, f, trouble);
+        return import_document(text, model, f, trouble, how);
     }
     // nlohmann-json takes a NUL byte for the end of the text, where no JSON
     // text may hold one.
@@ -228,11 +394,16 @@ bool import_whole_parse(std::string_view text, model_image& model, findings& f,
         return false;
     }
     finding_sink out;
-    import_tree(setter{model, false, true, out}, doc);
-    if (!out.refusals.empty()) {
+    std::string tail;
+    import_tree(setter{model, how.force, true, out}, doc, tail);
+    if (out.refused()) {
         model.fill(0);
+        tail.clear();
     }
     out.finish(f);
+    if (how.tail != nullptr) {
+        *how.tail = std::move(tail);
+    }
     return true;
 }
 

@@ -14,6 +14,9 @@
 namespace organdump::testkit {
 
 bool import_whole_parse(std::string_view text, model_image& model, edit::findings& f,
+                        std::string& trouble, const edit::import_settings& how);
+// Without --force, the bytes after the model left out.
+bool import_whole_parse(std::string_view text, model_image& model, edit::findings& f,
                         std::string& trouble);
 
 } // namespace organdump::testkit

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace organdump {
 namespace {
@@ -109,12 +110,34 @@ TEST(Pointer, DerivedAndUnknownMembersSayWhy) {
          "5 at most"},
         {"/globals/pitch/value", "no member /globals/pitch/value: pitch is a plain number"},
         {"globals/pitch", "no field globals/pitch: a path starts with /"},
+        {"/selected", "/selected is not part of the model"},
+        {"/globals/temperament_idx/lable", "no member /globals/temperament_idx/lable; did you "
+                                           "mean /globals/temperament_idx/label?"},
+        // The pointer's own bytes in the text policy's message form, also
+        // in the source member a message names.
+        {"/globals/\x1b[2Jpitch", "no field /globals/\\x1B[2Jpitch; did you mean /globals/pitch?"},
+        {"\xe2\x80\xae/globals", "no field \\xE2\\x80\\xAE/globals: a path starts with /"},
+        {"/sections/1/keyboard/enc\x9bmap\\",
+         "/sections/1/keyboard/enc\\x9Bmap\\\\ is derived; set /globals/enc\\x9Bmap\\\\/1 "
+         "instead"},
+        {"/sections/0/stops/\x07", "no stop /sections/0/stops/\\x07: a section has stops 0 to 31"},
     };
     for (const auto& [text, problem] : cases) {
         const pointer::resolution r = pointer::resolve(text);
         EXPECT_NE(r.state, status::source) << text;
         EXPECT_EQ(r.problem, problem);
     }
+}
+
+TEST(Pointer, TheNearestNamesAreOffered) {
+    const std::vector<std::string> labels = {"EQUAL", "VALLOTTI", "MEANTONE 3#", "MEANTONE 3b"};
+    EXPECT_EQ(pointer::nearest("VALOTTI", labels), std::vector<std::string>{"VALLOTTI"});
+    EXPECT_EQ(pointer::nearest("MEANTONE 3", labels),
+              (std::vector<std::string>{"MEANTONE 3#", "MEANTONE 3b"}));
+    EXPECT_EQ(pointer::nearest("XYZXYZXYZXYZ", labels), std::vector<std::string>{});
+    EXPECT_EQ(pointer::did_you_mean({"A"}), "did you mean A?");
+    EXPECT_EQ(pointer::did_you_mean({"A", "B", "C"}), "did you mean A, B or C?");
+    EXPECT_EQ(pointer::did_you_mean({}), "");
 }
 
 } // namespace
