@@ -479,6 +479,8 @@ TEST(EditFile, WrongCommandLinesAndUnreadableFiles) {
     const std::string usage =
         "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
         "                      <PATH=VALUE>...\n"
+        "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch <FILE>)\n"
+        "                      (-o <OUT> <MODEL> | --in-place[=<SUFFIX>] <MODEL>...)\n"
         "   or: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) -f <FILE>\n"
         "                      <MODEL> [<PATH=VALUE>...]\n"
         "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>\n"
@@ -487,6 +489,8 @@ TEST(EditFile, WrongCommandLinesAndUnreadableFiles) {
         {{"-f", "-", "-o", out, "-"}, "-f - and the model - cannot both be standard input"},
         {{"-f", model, "-o", out, "--import", model}, "--import takes no model and no assignments"},
         {{"-f", model, "-o", out}, "a model file is needed"},
+        {{"-f", model, "-o", out, "-e", "/globals/pitch=1", model},
+         "-f edits one model: no -e and no --patch with it"},
     };
     for (const auto& [args, problem] : cases) {
         const auto r = run_edit_tool(args);
