@@ -272,9 +272,9 @@ endif()
 # lintian reads the static programs' machine code as text too, and two runs
 # of its bytes read as misspelt words: on x86-64 GCC stores a message of
 # organdump-json ("An element of ...") as overlapping 8-byte immediates, one
-# of which reads "ment of"; on 32-bit ARM the bytes "aF]E" of organdump-json's
-# code read "aFE" once lintian drops the bracket. Neither is a word of any
-# text the programs print.
+# of which reads "ment of"; on 32-bit ARM the bytes "iIF:F(F" of code that
+# organdump-json and organdump-edit share read as a misspelt "If". Neither
+# is a word of any text the programs print.
 set(organdump_spelling_override "")
 if(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64)
     string(CONCAT organdump_spelling_override
@@ -283,9 +283,11 @@ if(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64)
         "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n")
 elseif(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL armhf)
     string(CONCAT organdump_spelling_override
-        "# Machine code, not text: the bytes \"aF]E\" of an instruction sequence,\n"
-        "# read as a word once the bracket is dropped.\n"
-        "spelling-error-in-binary aFE safe [usr/bin/organdump-json]\n")
+        "# Machine code, not text: the bytes \"iIF:F(F\" of an instruction\n"
+        "# sequence that organdump-json and organdump-edit share, read as a\n"
+        "# misspelt If.\n"
+        "spelling-error-in-binary IiF If [usr/bin/organdump-edit]\n"
+        "spelling-error-in-binary IiF If [usr/bin/organdump-json]\n")
 endif()
 # The programs are linked fully statically on purpose (see the top
 # CMakeLists.txt): lintian is told so, with the reason.
