@@ -145,7 +145,7 @@ template <typename Text> constexpr void append_index(Text& out, std::size_t n) {
 // One token of each argument: an integer is an array index, anything else
 // a member name.
 template <typename Text, typename... Parts> constexpr void append(Text& out, const Parts&... parts) {
-    const auto one = [&out](const auto& part) {
+    [[maybe_unused]] const auto one = [&out](const auto& part) {
         using P = std::remove_cvref_t<decltype(part)>;
         if constexpr (std::is_integral_v<P>) {
             append_index(out, static_cast<std::size_t>(part));
