@@ -5,6 +5,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/json_pointer.hpp"
 #include "model/load.hpp"
 #include "project_version.hpp"
 #include "json/export.hpp"
@@ -152,9 +153,10 @@ const char* kind_type(const catalogue_entry& e) {
                                           : L::facts_of(e.type).name;
 }
 
-// A header or global entry at its absolute offset.
-member_place entry_place(const char* part, const catalogue_entry& e) {
-    member_place m{.pointer = std::string(part) + e.name,
+// A header or global entry at its absolute offset; top is "header" or
+// "globals".
+member_place entry_place(const char* top, const catalogue_entry& e) {
+    member_place m{.pointer = json_pointer::join(top, e.name),
                    .offset = e.offset,
                    .type = kind_type(e),
                    .element_size = e.element_size,
@@ -191,12 +193,12 @@ void write_layout(writer& w) {
             // The scope bytes: a flag for each named bit, and the bits that
             // carry none.
             for (const scope_flag& f : scope_flags) {
-                write_place(w, {.pointer = std::string("/header/scope/") + f.name,
+                write_place(w, {.pointer = json_pointer::join("header", "scope", f.name),
                                 .offset = e.offset + f.byte,
                                 .type = "bit",
                                 .bit = static_cast<int>(f.bit)});
             }
-            write_place(w, {.pointer = "/header/scope_unnamed_bits",
+            write_place(w, {.pointer = json_pointer::join("header", "scope_unnamed_bits"),
                             .offset = e.offset,
                             .type = "u8",
                             .shape = {e.rows},
@@ -204,19 +206,18 @@ void write_layout(writer& w) {
                             .mask = 0});
             continue;
         }
-        write_place(w, entry_place("/header/", e));
+        write_place(w, entry_place("header", e));
     }
     for (const catalogue_entry& e : L::global_entries) {
         if (e.region != entry_region::per_stop) {
-            write_place(w, entry_place("/globals/", e));
+            write_place(w, entry_place("globals", e));
         }
     }
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
-            const std::string stop =
-                "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
+            const std::string stop = json_pointer::stop(k, s);
             for (const catalogue_entry& e : L::voice_entries) {
-                member_place m{.pointer = stop + "/voice/" + e.name,
+                member_place m{.pointer = stop + json_pointer::join("voice", e.name),
                                .offset = voice_element_offset(e, k, s),
                                .type = kind_type(e),
                                .element_size = e.element_size,
@@ -232,7 +233,7 @@ void write_layout(writer& w) {
                 if (e.region != entry_region::per_stop) {
                     continue;
                 }
-                member_place m{.pointer = stop + "/panning/" + e.name,
+                member_place m{.pointer = stop + json_pointer::join("panning", e.name),
                                .offset = per_stop_element_offset(e, 0, k, s),
                                .type = L::facts_of(e.type).name,
                                .element_size = e.element_size,

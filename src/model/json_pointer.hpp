@@ -144,7 +144,8 @@ template <typename Text> constexpr void append_index(Text& out, std::size_t n) {
 
 // One token of each argument: an integer is an array index, anything else
 // a member name.
-template <typename Text, typename... Parts> constexpr void append(Text& out, const Parts&... parts) {
+template <typename Text, typename... Parts>
+constexpr void append(Text& out, const Parts&... parts) {
     [[maybe_unused]] const auto one = [&out](const auto& part) {
         using P = std::remove_cvref_t<decltype(part)>;
         if constexpr (std::is_integral_v<P>) {

@@ -317,9 +317,8 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
     }
     if (member == "decoded") {
         if (segs.size() > 5 && segs[5] == "program") {
-            return derived(text, stop + P::join("voice", segs.size() > 6 && segs[6] == "1"
-                                                             ? "pg_1"
-                                                             : "pg_0"));
+            return derived(
+                text, stop + P::join("voice", segs.size() > 6 && segs[6] == "1" ? "pg_1" : "pg_0"));
         }
         return derived(text, stop + P::join("voice") + joined(segs, 5));
     }

@@ -29,14 +29,14 @@ const std::vector<read_case>& read_cases() {
         {"/globals/pitch", P::fault::none, {"globals", "pitch"}},
         {"/a~0b", P::fault::none, {"a~b"}},
         {"/a~1b", P::fault::none, {"a/b"}},
-        {"/~01", P::fault::none, {"~1"}},   // ~0 first: the 1 stays a 1
-        {"/~10", P::fault::none, {"/0"}},   // ~1 first: the 0 stays a 0
+        {"/~01", P::fault::none, {"~1"}}, // ~0 first: the 1 stays a 1
+        {"/~10", P::fault::none, {"/0"}}, // ~1 first: the 0 stays a 0
         {"/~0~1~1~0", P::fault::none, {"~//~"}},
         {"/globals/", P::fault::none, {"globals", ""}}, // an empty token
         {"//pitch", P::fault::none, {"", "pitch"}},
         {"/a~2b", P::fault::tilde, {}},
-        {"/a~", P::fault::tilde, {}},          // a ~ at the pointer's end
-        {"/a~/b", P::fault::tilde, {}},        // ... and at a token's end
+        {"/a~", P::fault::tilde, {}},   // a ~ at the pointer's end
+        {"/a~/b", P::fault::tilde, {}}, // ... and at a token's end
         {"/globals/pitch~x", P::fault::tilde, {}},
         {"/~~0", P::fault::tilde, {}},
         {"globals/pitch", P::fault::no_slash, {}}, // the leading slash missing
