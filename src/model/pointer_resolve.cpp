@@ -71,6 +71,12 @@ std::vector<std::string> nearest_of(std::string_view name, const std::vector<std
     return out;
 }
 
+// The pointer of the tokens and the slash that starts a member of it, to
+// stand before the names a message offers: within("globals") "/globals/".
+template <typename... Parts> std::string within(const Parts&... parts) {
+    return P::join(parts...) + "/";
+}
+
 // "no field P" with "; did you mean A, B or C?" from the candidates.
 resolution unknown(std::string_view text, std::string_view what, std::string_view base,
                    std::string_view name, const std::vector<std::string>& names) {
@@ -168,9 +174,10 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
             return found(t);
         }
         if (segs[at + 1] == "bytes") {
-            return derived(text, base + "/text");
+            return derived(text, base + P::join("text"));
         }
-        return unknown(text, "member", base + "/", segs[at + 1], {"text", "after_zero", "bytes"});
+        return unknown(text, "member", base + within(), segs[at + 1],
+                       {"text", "after_zero", "bytes"});
     }
     const std::size_t rows = element_rows(e);
     const std::size_t cols = element_cols(e);
@@ -218,7 +225,7 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
     if (e.labelled) {
         // The labelled value's pointer, up to its member.
         const std::string value = P::join_tokens(segs, 0, next);
-        return unknown(text, "member", said(value) + "/", segs[next], {"value", "label"});
+        return unknown(text, "member", said(value) + within(), segs[next], {"value", "label"});
     }
     return problem("no member " + said(text) + ": " + e.name + " is a plain number");
 }
@@ -251,7 +258,7 @@ resolution header_member(std::string_view text, const segments& segs) {
         for (const scope_flag& f : scope_flags) {
             flags.emplace_back(f.name);
         }
-        return unknown(text, "flag", "/header/scope/", segs[2], flags);
+        return unknown(text, "flag", within("header", "scope"), segs[2], flags);
     }
     if (name == "scope_unnamed_bits") {
         std::size_t b = 0;
@@ -269,12 +276,12 @@ resolution header_member(std::string_view text, const segments& segs) {
         return entry_member(text, *e, segs, 1, P::join("header", name), -1, -1);
     }
     if (find_named(L::global_entries, name, entry_region::global) != nullptr) {
-        return unknown(text, "field", "/globals/", name, {std::string(name)});
+        return unknown(text, "field", within("globals"), name, {std::string(name)});
     }
     std::vector<std::string> names = names_of(L::header_entries, entry_region::header);
     names.erase(std::remove(names.begin(), names.end(), "scope_bits"), names.end());
     names.insert(names.end(), {"scope", "scope_unnamed_bits"});
-    return unknown(text, "field", "/header/", name, names);
+    return unknown(text, "field", within("header"), name, names);
 }
 
 resolution globals_member(std::string_view text, const segments& segs) {
@@ -289,9 +296,9 @@ resolution globals_member(std::string_view text, const segments& segs) {
         return unknown(text, "field", "/sections/K/stops/S/panning/", name, {std::string(name)});
     }
     if (find_named(L::header_entries, name, entry_region::header) != nullptr) {
-        return unknown(text, "field", "/header/", name, {std::string(name)});
+        return unknown(text, "field", within("header"), name, {std::string(name)});
     }
-    return unknown(text, "field", "/globals/", name,
+    return unknown(text, "field", within("globals"), name,
                    names_of(L::global_entries, entry_region::global));
 }
 
@@ -324,7 +331,7 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
     }
     const bool voice = member == "voice";
     if (!voice && member != "panning") {
-        return unknown(text, "member", stop + "/", member,
+        return unknown(text, "member", stop + within(), member,
                        {"index", "number", "voice_class", "view", "voice", "decoded", "panning",
                         "record_bytes", "map"});
     }
@@ -339,13 +346,13 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
         if (const catalogue_entry* e = find_named(L::voice_entries, name, entry_region::voice)) {
             return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
         }
-        return unknown(text, "field", stop + "/voice/", name,
+        return unknown(text, "field", stop + within("voice"), name,
                        names_of(L::voice_entries, entry_region::voice));
     }
     if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::per_stop)) {
         return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
     }
-    return unknown(text, "field", stop + "/panning/", name,
+    return unknown(text, "field", stop + within("panning"), name,
                    names_of(L::global_entries, entry_region::per_stop));
 }
 
@@ -371,7 +378,7 @@ resolution sections_member(std::string_view text, const segments& segs) {
     if (member == "stops") {
         return stop_member(text, segs, static_cast<int>(k));
     }
-    return unknown(text, "member", P::section(static_cast<int>(k)) + "/", member,
+    return unknown(text, "member", P::section(static_cast<int>(k)) + within(), member,
                    {"index", "number", "name", "keyboard", "physical_keyboard", "stops"});
 }
 
@@ -414,9 +421,9 @@ resolution resolve(std::string_view text) {
         return derived(text, "");
     }
     if (find_named(L::global_entries, top, entry_region::global) != nullptr) {
-        return unknown(text, "field", "/globals/", top, {std::string(top)});
+        return unknown(text, "field", within("globals"), top, {std::string(top)});
     }
-    return unknown(text, "field", "/", top, {"header", "globals", "sections"});
+    return unknown(text, "field", within(), top, {"header", "globals", "sections"});
 }
 
 std::size_t element_rows(const catalogue_entry& e) {
