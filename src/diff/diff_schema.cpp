@@ -54,8 +54,8 @@ S::head head_of(const F::node& n) {
 }
 
 S::body body_of(const F::node& n) {
-    return n.members != nullptr ? S::body::object
-           : n.items != nullptr ? S::body::array
+    return n.members != nullptr   ? S::body::object
+           : n.items != nullptr   ? S::body::array
            : n.choices != nullptr ? S::body::enum_of
                                   : S::body::none;
 }

@@ -71,7 +71,9 @@ void description(writer& w, const head& h) {
     }
 }
 
-bool choice(body b) { return b == body::one_of || b == body::enum_of; }
+bool choice(body b) {
+    return b == body::one_of || b == body::enum_of;
+}
 
 bool counts_first(const schema_writer& sw, const head& h) {
     return sw.s.counts_before_items && !h.counts_after_items;
@@ -210,8 +212,12 @@ void property(schema_writer& sw, std::string_view key) {
     sw.w.key(key);
 }
 
-void then_schema(schema_writer& sw) { sw.w.key("then"); }
-void else_schema(schema_writer& sw) { sw.w.key("else"); }
+void then_schema(schema_writer& sw) {
+    sw.w.key("then");
+}
+void else_schema(schema_writer& sw) {
+    sw.w.key("else");
+}
 
 void begin_document(schema_writer& sw, std::string_view id, std::string_view title) {
     writer& w = sw.w;
@@ -226,6 +232,8 @@ void begin_document(schema_writer& sw, std::string_view id, std::string_view tit
     w.string(title);
 }
 
-void end_document(schema_writer& sw) { sw.w.end_object(); }
+void end_document(schema_writer& sw) {
+    sw.w.end_object();
+}
 
 } // namespace organdump::json::schema

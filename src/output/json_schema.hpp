@@ -87,14 +87,20 @@ void else_schema(schema_writer& sw);
 
 // Heads of the common leaves.
 inline head integer(std::int64_t lo, std::int64_t hi, std::string_view text, bool derived) {
-    return {.types = t_integer, .description = text, .read_only = derived, .minimum = lo,
+    return {.types = t_integer,
+            .description = text,
+            .read_only = derived,
+            .minimum = lo,
             .maximum = hi};
 }
 inline head typed(unsigned types, std::string_view text, bool derived) {
     return {.types = types, .description = text, .read_only = derived};
 }
 inline head array_of(std::int64_t lo, std::int64_t hi, std::string_view text, bool derived) {
-    return {.types = t_array, .description = text, .read_only = derived, .min_items = lo,
+    return {.types = t_array,
+            .description = text,
+            .read_only = derived,
+            .min_items = lo,
             .max_items = hi};
 }
 
