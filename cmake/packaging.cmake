@@ -272,22 +272,16 @@ endif()
 # lintian reads the static programs' machine code as text too, and two runs
 # of its bytes read as misspelt words: on x86-64 GCC stores a message of
 # organdump-json ("An element of ...") as overlapping 8-byte immediates, one
-# of which reads "ment of"; on 32-bit ARM the bytes "iIF:F(F" of code that
-# organdump-json and organdump-edit share read as a misspelt "If". Neither
-# is a word of any text the programs print.
+# of which reads "ment of", which is no word of any text the programs
+# print. Such readings come and go with the code: the armhf programs'
+# bytes have none now, and an override that matches nothing is a fault of
+# its own.
 set(organdump_spelling_override "")
 if(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64)
     string(CONCAT organdump_spelling_override
         "# GCC stores \"An element\" of a message as overlapping immediates, one\n"
         "# of which reads \"ment of\"; the message itself is spelt right.\n"
         "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n")
-elseif(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL armhf)
-    string(CONCAT organdump_spelling_override
-        "# Machine code, not text: the bytes \"iIF:F(F\" of an instruction\n"
-        "# sequence that organdump-json and organdump-edit share, read as a\n"
-        "# misspelt If.\n"
-        "spelling-error-in-binary IiF If [usr/bin/organdump-edit]\n"
-        "spelling-error-in-binary IiF If [usr/bin/organdump-json]\n")
 endif()
 # The programs are linked fully statically on purpose (see the top
 # CMakeLists.txt): lintian is told so, with the reason.
