@@ -470,8 +470,8 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     }
 }
 
-void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
-                           bool force, findings& f, std::string* tail) {
+std::vector<assignment_line> read_assignment_file(std::string_view text) {
+    std::vector<assignment_line> lines;
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
@@ -488,12 +488,24 @@ void apply_assignment_file(model_image& model, std::string_view text, const std:
         if (const std::size_t comment = line.find("\t#"); comment != std::string_view::npos) {
             line = line.substr(0, comment);
         }
+        lines.push_back({line, number});
+    }
+    return lines;
+}
+
+std::string line_place(const std::string& name, const assignment_line& line) {
+    return name + ":" + std::to_string(line.number) + ": ";
+}
+
+void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
+                            const std::string& name, bool force, findings& f, std::string* tail) {
+    for (const assignment_line& line : lines) {
         findings one;
-        apply_assignment(model, line, force, one, tail);
+        apply_assignment(model, line.text, force, one, tail);
         if (one.refusals.empty() && one.notes.empty()) {
             continue;
         }
-        const std::string at = name + ":" + std::to_string(number) + ": ";
+        const std::string at = line_place(name, line);
         for (std::string& r : one.refusals) {
             f.refusals.push_back(at + r);
         }
@@ -501,6 +513,11 @@ void apply_assignment_file(model_image& model, std::string_view text, const std:
             f.notes.push_back(at + n);
         }
     }
+}
+
+void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
+                           bool force, findings& f, std::string* tail) {
+    apply_assignment_lines(model, read_assignment_file(text), name, force, f, tail);
 }
 
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,

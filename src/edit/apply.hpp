@@ -37,12 +37,31 @@ struct findings {
 void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
                       std::string* tail = nullptr);
 
-// Applies the assignments of a file (organdump-edit -f), one a line, in
-// order: a line ends at a line end (a carriage return before it is
-// dropped), its assignment at a tab followed by # (the flat form's
-// comment); blank lines (nothing but blanks and tabs) and lines whose first
-// byte other than a blank or a tab is # are skipped. Each finding starts
-// with "NAME:LINE: " (name already in its shown form, lines from 1).
+// An assignment of a file (organdump-edit -f): its text, within the
+// file's, and its line's number, from 1.
+struct assignment_line {
+    std::string_view text;
+    std::size_t number = 0;
+};
+
+// The assignments of a file, one a line, in order: a line ends at a line
+// end (a carriage return before it is dropped), its assignment at a tab
+// followed by # (the flat form's comment); blank lines (nothing but blanks
+// and tabs) and lines whose first byte other than a blank or a tab is #
+// are skipped. The texts lie in text, which must outlive them.
+std::vector<assignment_line> read_assignment_file(std::string_view text);
+
+// "NAME:LINE: ", the start of each finding of a file's line (name already
+// in its shown form).
+std::string line_place(const std::string& name, const assignment_line& line);
+
+// Applies a file's assignments, read once by read_assignment_file, in
+// order. Each finding starts with the line's place.
+void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
+                            const std::string& name, bool force, findings& f,
+                            std::string* tail = nullptr);
+
+// Reads a file's assignments and applies them.
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
                            bool force, findings& f, std::string* tail = nullptr);
 
