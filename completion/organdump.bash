@@ -266,8 +266,8 @@ _organdump_html() {
     _organdump_companion "--compare -h --help --version --" "--compare" ""
 }
 # organdump-edit: after the model, each operand is an assignment; -e gives
-# one and --patch a patch file for many models (the operands are then all
-# models).
+# one, -f a file of them and --patch a patch file, for many models (the
+# operands are then all models).
 _organdump_edit() {
     local i w operands=0 models_only='' ended='' word prev
     _organdump_words
@@ -279,10 +279,11 @@ _organdump_edit() {
         fi
         case $w in
         --) ended=1 ;;
-        -e | --edit | --patch) models_only=1 && ((i++)) ;;
+        -e | --edit | --patch | -f | --file) models_only=1 && ((i++)) ;;
         --import) models_only=1 && ((i++)) ;;
-        -o | --output | -f | --file) ((i++)) ;;
-        -?*) [[ $w == --import=* || $w == --patch=* || $w == --edit=* || $w == -e?* ]] && models_only=1 ;;
+        -o | --output) ((i++)) ;;
+        -?*) [[ $w == --import=* || $w == --patch=* || $w == --edit=* || $w == -e?* || $w == --file=* ||
+            $w == -f?* ]] && models_only=1 ;;
         *) ((operands++)) ;;
         esac
     done

@@ -64,7 +64,8 @@ constexpr cli::program program = {
     "organdump-edit",
     "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
     "                      <PATH=VALUE>...\n"
-    "   or: organdump-edit [options] ([-f <FILE>] [-e <PATH=VALUE>]... | --patch <FILE>)\n"
+    "   or: organdump-edit [options] ([-f <FILE>] [-e <PATH=VALUE>]...\n"
+    "                      | --patch <FILE>)\n"
     "                      (-o <OUT> <MODEL> | --in-place[=<SUFFIX>] <MODEL>...)\n"
     "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
     "Sets fields of an organ model file by their JSON pointers in the export of\n"
@@ -145,8 +146,11 @@ int parse(int argc, char** argv, options& o) {
         if (o.import != nullptr) {
             return cli::wrong_command_line(program, "--import takes no -e, no -f and no --patch");
         }
-        if (o.patch != nullptr && (line.given[option_edit] != 0 || o.file != nullptr)) {
-            return cli::wrong_command_line(program, "-e and -f exclude --patch");
+        if (o.patch != nullptr && line.given[option_edit] != 0) {
+            return cli::wrong_command_line(program, "-e and --patch exclude each other");
+        }
+        if (o.patch != nullptr && o.file != nullptr) {
+            return cli::wrong_command_line(program, "-f and --patch exclude each other");
         }
         o.assignments = line.values[option_edit];
         o.models = line.operand_list;

@@ -401,12 +401,13 @@ TEST(EditFile, BlankLinesCommentsAndLineEnds) {
                                        "/globals/model_name=a\tb\n"
                                        "/globals/dyn_val/1=7")); // no line end at the end
     const std::string out = dir.file("out.bin");
-    const auto r = run_edit_tool({"-f", file, "-o", out, model, "/globals/dyn_val/1=9"});
+    const auto r = run_edit_tool({"-f", file, "-e", "/globals/dyn_val/1=9", "-o", out, model});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "organdump-edit: " + model +
+                         ": written: fields 4, sections 1, unnamed bytes 0, differing bytes 6\n");
     model_builder expected;
     expected.set(L::pitch, 20).set(L::temperament_idx, 5).set_text(L::model_name, "a\tb");
-    expected.set(L::dyn_val, 1, 9); // the command line's assignments come after the file's
+    expected.set(L::dyn_val, 1, 9); // -e's assignments come after the file's
     EXPECT_TRUE(testkit::read_file(out) ==
                 std::string(expected.image.begin(), expected.image.end()));
     EXPECT_EQ(r.out, "pitch: 0 (440.00 Hz) -> 20 (440.51 Hz)\n"
@@ -449,27 +450,81 @@ TEST(EditFile, RefusedLinesNamedByFileAndLineAndNothingWritten) {
                              "no assignment\n"
                              "/globals/dyn_val=[\"\xE2\x80\xAE\",0,0,0,0,0]\n");
     const std::string out = dir.file("out.bin");
-    const auto r = run_edit_tool({"-f", file, "-o", out, model});
+    // The paths are checked once, before any model is read: each line that
+    // names no field is refused, and no model is opened.
+    const auto r = run_edit_tool({"-f", file, "-o", out, dir.file("none.bin")});
     const std::string p = "organdump-edit: " + file + ":";
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               p + "4: no field /globals/temperament; did you mean /globals/temperament_idx?\n" + p +
-                  "5: /globals/enc_map/3: 300 is outside a signed byte (-128 to 127)\n" + p +
                   "6: no field /globals/p\\x1B[2Jitch; did you mean /globals/pitch?\n" + p +
-                  "7: /globals/dyn_val/1: \"\\x1B]0;x\\x07\" is not a number (decimal, or "
-                  "hexadecimal after 0x, with an optional sign)\n" +
-                  p + "8: \"no assignment\" is no assignment: write PATH=VALUE\n" + p +
-                  "9: /globals/dyn_val/0: expected a number, not \"\\xE2\\x80\\xAE\"\n" +
+                  "8: \"no assignment\" is no assignment: write PATH=VALUE\n" +
                   "organdump-edit: nothing written\n");
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+    // The values are checked on each model, every refused line named after
+    // the model.
+    const std::string values =
+        dir.write("values.txt", "/globals/pitch=1\n"
+                                "/globals/enc_map/3=300\t# a comment\n"
+                                "/globals/dyn_val/1=\x1b]0;x\x07\n"
+                                "/globals/dyn_val=[\"\xE2\x80\xAE\",0,0,0,0,0]\n");
+    const auto v = run_edit_tool({"-f", values, "-o", out, model});
+    const std::string q = "organdump-edit: " + model + ": " + values + ":";
+    EXPECT_EQ(v.status, 1);
+    EXPECT_EQ(v.out, "");
+    EXPECT_EQ(v.err, q + "2: /globals/enc_map/3: 300 is outside a signed byte (-128 to 127)\n" + q +
+                         "3: /globals/dyn_val/1: \"\\x1B]0;x\\x07\" is not a number (decimal, or "
+                         "hexadecimal after 0x, with an optional sign)\n" +
+                         q + "4: /globals/dyn_val/0: expected a number, not \"\\xE2\\x80\\xAE\"\n" +
+                         "organdump-edit: " + model + ": nothing written\n");
     EXPECT_NE(::access(out.c_str(), F_OK), 0);
     // Standard input is named as the messages name it.
     testkit::run_options in;
     in.stdin_pieces = {"/globals/enc_map/3=300\n"};
     const auto stdin_run = run_edit_tool({"-f", "-", "-o", out, model}, in);
     EXPECT_EQ(stdin_run.status, 1);
-    EXPECT_EQ(stdin_run.err, "organdump-edit: standard input:1: /globals/enc_map/3: 300 is outside "
-                             "a signed byte (-128 to 127)\norgandump-edit: nothing written\n");
+    EXPECT_EQ(stdin_run.err, "organdump-edit: " + model +
+                                 ": standard input:1: /globals/enc_map/3: 300 is outside a signed "
+                                 "byte (-128 to 127)\norgandump-edit: " +
+                                 model + ": nothing written\n");
+}
+
+TEST(EditFile, EveryOperandAModelEachWrittenOnItsOwn) {
+    temp_dir dir;
+    const std::string a = dir.write_model("a.bin", model_image{});
+    const std::string c = dir.write_model("c.bin", model_image{});
+    const std::string shorter = dir.write("short.bin", std::string(100, '\0'));
+    const std::string missing = dir.file("none.bin");
+    // Read once from standard input, the file's lines reach every model.
+    testkit::run_options in;
+    in.stdin_pieces = {"/globals/pitch=20\t# 440.51 Hz\n/globals/temperament_idx=VALLOTTI\n"};
+    const auto r = run_edit_tool({"-f", "-", "--in-place", a, shorter, missing, c}, in);
+    const std::string p = "organdump-edit: ";
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, p + a + ": written: " + summary(2, 1, 0, 2).substr(9) + p + "cannot edit " +
+                         shorter +
+                         ": it holds 100 bytes, fewer than a model's 56616; --force takes the "
+                         "missing bytes as zero\n" +
+                         p + "cannot open " + missing + ": No such file or directory\n" + p + c +
+                         ": written: " + summary(2, 1, 0, 2).substr(9));
+    model_builder expected;
+    expected.set(L::pitch, 20).set(L::temperament_idx, 5);
+    const std::string edited(expected.image.begin(), expected.image.end());
+    EXPECT_TRUE(testkit::read_file(a) == edited);
+    EXPECT_TRUE(testkit::read_file(c) == edited);
+    EXPECT_EQ(testkit::read_file(shorter), std::string(100, '\0'));
+    // A refusal alone is status 1; with -q the written models say nothing.
+    const std::string file = dir.write("pitch.txt", "/globals/pitch=-3\n");
+    const auto refused = run_edit_tool({"-q", "-f", file, "--in-place", a, shorter, c});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, p + "cannot edit " + shorter +
+                               ": it holds 100 bytes, fewer than a model's 56616; --force takes "
+                               "the missing bytes as zero\n");
+    expected.set(L::pitch, -3);
+    EXPECT_TRUE(testkit::read_file(a) == std::string(expected.image.begin(), expected.image.end()));
+    EXPECT_TRUE(testkit::read_file(c) == std::string(expected.image.begin(), expected.image.end()));
 }
 
 TEST(EditFile, WrongCommandLinesAndUnreadableFiles) {
@@ -479,18 +534,18 @@ TEST(EditFile, WrongCommandLinesAndUnreadableFiles) {
     const std::string usage =
         "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
         "                      <PATH=VALUE>...\n"
-        "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch <FILE>)\n"
+        "   or: organdump-edit [options] ([-f <FILE>] [-e <PATH=VALUE>]...\n"
+        "                      | --patch <FILE>)\n"
         "                      (-o <OUT> <MODEL> | --in-place[=<SUFFIX>] <MODEL>...)\n"
-        "   or: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) -f <FILE>\n"
-        "                      <MODEL> [<PATH=VALUE>...]\n"
         "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>\n"
         "Try 'organdump-edit --help' for more information.\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-f", "-", "-o", out, "-"}, "-f - and the model - cannot both be standard input"},
-        {{"-f", model, "-o", out, "--import", model}, "--import takes no model and no assignments"},
+        {{"-f", model, "-o", out, "--import", model}, "--import takes no -e, no -f and no --patch"},
         {{"-f", model, "-o", out}, "a model file is needed"},
-        {{"-f", model, "-o", out, "-e", "/globals/pitch=1", model},
-         "-f edits one model: no -e and no --patch with it"},
+        {{"-f", model, "-o", out, model, model}, "-o writes one model; --in-place edits several"},
+        {{"-f", model, "--patch", model, "--in-place", model}, "-f and --patch exclude each other"},
+        {{"-f", model, "-f", model, "--in-place", model}, "option --file is given more than once"},
     };
     for (const auto& [args, problem] : cases) {
         const auto r = run_edit_tool(args);
