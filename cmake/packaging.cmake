@@ -269,8 +269,8 @@ if(NOT ORGANDUMP_DEB_ARCHITECTURE)
     endif()
 endif()
 
-# lintian reads the static programs' machine code as text too, and two runs
-# of its bytes read as misspelt words: on x86-64 GCC stores a message of
+# lintian reads the static programs' machine code as text too, and a run of
+# its bytes reads as a misspelt word: on x86-64 GCC stores a message of
 # organdump-json ("An element of ...") as overlapping 8-byte immediates, one
 # of which reads "ment of", which is no word of any text the programs
 # print. Such readings come and go with the code: the armhf programs'
