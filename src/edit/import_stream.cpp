@@ -1,14 +1,13 @@
 #include "edit/import_stream.hpp"
 
 #include "edit/json_cursor.hpp"
+#include "edit/json_tree.hpp"
 #include "edit/json_values.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/pointer_resolve.hpp"
 #include "output/text_policy.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -146,10 +145,18 @@ struct importer {
     }
 };
 
-// A value's JSON as nlohmann-json writes it (for a message): the value
-// from start to the cursor, already read.
+// The JSON of a value read before, between start and end (compact, for a
+// message).
+std::string json_between(const importer& im, const char* start, const char* end) {
+    json_cursor sub{im.c.begin, start, end, 0, im.c.depth_limit, false, {}};
+    json_value v;
+    read_value(sub, v);
+    return json_text(v);
+}
+
+// The JSON of the value from start to the cursor, already read.
 std::string dump_of(const importer& im, const char* start) {
-    return nlohmann::json::parse(start, im.c.at).dump();
+    return json_between(im, start, im.c.at);
 }
 
 // Sets the elements of a target's entry to zero: rows [first, last) of
@@ -1121,7 +1128,10 @@ void check_views(importer& im) {
                              int st) {
         if (at.start != nullptr) {
             im.out().key = key;
-            check_view(im.s, v, k, st, nlohmann::json::parse(at.start, at.end));
+            json_cursor sub{im.c.begin, at.start, at.end, 0, im.c.depth_limit, false, {}};
+            json_value given;
+            read_value(sub, given);
+            check_view(im.s, v, k, st, given);
         }
     };
     check(im.version, key_of(region_views), derived_view::version, -1, -1);
@@ -1323,7 +1333,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     }
     if (!format.integer || format.as_int64() != document_format) {
         alone("the document is organdump-json format " +
-              out::shown_text_of(nlohmann::json::parse(format_start, format_end).dump(),
+              out::shown_text_of(json_between(im, format_start, format_end),
                                  out::text_context::message) +
               "; this program reads format " + std::to_string(document_format));
         return true;
