@@ -5,9 +5,9 @@
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
-#include "model/voice.hpp"
 #include "model/pointer.hpp"
 #include "model/pointer_resolve.hpp"
+#include "model/voice.hpp"
 #include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
@@ -217,9 +217,9 @@ void whole_check_view(const setter& s, derived_view v, int k, int st, const json
     for (const auto& item : expected.items()) {
         const auto member = given.find(item.key());
         if (member != given.end() && *member != item.value()) {
-            refuse_disagreement(s, member_pointer(at, item.key()) + " says " + whole_said_json(*member),
-                                view_source(v, k, st, item.key()) + " gives " +
-                                    item.value().dump());
+            refuse_disagreement(
+                s, member_pointer(at, item.key()) + " says " + whole_said_json(*member),
+                view_source(v, k, st, item.key()) + " gives " + item.value().dump());
         }
     }
 }
@@ -249,14 +249,12 @@ struct wrong_place {
     }
 };
 
-
 // Why a text is not a JSON document, with the byte nlohmann-json's parse
 // names; a NUL byte, which it takes for the end of the text, is named when
 // the text is JSON before it.
 std::string whole_where_wrong(std::string_view text) {
     if (nesting_depth(text, document_depth_limit) > document_depth_limit) {
-        return "the document nests deeper than " + std::to_string(document_depth_limit) +
-               " levels";
+        return "the document nests deeper than " + std::to_string(document_depth_limit) + " levels";
     }
     wrong_place place;
     json::sax_parse(text.begin(), text.end(), &place);
