@@ -234,6 +234,79 @@ json_value view_of_model(const model_image& model, derived_view v, int k, int st
          integer_value(d.swl_range_from), integer_value(d.swl_range_to)});
 }
 
+namespace {
+
+void append_element_text(std::string& out, const catalogue_entry& e, std::int64_t v) {
+    if (e.labels == nullptr) {
+        out += std::to_string(v);
+        return;
+    }
+    const char* label = entry_label(e, v);
+    out += "{\"value\":";
+    out += std::to_string(v);
+    out += ",\"label\":";
+    out += label != nullptr ? json_text(string_value(label)) : std::string("null");
+    out.push_back('}');
+}
+
+void append_keyboard_text(std::string& out, const model_image& model, std::size_t k,
+                          std::size_t count) {
+    char separator = '{';
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+            continue;
+        }
+        out.push_back(separator);
+        separator = ',';
+        out.push_back('"');
+        out += e.name;
+        out += "\":";
+        if (e.cols == 1) {
+            append_element_text(out, e, element_value(model, e, k));
+            continue;
+        }
+        for (std::size_t j = 0; j < e.cols; ++j) {
+            out.push_back(j == 0 ? '[' : ',');
+            append_element_text(out, e, element_value(model, e, k, j));
+        }
+        out.push_back(']');
+    }
+    out += separator == '{' ? "{}" : "}";
+}
+
+} // namespace
+
+void view_text(std::string& out, const model_image& model, derived_view v, int k, int st) {
+    out.clear();
+    switch (v) {
+    case derived_view::keyboard:
+        append_keyboard_text(out, model, static_cast<std::size_t>(k), L::keyboard_count);
+        return;
+    case derived_view::physical_keyboard:
+        if (static_cast<std::size_t>(k) < L::phys_keyboard_count) {
+            append_keyboard_text(out, model, static_cast<std::size_t>(k), L::phys_keyboard_count);
+        } else {
+            out += "null";
+        }
+        return;
+    case derived_view::decoded: {
+        const decoded_stop d = decode_stop(model, k, st);
+        out += "{\"program\":[" + std::to_string(d.program[0]) + "," +
+               std::to_string(d.program[1]) +
+               "],\"note_range_from\":" + std::to_string(d.note_range_from) +
+               ",\"note_range_to\":" + std::to_string(d.note_range_to) +
+               ",\"swl_range_from\":" + std::to_string(d.swl_range_from) +
+               ",\"swl_range_to\":" + std::to_string(d.swl_range_to) + "}";
+        return;
+    }
+    case derived_view::version:
+    case derived_view::voice_class:
+    case derived_view::view:
+        break;
+    }
+    out = json_text(view_of_model(model, v, k, st));
+}
+
 void check_view(const setter& s, derived_view v, int k, int st, const json_value& given) {
     const json_value expected = view_of_model(s.model, v, k, st);
     if (same_value(given, expected)) {

@@ -380,7 +380,9 @@ void read_labelled(importer& im, const target& t) {
             check_label(im.s, t, value.as_int64(), label);
         }
     }
-    refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!others.empty()) {
+        refuse_unknown_members(im.s, others, pointer_text(t));
+    }
 }
 
 // One element given as a number, read from start.
@@ -564,7 +566,9 @@ void read_text(importer& im, const target& t) {
             check_text_bytes(im.s, t, bytes_at(im, bytes));
         }
     }
-    refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!others.empty()) {
+        refuse_unknown_members(im.s, others, pointer_text(t));
+    }
 }
 
 // The member of entry e (of stop (k, st) for a voice or per-stop entry),
@@ -858,7 +862,9 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
                          (pm ? "an orchestra voice" : "a PM voice"));
     }
     im.out().key = stop_key(k, st, part_voice, after_places);
-    refuse_voice_strays(im.s, others, k, st, view);
+    if (!others.empty()) {
+        refuse_voice_strays(im.s, others, k, st, view);
+    }
     return true;
 }
 
@@ -953,7 +959,9 @@ void read_area(importer& im, entry_region region, int k, int st) {
     }
     if (!im.c.failed) {
         im.out().key = area_key(per_stop, k, st, after_places);
-        refuse_unknown_members(im.s, others, area_pointer(per_stop, k, st));
+        if (!others.empty()) {
+            refuse_unknown_members(im.s, others, area_pointer(per_stop, k, st));
+        }
     }
 }
 
@@ -1035,7 +1043,9 @@ void read_stop(importer& im, int k, int st) {
         check_record_bytes(im.s, k, st, record_bytes);
     }
     im.out().key = stop_key(k, st, part_record + 1);
-    refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
+    if (!others.empty()) {
+        refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
+    }
 }
 
 void read_section(importer& im, int k);
@@ -1124,9 +1134,16 @@ void read_section(importer& im, int k) {
 // The derived views kept, against the model, in the whole parse's order:
 // the version, then section by section its keyboard views and its stops'.
 void check_views(importer& im) {
-    const auto check = [&im](const importer::span& at, finding_key key, derived_view v, int k,
-                             int st) {
+    std::string expected;
+    const auto check = [&im, &expected](const importer::span& at, finding_key key, derived_view v,
+                                        int k, int st) {
         if (at.start != nullptr) {
+            // Most documents give each view as the export writes it.
+            view_text(expected, im.s.model, v, k, st);
+            if (std::string_view(at.start, static_cast<std::size_t>(at.end - at.start)) ==
+                expected) {
+                return;
+            }
             im.out().key = key;
             json_cursor sub{im.c.begin, at.start, at.end, 0, im.c.depth_limit, false, {}};
             json_value given;

@@ -46,6 +46,9 @@ std::string view_source(derived_view v, int k, int st, const std::string& name);
 // The view as the export writes it, from the model (section k and stop
 // st where the view has them).
 json_value view_of_model(const model_image& model, derived_view v, int k, int st);
+// The view's JSON as the export writes it, compact, its members in the
+// export's order (a document that gives this text agrees with the model).
+void view_text(std::string& out, const model_image& model, derived_view v, int k, int st);
 // A document's view against the model's: each member that differs is a
 // disagreement, a member no export has a refusal.
 void check_view(const setter& s, derived_view v, int k, int st, const json_value& given);
