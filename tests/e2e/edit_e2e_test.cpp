@@ -1049,6 +1049,71 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     }
 }
 
+// The members of every object in the order of their names (as jq -S writes
+// them) instead of the export's: the same model, the same messages and the
+// same status, for a document that is taken and for documents refused for a
+// derived member that disagrees, a member no export has, a value out of
+// range or a member missing; with --force too.
+TEST(EditImport, AnyMemberOrderGivesTheSameModelAndMessages) {
+    temp_dir dir;
+    std::mt19937 random(30);
+    const std::string model_path = dir.write_model("m.bin", random_model(random, 60));
+    const std::string exported = testkit::run_json_tool({model_path}).out;
+    const auto edited = [&exported](const std::string& from, const std::string& to) {
+        std::string text = exported;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string w = "organdump-edit: ";
+    struct order_case {
+        std::string text;
+        std::string refused; // the first line of standard error without --force
+    };
+    const order_case cases[] = {
+        {exported, ""},
+        {edited("\"view\":\"", "\"view\":\"x"), w + "/sections/0/stops/0/view says \"x"},
+        {edited("\"keyboard\":{\"trem_depth\":[", "\"keyboard\":{\"trem_depth\":[9,"),
+         w + "/sections/0/keyboard/trem_depth says "},
+        {edited("\"decoded\":{\"program\":[", "\"decoded\":{\"program\":[7,"),
+         w + "/sections/0/stops/0/decoded/program says "},
+        {edited("\"globals\":{", "\"globals\":{\"pitchh\":1,"), w + "no field /globals/pitchh"},
+        {edited("\"pitch\":", "\"pitch\":9999"), w + "/globals/pitch: 9999"},
+        {edited("\"panning\":{", "\"panningg\":{"),
+         w + "the document has no member /sections/0/stops/0/panning\n"},
+        {edited("\"panning\":{\"", "\"panning\":{\"x\":1,\""),
+         w + "no field /sections/0/stops/0/panning/x"},
+    };
+    const std::string out = dir.file("out.bin");
+    for (const order_case& c : cases) {
+        const std::string sorted = json::parse(c.text).dump();
+        ASSERT_NE(sorted, c.text);
+        for (const bool force : {false, true}) {
+            std::vector<std::string> args = {"-o", out, "--import"};
+            if (force) {
+                args.insert(args.begin(), "--force");
+            }
+            args.push_back(dir.write("doc.json", c.text));
+            const auto a = run_edit_tool(args);
+            const std::string model_a = testkit::read_file(out);
+            ::unlink(out.c_str());
+            args.back() = dir.write("doc.json", sorted);
+            const auto b = run_edit_tool(args);
+            const std::string model_b = testkit::read_file(out);
+            ::unlink(out.c_str());
+            EXPECT_EQ(a.status, b.status) << c.refused;
+            EXPECT_EQ(a.err, b.err) << c.refused;
+            EXPECT_EQ(a.out + b.out, "") << c.refused;
+            EXPECT_TRUE(model_a == model_b) << c.refused;
+            if (!force) {
+                EXPECT_EQ(a.status, c.refused.empty() ? 0 : 1) << c.refused;
+                EXPECT_EQ(a.err.substr(0, c.refused.size()), c.refused);
+                EXPECT_EQ(model_a.empty(), !c.refused.empty()) << c.refused;
+            }
+        }
+    }
+}
+
 // A document that is not JSON is named by the byte where its reading
 // stops, counted from 1: the byte that makes it wrong, the size + 1 when it
 // ends too soon, the last byte of a token where none of its kind may stand.
