@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -249,27 +250,25 @@ constexpr std::array<byte_text, 256> byte_texts = [] {
 // no white space): then read over, and they are those bytes. Otherwise the
 // cursor stays where it was.
 bool same_bytes_text(json_cursor& c, const std::uint8_t* bytes, std::size_t n) {
-    const char* p = c.at;
-    if (p == c.end || *p != '[') {
+    // The text written whole first (each byte's digits from the table),
+    // then compared at once.
+    char text[1 + 4 * L::voice_record_size];
+    if (n == 0 || n > L::voice_record_size) {
         return false;
     }
-    ++p;
+    char* p = text;
     for (std::size_t i = 0; i < n; ++i) {
         const byte_text& t = byte_texts[bytes[i]];
-        if (static_cast<std::size_t>(c.end - p) < t.size + 1u) {
-            return false;
-        }
-        for (std::size_t d = 0; d < t.size; ++d) {
-            if (p[d] != t.digits[d]) {
-                return false;
-            }
-        }
-        if (p[t.size] != (i + 1 < n ? ',' : ']')) {
-            return false;
-        }
-        p += t.size + 1;
+        *p++ = i == 0 ? '[' : ',';
+        std::memcpy(p, t.digits.data(), 3);
+        p += t.size;
     }
-    c.at = p;
+    *p++ = ']';
+    const auto size = static_cast<std::size_t>(p - text);
+    if (static_cast<std::size_t>(c.end - c.at) < size || std::memcmp(c.at, text, size) != 0) {
+        return false;
+    }
+    c.at += size;
     return true;
 }
 
