@@ -146,11 +146,14 @@ int parse(int argc, char** argv, options& o) {
 
 // The whole input, read from a descriptor opened for reading only; "" on
 // success, else the message. At most limit bytes are taken; more is said
-// by too_large.
-std::string read_input(const char* operand, std::string& bytes, std::size_t limit,
-                       bool& too_large) {
-    const bool standard = cli::is_standard_input(operand);
-    const int fd = standard ? STDIN_FILENO : ::open(operand, O_RDONLY | O_CLOEXEC);
+// by too_large. open_fd, when not -1, is the operand already open.
+std::string read_input(const char* operand, std::string& bytes, std::size_t limit, bool& too_large,
+                       int open_fd = -1) {
+    // A descriptor open already (the locked model) is read and left open.
+    const bool borrowed = cli::is_standard_input(operand) || open_fd >= 0;
+    const int fd = open_fd >= 0                      ? open_fd
+                   : cli::is_standard_input(operand) ? STDIN_FILENO
+                                                     : ::open(operand, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return "cannot open " + cli::model_name(operand) + ": " + std::strerror(errno);
     }
@@ -178,7 +181,7 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         }
         if (n < 0) {
             const int error = errno;
-            if (!standard) {
+            if (!borrowed) {
                 ::close(fd);
             }
             return "cannot read " + cli::model_name(operand) + ": " + std::strerror(error);
@@ -193,7 +196,7 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         have += static_cast<std::size_t>(n);
     }
     bytes.append(buffer.get(), have);
-    if (!standard) {
+    if (!borrowed) {
         ::close(fd);
     }
     return {};
@@ -231,6 +234,61 @@ bool no_fsync() {
     return v != nullptr && std::strcmp(v, "1") == 0;
 }
 
+// Finds what an output's path names and, unless nothing is to be written,
+// locks it: another run that edits the same file waits for this one.
+// --in-place needs a regular file; a file of several names (hard links) is
+// not parted from them unless forced. The copy that --in-place=SUFFIX
+// keeps (copy_of: the model's target) is not locked, the model's lock
+// covering it, and must not be the model itself. false with the message
+// said and the status set.
+bool prepare_output(const char* given, const options& o, cli::output_target& target, int& status,
+                    const cli::output_target* copy_of = nullptr) {
+    status = exit_trouble;
+    std::string problem = cli::find_output(given, target);
+    if (problem.empty() && !o.dry_run && copy_of == nullptr) {
+        problem = cli::lock_output(target);
+    }
+    if (!problem.empty()) {
+        say(problem);
+        return false;
+    }
+    if (target.kind == cli::output_kind::standard_output && ::isatty(STDOUT_FILENO) == 1) {
+        say("standard output is a terminal: a model is written to a file or a pipe");
+        return false;
+    }
+    if (copy_of != nullptr && target.kind == cli::output_kind::regular &&
+        copy_of->kind == cli::output_kind::regular && target.file.device == copy_of->file.device &&
+        target.file.inode == copy_of->file.inode) {
+        say("cannot write " + cli::shown(given) + ": it is the model itself");
+        return false;
+    }
+    if (o.in_place && copy_of == nullptr && target.kind != cli::output_kind::regular &&
+        target.kind != cli::output_kind::new_file) {
+        say("cannot edit " + cli::model_name(given) + " in place: it is " +
+            cli::kind_name(target.file) + ", not a regular file");
+        return false;
+    }
+    if (target.kind == cli::output_kind::regular && target.file.links > 1 && !o.force) {
+        say("cannot write " + cli::shown(given) + ": the file has " +
+            std::to_string(target.file.links) +
+            " names (hard links), and a new file would part it from the others; --force "
+            "replaces this name alone");
+        status = exit_refused;
+        return false;
+    }
+    return true;
+}
+
+// The note of a forced write onto a file of several names.
+void note_other_names(const cli::output_target& target, findings& found) {
+    if (target.kind == cli::output_kind::regular && target.file.links > 1) {
+        const auto others = target.file.links - 1;
+        found.notes.push_back(cli::shown(target.given) + ": its " + std::to_string(others) +
+                              (others == 1 ? " other name (a hard link) keeps the old file"
+                                           : " other names (hard links) keep the old file"));
+    }
+}
+
 int run_all(int argc, char** argv) {
     options o;
     if (const int answered = parse(argc, argv, o); answered >= 0) {
@@ -251,6 +309,8 @@ int run_all(int argc, char** argv) {
     std::string input;
     std::string tail; // the bytes after the model, kept
     bool have_before = false;
+    cli::output_target target;
+    int status = exit_trouble;
     if (o.import != nullptr) {
         bool too_large = false;
         if (std::string problem = read_input(o.import, input, document_size_limit, too_large);
@@ -268,14 +328,23 @@ int run_all(int argc, char** argv) {
             say("cannot read " + cli::model_name(o.import) + ": " + trouble);
             return exit_trouble;
         }
+        if (!to_stdout && !prepare_output(o.output, o, target, status)) {
+            return status;
+        }
         // What changed is told against the model OUT holds now, if any.
-        if (!to_stdout) {
+        if (target.kind == cli::output_kind::regular) {
             const model_load got = load_model_file(o.output, before);
             have_before = got.result == load_result::ok && !got.longer;
         }
     } else {
+        // The output is locked before the model is read: when they are the
+        // same file, another run's edit is either read here or waits.
+        if (!to_stdout && !prepare_output(o.in_place ? o.model : o.output, o, target, status)) {
+            return status;
+        }
         bool too_large = false;
-        if (std::string problem = read_input(o.model, input, model_size + tail_limit, too_large);
+        if (std::string problem = read_input(o.model, input, model_size + tail_limit, too_large,
+                                             o.in_place ? target.lock_fd : -1);
             !problem.empty()) {
             say(problem);
             return exit_trouble;
@@ -318,32 +387,50 @@ int run_all(int argc, char** argv) {
         say("nothing written");
         return exit_refused;
     }
+    std::string bytes(reinterpret_cast<const char*>(after.data()), after.size());
+    bytes.append(tail);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    // The copy that --in-place=SUFFIX keeps is named after the file edited
+    // (where a link leads), and takes its owner, modes and attributes.
+    cli::output_target copy;
+    const bool keep_copy = o.in_place && o.suffix != nullptr;
+    if (keep_copy && !prepare_output((target.path + o.suffix).c_str(), o, copy, status, &target)) {
+        return status;
+    }
+    if (!to_stdout) {
+        note_other_names(target, found);
+        if (keep_copy) {
+            note_other_names(copy, found);
+        }
+    }
     if (!o.quiet) {
         for (const std::string& note : found.notes) {
             say(note);
         }
     }
-
-    std::string bytes(reinterpret_cast<const char*>(after.data()), after.size());
-    bytes.append(tail);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const char* out_path = o.in_place ? o.model : o.output;
     std::string problem;
+    std::vector<std::string> notices;
     if (o.dry_run) {
-        problem = to_stdout ? std::string() : cli::replaceable(out_path);
+        problem = to_stdout ? std::string() : cli::replaceable(target);
+        if (problem.empty() && keep_copy) {
+            problem = cli::replaceable(copy);
+        }
     } else if (to_stdout) {
         problem = cli::write_standard_output(data, bytes.size());
     } else {
         const bool sync = !no_fsync();
-        if (o.in_place && o.suffix != nullptr) {
-            const std::string copy = std::string(o.model) + o.suffix;
-            problem = cli::replace_file({copy.c_str(),
-                                         reinterpret_cast<const std::uint8_t*>(input.data()),
-                                         input.size(), o.model, sync});
+        if (keep_copy) {
+            problem = cli::write_output({&copy, reinterpret_cast<const std::uint8_t*>(input.data()),
+                                         input.size(), &target, sync},
+                                        notices);
         }
         if (problem.empty()) {
-            problem = cli::replace_file({out_path, data, bytes.size(), nullptr, sync});
+            problem = cli::write_output({&target, data, bytes.size(), nullptr, sync}, notices);
         }
+    }
+    // What could not be kept of the file replaced is told even with -q.
+    for (const std::string& notice : notices) {
+        say(notice);
     }
     if (!problem.empty()) {
         say(problem);
@@ -351,7 +438,9 @@ int run_all(int argc, char** argv) {
     }
     if (!o.quiet && have_before) {
         const std::string lines = change_lines(before, after);
-        std::FILE* to = to_stdout ? stderr : stdout;
+        // Not into the model: where the model goes to standard output
+        // (-o -, -o /dev/stdout), the lines go to standard error.
+        std::FILE* to = to_stdout || target.is_standard_output ? stderr : stdout;
         if (std::fwrite(lines.data(), 1, lines.size(), to) != lines.size() ||
             std::fflush(to) != 0) {
             // The model is written; only the account of it is lost.
