@@ -450,6 +450,12 @@ void read_whole(importer& im, const target& whole) {
     one.kind = target_kind::element;
     // A one-column entry's elements lie a row apart.
     const std::size_t base = pointer::element_offset(one, 0, 0);
+    // The bytes of a one-column entry of one-byte elements, and the values
+    // they hold: such elements are stored in the tight loop below.
+    const bool bytes = cols == 1 && e.element_size == 1;
+    std::uint8_t* const byte_at = im.s.model.data() + base;
+    const std::int64_t least = L::facts_of(e.type).least;
+    const std::int64_t greatest = L::facts_of(e.type).greatest;
     im.c.open();
     bool first = true;
     std::size_t i = 0;
@@ -458,6 +464,10 @@ void read_whole(importer& im, const target& whole) {
         const json_cursor::quick q =
             cols == 1 ? im.c.quick_element(first, v)
                       : (im.c.element(first) ? json_cursor::quick::other : json_cursor::quick::end);
+        if (bytes && q == json_cursor::quick::number && i < rows && v >= least && v <= greatest) {
+            byte_at[i * e.row_stride] = static_cast<std::uint8_t>(v);
+            continue;
+        }
         if (q == json_cursor::quick::end || im.c.failed) {
             break;
         }
