@@ -5,6 +5,8 @@
 // description, so that a name is spelled in one place only.
 #pragma once
 
+#include "model/image.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -53,7 +55,10 @@ struct member {
 // The format's number: a change that a reader must know of raises it.
 inline constexpr std::int64_t format_number = 1;
 
+// The model's length, as the descriptions below say it in words.
 inline constexpr std::int64_t model_bytes = 56616;
+static_assert(model_bytes == static_cast<std::int64_t>(model_size),
+              "the document's model length is the image's");
 
 // ---- A model file ----------------------------------------------------------
 inline constexpr member file{"file", {t_string, "The file name as given on the command line."}};

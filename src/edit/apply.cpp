@@ -149,12 +149,13 @@ json_value element_json(const catalogue_entry& e, std::int64_t v) {
                         {integer_value(v), label != nullptr ? string_value(label) : null_value()});
 }
 
-// Section k's elements of the global arrays of `count` rows.
-json_value keyboard_view(const model_image& model, std::size_t k, std::size_t count) {
+// Section k's elements of the global arrays whose indices naming names
+// (per_keyboard_entry, catalogue.hpp).
+json_value keyboard_view(const model_image& model, std::size_t k, indices naming) {
     std::vector<std::string> names;
     std::vector<json_value> values;
     for (const catalogue_entry& e : L::global_entries) {
-        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
         names.emplace_back(e.name);
@@ -210,11 +211,11 @@ json_value view_of_model(const model_image& model, derived_view v, int k, int st
         return integer_value(model_version(model));
     }
     if (v == derived_view::keyboard) {
-        return keyboard_view(model, static_cast<std::size_t>(k), L::keyboard_count);
+        return keyboard_view(model, static_cast<std::size_t>(k), indices::section);
     }
     if (v == derived_view::physical_keyboard) {
         return static_cast<std::size_t>(k) < L::phys_keyboard_count
-                   ? keyboard_view(model, static_cast<std::size_t>(k), L::phys_keyboard_count)
+                   ? keyboard_view(model, static_cast<std::size_t>(k), indices::keyboard)
                    : null_value();
     }
     const decoded_stop d = decode_stop(model, k, st);
@@ -250,10 +251,10 @@ void append_element_text(std::string& out, const catalogue_entry& e, std::int64_
 }
 
 void append_keyboard_text(std::string& out, const model_image& model, std::size_t k,
-                          std::size_t count) {
+                          indices naming) {
     char separator = '{';
     for (const catalogue_entry& e : L::global_entries) {
-        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
         out.push_back(separator);
@@ -280,11 +281,11 @@ void view_text(std::string& out, const model_image& model, derived_view v, int k
     out.clear();
     switch (v) {
     case derived_view::keyboard:
-        append_keyboard_text(out, model, static_cast<std::size_t>(k), L::keyboard_count);
+        append_keyboard_text(out, model, static_cast<std::size_t>(k), indices::section);
         return;
     case derived_view::physical_keyboard:
         if (static_cast<std::size_t>(k) < L::phys_keyboard_count) {
-            append_keyboard_text(out, model, static_cast<std::size_t>(k), L::phys_keyboard_count);
+            append_keyboard_text(out, model, static_cast<std::size_t>(k), indices::keyboard);
         } else {
             out += "null";
         }

@@ -6,10 +6,12 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/load.hpp"
+#include "model/settings.hpp"
 #include "project_version.hpp"
 #include "json/export.hpp"
 #include "json/members.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,6 +97,22 @@ void write_place(writer& w, const member_place& m) {
     w.number(static_cast<std::int64_t>(m.element_size));
     w.key("strides");
     sizes(w, m.strides);
+    // What the indices of each dimension name, as the field's row says
+    // (fields.def): a keyboard section's by its keyboard's name.
+    w.key("index_names");
+    w.begin_array();
+    for (std::size_t d = 0; d < m.shape.size(); ++d) {
+        if (d != 0 || m.entry == nullptr || m.entry->row_indices == indices::counted) {
+            w.null();
+            continue;
+        }
+        w.begin_array();
+        for (std::size_t i = 0; i < m.shape[d]; ++i) {
+            w.string(element_name(*m.entry, 0, i, keyboard_names));
+        }
+        w.end_array();
+    }
+    w.end_array();
     w.key("labels");
     if (m.entry != nullptr && m.entry->labels != nullptr) {
         w.begin_object();
@@ -172,6 +190,80 @@ member_place entry_place(const char* part, const catalogue_entry& e) {
     return m;
 }
 
+// The member of voice entry e in stop (k, s).
+member_place voice_place(const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
+                              "/voice/" + e.name,
+                   .offset = voice_element_offset(e, k, s),
+                   .type = kind_type(e),
+                   .element_size = e.element_size,
+                   .entry = &e,
+                   .view = view_word(e.view)};
+    if (e.kind == entry_kind::unused || e.element_count() != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
+    }
+    return m;
+}
+
+// The member of per-stop entry e in stop (k, s).
+member_place panning_place(const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
+                              "/panning/" + e.name,
+                   .offset = per_stop_element_offset(e, 0, k, s),
+                   .type = L::facts_of(e.type).name,
+                   .element_size = e.element_size,
+                   .entry = &e};
+    if (e.cols != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.row_stride};
+    }
+    return m;
+}
+
+// A member that every stop has, as write_place writes it after another
+// member, cut into what is the same for every stop: the separator and the
+// text up to the stop's numbers in the pointer ("/sections/"), the rest of
+// the pointer up to the offset's digits, and everything after them.
+struct stop_member_text {
+    std::string head;
+    std::string middle;
+    std::string tail;
+    const catalogue_entry* entry;
+    bool voice; // a voice entry; else a per-stop entry
+};
+
+stop_member_text cut_member(bool pretty, member_place m, const catalogue_entry* e, bool voice) {
+    // Written between two nulls, at the depth of the document's members,
+    // with an offset that nothing else in the member spells.
+    constexpr std::size_t mark = 999999999;
+    m.offset = mark;
+    writer t(pretty);
+    t.begin_object();
+    t.key("members");
+    t.begin_array();
+    t.null();
+    write_place(t, m);
+    t.null();
+    t.end_array();
+    t.end_object();
+    const document d = t.take();
+    const std::string_view text = d.view();
+    const std::size_t first = text.find("null") + 4;
+    const std::size_t last = text.rfind("null");
+    const std::size_t separator = text.find('{', first) - first;
+    // The separator, the member, the separator.
+    const std::string_view member = text.substr(first, last - separator - first);
+    const std::string_view stop = "/sections/0/stops/0";
+    const std::size_t at_stop = member.find(stop);
+    const std::string mark_text = std::to_string(mark);
+    const std::size_t at_offset = member.find(mark_text);
+    const std::size_t numbers = std::string_view("/sections/").size();
+    return {std::string(member.substr(0, at_stop + numbers)),
+            std::string(member.substr(at_stop + stop.size(), at_offset - at_stop - stop.size())),
+            std::string(member.substr(at_offset + mark_text.size())), e, voice};
+}
+
 } // namespace
 
 void write_layout(writer& w) {
@@ -211,38 +303,36 @@ void write_layout(writer& w) {
             write_place(w, entry_place("/globals/", e));
         }
     }
+    // The members of every stop: each made once for stop (0, 0) and cut
+    // where a stop's numbers and its offset go; what lies between the
+    // offset of one member and the numbers of the next is copied at once.
+    std::vector<stop_member_text> texts;
+    for (const catalogue_entry& e : L::voice_entries) {
+        texts.push_back(cut_member(w.indented(), voice_place(e, 0, 0), &e, true));
+    }
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region == entry_region::per_stop) {
+            texts.push_back(cut_member(w.indented(), panning_place(e, 0, 0), &e, false));
+        }
+    }
+    for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        texts[i].head = texts[i - 1].tail + texts[i].head;
+    }
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
-            const std::string stop =
-                "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
-            for (const catalogue_entry& e : L::voice_entries) {
-                member_place m{.pointer = stop + "/voice/" + e.name,
-                               .offset = voice_element_offset(e, k, s),
-                               .type = kind_type(e),
-                               .element_size = e.element_size,
-                               .entry = &e,
-                               .view = view_word(e.view)};
-                if (e.kind == entry_kind::unused || e.element_count() != 1) {
-                    m.shape = {e.rows};
-                    m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
-                }
-                write_place(w, m);
+            const std::string numbers =
+                std::to_string(k) + "/stops/" + std::to_string(s); // "1/stops/4"
+            for (const stop_member_text& t : texts) {
+                const std::size_t offset = t.voice ? voice_element_offset(*t.entry, k, s)
+                                                   : per_stop_element_offset(*t.entry, 0, k, s);
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+                w.written(t.head);
+                w.written(numbers);
+                w.written(t.middle);
+                w.written(std::string_view(digits, static_cast<std::size_t>(end - digits)));
             }
-            for (const catalogue_entry& e : L::global_entries) {
-                if (e.region != entry_region::per_stop) {
-                    continue;
-                }
-                member_place m{.pointer = stop + "/panning/" + e.name,
-                               .offset = per_stop_element_offset(e, 0, k, s),
-                               .type = L::facts_of(e.type).name,
-                               .element_size = e.element_size,
-                               .entry = &e};
-                if (e.cols != 1) {
-                    m.shape = {e.rows};
-                    m.strides = {e.row_stride};
-                }
-                write_place(w, m);
-            }
+            w.written(texts.back().tail);
         }
     }
     w.end_array();
@@ -530,12 +620,12 @@ void globals_schema(writer& w) {
     end_object(w, o);
 }
 
-// The per-keyboard view of the global arrays of `count` rows.
-void per_keyboard_schema(writer& w, std::size_t count, const member_name& m) {
+// The per-keyboard view of the global arrays whose indices naming names.
+void per_keyboard_schema(writer& w, indices naming, const member_name& m) {
     object_schema o;
     begin_object(w, o, m.description, true);
     for (const catalogue_entry& e : L::global_entries) {
-        if (!per_keyboard_entry(e, count)) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
         property(w, o, e.name);
@@ -691,11 +781,11 @@ void section_schema(writer& w) {
     integer_member(w, o, N::number, 1, 8);
     scalar_member(w, o, "string", N::name);
     property(w, o, N::keyboard);
-    per_keyboard_schema(w, L::keyboard_count, N::keyboard);
+    per_keyboard_schema(w, indices::section, N::keyboard);
     property(w, o, N::physical_keyboard);
     begin_choice(w, "oneOf");
     null_schema(w, "Sections 6 and 7 have no physical keyboard.");
-    per_keyboard_schema(w, L::phys_keyboard_count, N::physical_keyboard);
+    per_keyboard_schema(w, indices::keyboard, N::physical_keyboard);
     end_choice(w, N::physical_keyboard.description, true);
     property(w, o, N::stops);
     begin_array(w, L::stops_per_keyboard, N::stops.description, false);
