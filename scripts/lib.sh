@@ -34,10 +34,11 @@ need_packages() {
 # organdump-diff's document with nlohmann-json (header-only, the same for
 # every architecture), which is also the reference that organdump-edit's
 # reader is held to, and check the export against its schema with
-# python3-jsonschema. The examples of the README and the manual pages run
-# jq and less.
+# python3-jsonschema; organdump-diff's patches are applied by a real RFC 6902
+# implementation, python3-jsonpatch. The examples of the README and the
+# manual pages run jq and less.
 build_packages=(cmake g++ make)
-test_packages=("${build_packages[@]}" nlohmann-json3-dev libgtest-dev libgmock-dev python3-jsonschema jq less)
+test_packages=("${build_packages[@]}" nlohmann-json3-dev libgtest-dev libgmock-dev python3-jsonschema python3-jsonpatch jq less)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.
 armhf_build_packages=(cmake make g++-arm-linux-gnueabihf)

@@ -6,21 +6,23 @@
 #pragma once
 
 #include "model/image.hpp"
+#include "output/json_schema.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace organdump::diff::format {
 
-// The JSON types a value may take, as bits.
-inline constexpr unsigned t_null = 1;
-inline constexpr unsigned t_boolean = 2;
-inline constexpr unsigned t_integer = 4;
-inline constexpr unsigned t_string = 8;
-inline constexpr unsigned t_array = 16;
-inline constexpr unsigned t_object = 32;
+// The JSON types a value may take, as bits, and the absent bound: the
+// schema writer's own.
+using json::schema::t_array;
+using json::schema::t_boolean;
+using json::schema::t_integer;
+using json::schema::t_null;
+using json::schema::t_object;
+using json::schema::t_string;
 
-inline constexpr std::int64_t no_bound = INT64_MIN;
+using json::schema::no_bound;
 
 struct member;
 

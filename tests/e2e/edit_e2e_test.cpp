@@ -484,7 +484,10 @@ TEST_F(EditWriting, DryRunAndStandardOutput) {
 
 TEST_F(EditWriting, WrongCommandLines) {
     const std::string tail = "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) "
-                             "<MODEL>\n                      <PATH=VALUE>...\n   or: "
+                             "<MODEL>\n                      <PATH=VALUE>...\n"
+                             "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch "
+                             "<FILE>)\n                      (-o <OUT> <MODEL> | "
+                             "--in-place[=<SUFFIX>] <MODEL>...)\n   or: "
                              "organdump-edit [options] -o <OUT> --import <DOCUMENT>\nTry "
                              "'organdump-edit --help' for more information.\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
