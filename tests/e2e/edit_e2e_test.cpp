@@ -315,6 +315,17 @@ TEST(EditAssignments, RefusalsNameThePathAndWriteNothing) {
              "takes the source\n"},
         {{"/globals/enc_map=[{\"value\":1,\"lable\":\"SWELL\"},1,2,3,4,5,6,-1]"},
          p + "no member /globals/enc_map/0/lable; did you mean /globals/enc_map/0/label?\n"},
+        // The path's escapes: ~0 for a ~ and ~1 for a / of a name; a ~
+        // before anything else, or last, makes no path.
+        {{"/globals/pi~0tch=1"}, p + "no field /globals/pi~0tch; did you mean /globals/pitch?\n"},
+        {{"/globals/pitch~2=1"},
+         p + "no field /globals/pitch~2: a ~ in a pointer is followed by 0 (for ~) or 1 (for "
+             "/)\n"},
+        {{"/globals/pitch~=1"},
+         p + "no field /globals/pitch~: a ~ in a pointer is followed by 0 (for ~) or 1 (for /)\n"},
+        {{"/sections/1/stops/4/decoded/a~1b=1"},
+         p + "/sections/1/stops/4/decoded/a~1b is derived; set /sections/1/stops/4/voice/a~1b "
+             "instead\n"},
         // Every refusal is told, not only the first.
         {{"/globals/pitch=1", "/header/model_name=x", "/globals/dyn_val/1=abc"},
          p + "no field /header/model_name; did you mean /globals/model_name?\n" + p +
