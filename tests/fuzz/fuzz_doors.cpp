@@ -17,12 +17,8 @@
 //   standard output; the companions' standard error is terminal-safe alike
 //   in every run, and each of its lines a message of the program
 //   ("PROG: "), or the usage and help lines after one (organdump-edit's, when
-//   it writes the model on standard output, ends in what changed); for
-//   organdump-edit the terminal check holds where none of its arguments
-//   holds a control byte or an escape and no document is imported (any
-//   such byte is then its own), and everywhere when built with
-//   ORGANDUMP_FUZZ_EDIT_MESSAGES=1, once its messages show what it was
-//   given through the text policy;
+//   it writes the model on standard output, ends in what changed), whatever
+//   the arguments, names and documents it was given hold;
 // - help and version are answered when asked for and the line is not wrong;
 // - organdump-json's document (status 0) and organdump-diff --json's parse
 //   as JSON; a failed run leaves standard output empty;
@@ -64,10 +60,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#ifndef ORGANDUMP_FUZZ_EDIT_MESSAGES
-#define ORGANDUMP_FUZZ_EDIT_MESSAGES 0
-#endif
 
 namespace {
 
@@ -433,8 +425,7 @@ void check_report(const outcome& o, bool terminal) {
     }
 }
 
-// text_checked: standard error is held to the terminal check.
-void check_companion(door_program program, const outcome& o, const asked& a, bool text_checked) {
+void check_companion(door_program program, const outcome& o, const asked& a) {
     const char* name = program_names[static_cast<int>(program)];
     constexpr int ok = 0;
     constexpr int usage = 2;
@@ -443,7 +434,7 @@ void check_companion(door_program program, const outcome& o, const asked& a, boo
     if (o.status < 0 || o.status > 2) {
         fail(name, "a status its manual page does not give", o);
     }
-    if (text_checked && !terminal_safe(o.err)) {
+    if (!terminal_safe(o.err)) {
         fail(name, "a control byte reached standard error", o);
     }
     // organdump-edit, writing the model on standard output (or trying to,
@@ -646,21 +637,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lowest_free_descriptor() != free_before) {
         fail(program_names[static_cast<int>(program)], "a descriptor left open", o);
     }
-    bool text_checked = true;
     if (program == door_program::edit) {
         restore_after_edit(d, ws, o);
-        // What organdump-edit was given that its messages may show.
-        for (std::size_t i = 1; i < args.size() && ORGANDUMP_FUZZ_EDIT_MESSAGES == 0; ++i) {
-            if (!terminal_safe(args[i]) || args[i].find('\\') != std::string::npos ||
-                starts_with(args[i], "--import")) {
-                text_checked = false;
-            }
-        }
     }
     if (program == door_program::report) {
         check_report(o, terminal);
     } else {
-        check_companion(program, o, what_is_asked(args, program), text_checked);
+        check_companion(program, o, what_is_asked(args, program));
     }
     return 0;
 }
