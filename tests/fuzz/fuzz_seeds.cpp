@@ -256,6 +256,74 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
     }
 }
 
+// organdump-merge's front door (base model B, ours model A; theirs model C
+// on standard input, made of A's odd patches): merges clean and with
+// conflicts, into a new file, over OURS, on standard output, quiet; wrong
+// command lines; a short model; names of control bytes.
+void add_merge_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
+                          const run_input& plain, const run_input& hostile) {
+    using namespace organdump::fuzz;
+    // The model's name: set by patch 0 (in base and ours), its first byte
+    // changed by patch 1 (in ours and theirs): both sides change the text,
+    // differently, a conflict; patch 2 (in base and ours) a voice that
+    // theirs takes away.
+    run_input conflicting = plain;
+    conflicting.patches.clear();
+    const auto name_offset = static_cast<std::uint16_t>(layout::model_name.offset);
+    conflicting.patches.push_back({name_offset, "ABCDEF"});
+    conflicting.patches.push_back({name_offset, "X"});
+    model_builder voice;
+    voice.set_voice(0, 0, V::voice_kind, 1).set_voice(0, 0, V::id_num, 9);
+    for (const fuzz::model_patch& p : patches_of(voice.image)) {
+        conflicting.patches.push_back(p);
+    }
+    const struct {
+        const char* name;
+        std::uint8_t flags;
+        std::vector<std::uint8_t> args;
+        const run_input& in;
+        std::uint8_t length_change = 0;
+    } merges[] = {
+        {"door-merge",
+         door_stdin_b,
+         {arg_own_0, arg_missing, arg_model_b, arg_model_a, arg_dash},
+         conflicting},
+        {"door-merge-quiet-stdout",
+         door_stdin_b,
+         {arg_own_2, arg_own_1, arg_model_b, arg_model_a, arg_dash},
+         conflicting},
+        {"door-merge-over-ours", 0, {arg_model_b, arg_model_a, arg_model_b}, conflicting},
+        {"door-merge-same", door_same_b, {arg_model_a, arg_model_b, arg_model_a}, plain},
+        {"door-merge-into-b", 0, {arg_own_3, arg_model_a, arg_model_a, arg_model_b}, plain},
+        {"door-merge-hostile",
+         0,
+         {arg_own_0, arg_hostile_missing, arg_hostile_model, arg_model_a, arg_hostile_model},
+         hostile},
+        {"door-merge-short",
+         door_length,
+         {arg_own_0, arg_missing, arg_model_a, arg_model_b, arg_model_b},
+         plain,
+         9},
+        {"door-merge-two-stdin", 0, {arg_dash, arg_model_a, arg_dash}, plain},
+        {"door-merge-stdin-ours", 0, {arg_model_b, arg_dash, arg_model_a}, plain},
+        {"door-merge-too-few", 0, {arg_own_2, arg_model_a, arg_model_b}, plain},
+        {"door-merge-wrong-options",
+         0,
+         {arg_own_4, arg_own_5, arg_unknown_long, arg_model_a, arg_model_b, arg_model_a},
+         plain},
+        {"door-merge-help", 0, {arg_own_0, arg_help, arg_help, arg_model_a}, plain},
+        {"door-merge-version", 0, {arg_version, arg_missing}, plain},
+        {"door-merge-folder",
+         0,
+         {arg_own_0, arg_folder, arg_model_a, arg_folder, arg_model_b},
+         plain},
+    };
+    for (const auto& m : merges) {
+        seeds.emplace_back(m.name,
+                           door_run(door_program::merge, m.flags, m.args, m.in, m.length_change));
+    }
+}
+
 // The front door of every program: good command lines and wrong ones, over
 // models and maps whose names hold terminal controls and markup.
 void add_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds) {
@@ -457,6 +525,7 @@ void add_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds) {
         seeds.emplace_back(d.name, door_run(d.program, d.flags, d.args, d.in, d.length_change));
     }
     add_edit_door_seeds(seeds, plain, differing, hostile);
+    add_merge_door_seeds(seeds, plain, hostile);
 }
 
 bool write_bytes(const std::string& dir, const std::string& name, const std::string& bytes) {
