@@ -407,6 +407,30 @@ void check_readers_agree(std::string_view document, bool force) {
     }
 }
 
+// How many inputs reached each check, told on standard error at the end of
+// the fuzzer's run when ORGANDUMP_FUZZ_IMPORT_COUNTS is set in the
+// environment: that the changed exports are imported, not refused.
+struct counts {
+    unsigned long inputs = 0;
+    unsigned long changed = 0;       // exports with one number changed
+    unsigned long value_checked = 0; // ... whose written model was checked
+    unsigned long forced = 0;        // ... imported with --force
+    unsigned long exports = 0;       // exports of a model other than the last
+};
+
+counts& the_counts() {
+    static counts c;
+    return c;
+}
+
+void tell_counts() {
+    const counts& c = the_counts();
+    std::fprintf(stderr,
+                 "organdump_fuzz_import: %lu inputs, %lu changed exports (%lu with --force), "
+                 "%lu of them with the written model's value checked; %lu exports made\n",
+                 c.inputs, c.changed, c.forced, c.value_checked, c.exports);
+}
+
 // The export of a model as organdump-json writes it without a map; the
 // map's tables are made once.
 organdump::json::document export_of(const model_image& model) {
@@ -466,6 +490,7 @@ struct exported_model {
 const exported_model& exported(const model_image& model) {
     static const auto last = std::make_unique<exported_model>();
     if (!last->made || last->model != model) {
+        ++the_counts().exports;
         last->model = model;
         last->doc = export_of(model);
         last->found.count = 0;
@@ -515,29 +540,6 @@ std::string held_at(std::string_view doc, const std::string& pointer, std::int64
         return "the export of the model holds no integer at " + pointer;
     }
     return {};
-}
-
-// How many inputs reached each check, told on standard error at the end of
-// the fuzzer's run when ORGANDUMP_FUZZ_IMPORT_COUNTS is set in the
-// environment: that the changed exports are imported, not refused.
-struct counts {
-    unsigned long inputs = 0;
-    unsigned long changed = 0;       // exports with one number changed
-    unsigned long value_checked = 0; // ... whose written model was checked
-    unsigned long forced = 0;        // ... imported with --force
-};
-
-counts& the_counts() {
-    static counts c;
-    return c;
-}
-
-void tell_counts() {
-    const counts& c = the_counts();
-    std::fprintf(stderr,
-                 "organdump_fuzz_import: %lu inputs, %lu changed exports (%lu with --force), "
-                 "%lu of them with the written model's value checked\n",
-                 c.inputs, c.changed, c.forced, c.value_checked);
 }
 
 } // namespace
