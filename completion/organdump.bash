@@ -259,13 +259,15 @@ _organdump_json() {
         -h --help --version --" "--map" "--timbres"
 }
 _organdump_diff() {
-    _organdump_companion "-q --brief -s --silent --json --pretty --ignore-unused -h --help --version --" "" ""
+    _organdump_companion "-q --brief -s --silent --json --pretty --patch --ignore-unused -h --help
+        --version --" "" ""
 }
 _organdump_html() {
     _organdump_companion "--compare -h --help --version --" "--compare" ""
 }
 # organdump-edit: after the model, each operand is an assignment; -e gives
-# one for many models (the operands are then all models).
+# one and --patch a patch file for many models (the operands are then all
+# models).
 _organdump_edit() {
     local i w operands=0 models_only='' ended='' word prev
     _organdump_words
@@ -277,22 +279,22 @@ _organdump_edit() {
         fi
         case $w in
         --) ended=1 ;;
-        -e) models_only=1 && ((i++)) ;;
+        -e | --edit | --patch) models_only=1 && ((i++)) ;;
         --import) models_only=1 && ((i++)) ;;
         -o | --output) ((i++)) ;;
-        -?*) [[ $w == --import=* ]] && models_only=1 ;;
+        -?*) [[ $w == --import=* || $w == --patch=* || $w == --edit=* || $w == -e?* ]] && models_only=1 ;;
         *) ((operands++)) ;;
         esac
     done
     word=${_organdump_line[_organdump_at]} prev=${_organdump_line[_organdump_at - 1]}
-    if [[ -z $ended && $prev == -e ]]; then
+    if [[ -z $ended && ($prev == -e || $prev == --edit) ]]; then
         _organdump_assignment "$word"
     elif [[ -n $ended || ($word != -* && $prev != -o && $prev != --output && $prev != --import) ]] &&
         [[ -z $models_only ]] && ((operands > 0)); then
         _organdump_assignment "$word"
     else
         _organdump_companion "-o --output --in-place --in-place= --import -n --dry-run --force
-        -q --quiet -h --help --version --" "-o --output --import" ""
+        -q --quiet -e --edit --patch -h --help --version --" "-o --output --import --patch" ""
     fi
 }
 _organdump_merge() {

@@ -33,10 +33,11 @@ need_packages() {
 # documents with nlohmann-json, header-only, so it is needed to build. The tests parse the
 # export and organdump-diff's document with nlohmann-json (header-only, the
 # same for every architecture), and check the export against its schema with
-# python3-jsonschema. The examples of the README and the manual pages run
+# python3-jsonschema; organdump-diff's patches are applied by a real RFC 6902
+# implementation, python3-jsonpatch. The examples of the README and the manual pages run
 # jq and less.
 build_packages=(cmake g++ make nlohmann-json3-dev)
-test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev python3-jsonschema jq less)
+test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev python3-jsonschema python3-jsonpatch jq less)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.
 armhf_build_packages=(cmake make g++-arm-linux-gnueabihf nlohmann-json3-dev)

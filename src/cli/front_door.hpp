@@ -27,7 +27,7 @@
 
 namespace organdump::cli {
 
-inline constexpr int max_options = 8; // a program's own options
+inline constexpr int max_options = 10; // a program's own options
 
 // One option of a program's table.
 struct option_entry {

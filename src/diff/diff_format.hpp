@@ -5,20 +5,24 @@
 // description, so that a name is spelled in one place only.
 #pragma once
 
+#include "model/image.hpp"
+#include "output/json_schema.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace organdump::diff::format {
 
-// The JSON types a value may take, as bits.
-inline constexpr unsigned t_null = 1;
-inline constexpr unsigned t_boolean = 2;
-inline constexpr unsigned t_integer = 4;
-inline constexpr unsigned t_string = 8;
-inline constexpr unsigned t_array = 16;
-inline constexpr unsigned t_object = 32;
+// The JSON types a value may take, as bits, and the absent bound: the
+// schema writer's own.
+using json::schema::t_array;
+using json::schema::t_boolean;
+using json::schema::t_integer;
+using json::schema::t_null;
+using json::schema::t_object;
+using json::schema::t_string;
 
-inline constexpr std::int64_t no_bound = INT64_MIN;
+using json::schema::no_bound;
 
 struct member;
 
@@ -53,7 +57,10 @@ struct member {
 // The format's number: a change that a reader must know of raises it.
 inline constexpr std::int64_t format_number = 1;
 
+// The model's length, as the descriptions below say it in words.
 inline constexpr std::int64_t model_bytes = 56616;
+static_assert(model_bytes == static_cast<std::int64_t>(model_size),
+              "the document's model length is the image's");
 
 // ---- A model file ----------------------------------------------------------
 inline constexpr member file{"file", {t_string, "The file name as given on the command line."}};

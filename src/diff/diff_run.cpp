@@ -20,12 +20,16 @@ constexpr cli::option_entry option_table[] = {
     {"ignore-unused", 0, nullptr, "leave out the bytes that no field interprets"},
     {"pretty", 0, nullptr, "indent the JSON document (with --json)"},
     {"silent", 's', nullptr, "print nothing, only the exit status says"},
+    {"patch", 0, nullptr,
+     "print the differences as a JSON Patch (RFC 6902)\nthat turns organdump-json's export of A "
+     "into\none of B (organdump-edit --patch applies it)"},
 };
 constexpr int option_brief = 0;
 constexpr int option_json = 1;
 constexpr int option_ignore_unused = 2;
 constexpr int option_pretty = 3;
 constexpr int option_silent = 4;
+constexpr int option_patch = 5;
 
 constexpr cli::program program = {
     "organdump-diff",
@@ -38,7 +42,7 @@ constexpr cli::program program = {
     "input. Only the first 56616 bytes of each file are compared; bytes after them\n"
     "draw a warning and a note in the summary.\n",
     option_table,
-    5,
+    6,
     "Exit status: 0 if the models are identical, 1 if they differ, 2 on trouble.\n",
     exit_trouble,
     exit_trouble,
@@ -50,6 +54,7 @@ struct options {
     bool ignore_unused = false;
     bool pretty = false;
     bool silent = false;
+    bool patch = false;
     const char* paths[4] = {};
     int path_count = 0;
 };
@@ -66,6 +71,14 @@ int parse(int argc, char** argv, options& o) {
     o.ignore_unused = line.given[option_ignore_unused] != 0;
     o.pretty = line.given[option_pretty] != 0;
     o.silent = line.given[option_silent] != 0;
+    o.patch = line.given[option_patch] != 0;
+    if (o.patch && (o.brief || o.json || o.silent || o.pretty)) {
+        return cli::wrong_command_line(program, o.brief  ? "--patch and --brief exclude each other"
+                                                : o.json ? "--patch and --json exclude each other"
+                                                : o.silent
+                                                    ? "--patch and --silent exclude each other"
+                                                    : "--pretty goes with --json");
+    }
     if (o.brief && o.json) {
         return cli::wrong_command_line(program, "--brief and --json exclude each other");
     }
@@ -138,6 +151,16 @@ int run_steps(const options& o, diff_state& state, std::string& out, bool& writt
     warn_if_longer(loaded_a, state.input_a);
     warn_if_longer(loaded_b, state.input_b);
     const bool same = state.model_a == state.model_b;
+    if (o.patch) {
+        out = patch_document(state.model_a, state.model_b, o.ignore_unused);
+        if (o.path_count == 4 &&
+            !cli::read_timbre_map_file(program, o.paths[2], o.paths[3], state.section_names,
+                                       state.stops, state.map_reader)) {
+            return exit_trouble;
+        }
+        free_stop_table(state.stops, o.path_count == 4 ? state.map_reader.sections_read : 0);
+        return out == "[]\n" ? exit_same : exit_differ;
+    }
     const compare::bytes_after after{bytes_after_model(state.input_a),
                                      bytes_after_model(state.input_b)};
     // The map is read whatever the models hold: one that cannot be read is

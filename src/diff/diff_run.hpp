@@ -60,6 +60,12 @@ struct diff_state {
 std::string json_document(const comparison& c, const model_input& a, const model_input& b,
                           bool pretty);
 
+// The differences of b against a as a JSON Patch (RFC 6902) of
+// organdump-json's export of a, which makes it an export of b: "[]" when
+// there are none; newline included. ignore_unused leaves out the bytes
+// that no field interprets.
+std::string patch_document(const model_image& a, const model_image& b, bool ignore_unused);
+
 // The JSON Schema of that document (doc/organdump-diff.schema.json), made
 // from the document's description (diff_format.hpp), newline included.
 std::string schema_document();

@@ -6,28 +6,18 @@
 #include "diff/diff_format.hpp"
 #include "diff/diff_run.hpp"
 
+#include "output/json_schema.hpp"
 #include "output/json_writer.hpp"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-#include <utility>
 
 namespace organdump::diff {
 namespace {
 
 using json::writer;
 namespace F = format;
-
-constexpr std::array<std::pair<unsigned, std::string_view>, 6> type_names = {{
-    {F::t_null, "null"},
-    {F::t_boolean, "boolean"},
-    {F::t_integer, "integer"},
-    {F::t_string, "string"},
-    {F::t_array, "array"},
-    {F::t_object, "object"},
-}};
+namespace S = json::schema;
 
 // The description's texts are written with the text policy, which would
 // double a backslash: they hold none.
@@ -51,118 +41,46 @@ constexpr bool plain_texts(const F::node& n) {
     return ok && (n.items == nullptr || plain_texts(*n.items));
 }
 
-void text_member(writer& w, std::string_view name, std::string_view text) {
-    w.key(name);
-    w.string(text);
+S::head head_of(const F::node& n) {
+    return {.types = n.types,
+            .description = n.description,
+            .const_number = n.const_number,
+            .const_text = n.const_text,
+            .pattern = n.pattern,
+            .minimum = n.minimum,
+            .maximum = n.maximum,
+            .min_items = n.min_items,
+            .max_items = n.max_items};
 }
 
-void number_member(writer& w, std::string_view name, std::int64_t v) {
-    w.key(name);
-    w.number(v);
+S::body body_of(const F::node& n) {
+    return n.members != nullptr   ? S::body::object
+           : n.items != nullptr   ? S::body::array
+           : n.choices != nullptr ? S::body::enum_of
+                                  : S::body::none;
 }
 
-// "type": one name, or a name and "null"; a value of several types besides
-// null is an anyOf of one schema per type, which strict validators accept.
-void types(writer& w, unsigned bits) {
-    const unsigned others = bits & ~F::t_null;
-    int count = 0;
-    for (const auto& [bit, name] : type_names) {
-        count += (others & bit) != 0 ? 1 : 0;
-    }
-    if (count > 1) {
-        w.key("anyOf");
-        w.begin_array();
-        for (const auto& [bit, name] : type_names) {
-            if ((bits & bit) != 0) {
-                w.begin_object();
-                text_member(w, "type", name);
-                w.end_object();
-            }
-        }
-        w.end_array();
-        return;
-    }
-    w.key("type");
-    if ((bits & F::t_null) == 0 || others == 0) {
-        for (const auto& [bit, name] : type_names) {
-            if ((bits & bit) != 0) {
-                w.string(name);
-            }
-        }
-        return;
-    }
-    w.begin_array();
-    for (const auto& [bit, name] : type_names) {
-        if ((others & bit) != 0) {
-            w.string(name);
-        }
-    }
-    w.string("null");
-    w.end_array();
-}
+void node_schema(S::schema_writer& sw, const F::node& n);
 
-void node_schema(writer& w, const F::node& n);
-
-// The keywords of a value's schema, in the object that is open.
-void node_keywords(writer& w, const F::node& n) {
-    text_member(w, "description", n.description);
-    types(w, n.types);
-    if (n.const_number != F::no_bound) {
-        number_member(w, "const", n.const_number);
-    }
-    if (n.const_text != nullptr) {
-        text_member(w, "const", n.const_text);
-    }
-    if (n.choices != nullptr) {
-        w.key("enum");
-        w.begin_array();
-        for (std::size_t i = 0; i < n.choice_count; ++i) {
-            w.string(n.choices[i]);
-        }
-        w.end_array();
-    }
-    if (n.pattern != nullptr) {
-        text_member(w, "pattern", n.pattern);
-    }
-    if (n.minimum != F::no_bound) {
-        number_member(w, "minimum", n.minimum);
-    }
-    if (n.maximum != F::no_bound) {
-        number_member(w, "maximum", n.maximum);
+// A node's body: its members, its items' schema or its choices.
+void node_body(S::schema_writer& sw, const F::node& n) {
+    for (std::size_t i = 0; i < n.member_count; ++i) {
+        S::property(sw, n.members[i]->name);
+        node_schema(sw, n.members[i]->value);
     }
     if (n.items != nullptr) {
-        w.key("items");
-        node_schema(w, *n.items);
+        node_schema(sw, *n.items);
     }
-    if (n.min_items >= 0) {
-        number_member(w, "minItems", n.min_items);
-    }
-    if (n.max_items >= 0) {
-        number_member(w, "maxItems", n.max_items);
-    }
-    if (n.members != nullptr) {
-        w.key("properties");
-        w.begin_object();
-        for (std::size_t i = 0; i < n.member_count; ++i) {
-            w.key(std::string_view(n.members[i]->name));
-            node_schema(w, n.members[i]->value);
-        }
-        w.end_object();
-        w.key("required");
-        w.begin_array();
-        for (std::size_t i = 0; i < n.member_count; ++i) {
-            w.string(n.members[i]->name);
-        }
-        w.end_array();
-        w.key("additionalProperties");
-        w.boolean(false);
+    for (std::size_t i = 0; i < n.choice_count; ++i) {
+        sw.w.string(n.choices[i]);
     }
 }
 
-void node_schema(writer& w, const F::node& n) {
-    w.begin_object();
-    node_keywords(w, n);
-    w.end_object();
+void node_schema(S::schema_writer& sw, const F::node& n) {
+    const S::head h = head_of(n);
+    S::begin(sw, h, body_of(n));
+    node_body(sw, n);
+    S::end(sw, h, body_of(n));
 }
 
 } // namespace
@@ -176,12 +94,14 @@ std::string schema_document() {
         std::abort();
     }
     writer w(true);
-    w.begin_object();
-    text_member(w, "$schema", "https://json-schema.org/draft/2020-12/schema");
-    text_member(w, "$id", "https://organdump.invalid/organdump-diff.schema.json");
-    text_member(w, "title", "organdump-diff --json document");
-    node_keywords(w, F::document);
-    w.end_object();
+    S::schema_writer sw{w, S::diff_style};
+    S::begin_document(sw, "https://organdump.invalid/organdump-diff.schema.json",
+                      "organdump-diff --json document");
+    const S::head h = head_of(F::document);
+    S::begin_root(sw, h, body_of(F::document));
+    node_body(sw, F::document);
+    S::end_root(sw, h, body_of(F::document));
+    S::end_document(sw);
     return std::string(w.take().view());
 }
 

@@ -160,11 +160,12 @@ json element_json(const catalogue_entry& e, std::int64_t v) {
     return json{{"value", v}, {"label", label != nullptr ? json(label) : json(nullptr)}};
 }
 
-// Section k's elements of the global arrays of `count` rows.
-json keyboard_view(const model_image& model, std::size_t k, std::size_t count) {
+// Section k's elements of the global arrays whose indices naming names
+// (per_keyboard_entry, catalogue.hpp).
+json keyboard_view(const model_image& model, std::size_t k, indices naming) {
     json out = json::object();
     for (const catalogue_entry& e : L::global_entries) {
-        if (e.kind != entry_kind::value || e.region != entry_region::global || e.rows != count) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
         if (e.cols == 1) {
@@ -224,11 +225,11 @@ json view_of_model(const model_image& model, derived_view v, int k, int st) {
         return model_version(model);
     }
     if (v == derived_view::keyboard) {
-        return keyboard_view(model, static_cast<std::size_t>(k), L::keyboard_count);
+        return keyboard_view(model, static_cast<std::size_t>(k), indices::section);
     }
     if (v == derived_view::physical_keyboard) {
         return static_cast<std::size_t>(k) < L::phys_keyboard_count
-                   ? keyboard_view(model, static_cast<std::size_t>(k), L::phys_keyboard_count)
+                   ? keyboard_view(model, static_cast<std::size_t>(k), indices::keyboard)
                    : json(nullptr);
     }
     const decoded_stop d = decode_stop(model, k, st);

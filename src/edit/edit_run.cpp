@@ -6,9 +6,11 @@
 #include "compare/compare.hpp"
 #include "compare/lines.hpp"
 #include "edit/apply.hpp"
+#include "edit/patch.hpp"
 #include "edit/store.hpp"
 #include "model/image.hpp"
 #include "model/load.hpp"
+#include "model/pointer_resolve.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -38,6 +40,11 @@ constexpr cli::option_entry option_table[] = {
      "unused\nrange, a text without its zero, a model file\nshorter than a model; with --import, "
      "let the\nsource members win over derived members that\ndisagree with them"},
     {"quiet", 'q', nullptr, "print nothing on success"},
+    {"edit", 'e', "PATH=VALUE",
+     "an assignment (repeatable); every operand is\nthen a model, and --in-place edits each"},
+    {"patch", 0, "FILE",
+     "apply a JSON Patch of organdump-diff --patch\n(- for standard input); every operand is then\n"
+     "a model, and --in-place edits each"},
 };
 constexpr int option_output = 0;
 constexpr int option_in_place = 1;
@@ -45,11 +52,15 @@ constexpr int option_import = 2;
 constexpr int option_dry_run = 3;
 constexpr int option_force = 4;
 constexpr int option_quiet = 5;
+constexpr int option_edit = 6;
+constexpr int option_patch = 7;
 
 constexpr cli::program program = {
     "organdump-edit",
     "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
     "                      <PATH=VALUE>...\n"
+    "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch <FILE>)\n"
+    "                      (-o <OUT> <MODEL> | --in-place[=<SUFFIX>] <MODEL>...)\n"
     "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
     "Sets fields of an organ model file by their JSON pointers in the export of\n"
     "organdump-json (/globals/pitch=100, /sections/1/stops/4/voice/volumes/1=100),\n"
@@ -57,14 +68,17 @@ constexpr cli::program program = {
     "a temporary file beside OUT, renamed over it once it is whole. What changed is\n"
     "printed as organdump-diff prints it. MODEL is never opened for writing.\n",
     option_table,
-    6,
+    8,
     "VALUE is a number (decimal, 0x hexadecimal, a sign), a label of the field's\n"
     "table (also in another case), or true or false for a scope flag, each with\n"
     "or without blanks around it; a text, taken as it is (\\xHH and \\\\ escapes);\n"
     "or a JSON array for a whole array.\n"
     "\n"
-    "Exit status: 0 written (with --dry-run: writable), 1 refused (nothing written),\n"
-    "2 trouble.\n",
+    "With -e or --patch every operand is a model: each is edited and written on\n"
+    "its own, and has its line on standard error.\n"
+    "\n"
+    "Exit status: 0 written (with --dry-run: writable; with several models: all of\n"
+    "them), 1 refused (nothing written; with several models: any of them), 2 trouble.\n",
     exit_trouble,
     exit_trouble,
 };
@@ -79,6 +93,10 @@ struct options {
     bool quiet = false;
     const char* model = nullptr;
     std::vector<const char*> assignments;
+    const char* patch = nullptr;
+    // -e or --patch: every operand is a model.
+    bool many = false;
+    std::vector<const char*> models;
 };
 
 int parse(int argc, char** argv, options& o) {
@@ -87,7 +105,7 @@ int parse(int argc, char** argv, options& o) {
         return answered;
     }
     // An option with an argument given twice would drop one of them.
-    for (const int i : {option_output, option_in_place, option_import}) {
+    for (const int i : {option_output, option_in_place, option_import, option_patch}) {
         if (line.given[i] > 1) {
             return cli::wrong_command_line(program, std::string("option --") +
                                                         option_table[i].long_name +
@@ -111,6 +129,37 @@ int parse(int argc, char** argv, options& o) {
     }
     if (o.suffix != nullptr && o.suffix[0] == '\0') {
         return cli::wrong_command_line(program, "--in-place= needs a suffix after the =");
+    }
+    o.patch = line.given[option_patch] != 0 ? line.value[option_patch] : nullptr;
+    o.many = o.patch != nullptr || line.given[option_edit] != 0;
+    if (o.many) {
+        if (o.import != nullptr) {
+            return cli::wrong_command_line(program, "--import takes no -e and no --patch");
+        }
+        if (o.patch != nullptr && line.given[option_edit] != 0) {
+            return cli::wrong_command_line(program, "-e and --patch exclude each other");
+        }
+        o.assignments = line.values[option_edit];
+        o.models = line.operand_list;
+        if (o.models.empty()) {
+            return cli::wrong_command_line(program, "a model file is needed");
+        }
+        if (o.output != nullptr && o.models.size() > 1) {
+            return cli::wrong_command_line(program,
+                                           "-o writes one model; --in-place edits several");
+        }
+        for (const char* m : o.models) {
+            if (o.in_place && cli::is_standard_input(m)) {
+                return cli::wrong_command_line(program,
+                                               "--in-place needs a model file, not standard input");
+            }
+            if (o.patch != nullptr && cli::is_standard_input(m) &&
+                cli::is_standard_input(o.patch)) {
+                return cli::wrong_command_line(
+                    program, "the patch and a model cannot both be standard input");
+            }
+        }
+        return -1;
     }
     if (line.operand_count > cli::command_line::max_operands) {
         return cli::wrong_command_line(program,
@@ -146,11 +195,14 @@ int parse(int argc, char** argv, options& o) {
 
 // The whole input, read from a descriptor opened for reading only; "" on
 // success, else the message. At most limit bytes are taken; more is said
-// by too_large.
-std::string read_input(const char* operand, std::string& bytes, std::size_t limit,
-                       bool& too_large) {
-    const bool standard = cli::is_standard_input(operand);
-    const int fd = standard ? STDIN_FILENO : ::open(operand, O_RDONLY | O_CLOEXEC);
+// by too_large. open_fd, when not -1, is the operand already open.
+std::string read_input(const char* operand, std::string& bytes, std::size_t limit, bool& too_large,
+                       int open_fd = -1) {
+    // A descriptor open already (the locked model) is read and left open.
+    const bool borrowed = cli::is_standard_input(operand) || open_fd >= 0;
+    const int fd = open_fd >= 0                      ? open_fd
+                   : cli::is_standard_input(operand) ? STDIN_FILENO
+                                                     : ::open(operand, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return "cannot open " + cli::model_name(operand) + ": " + std::strerror(errno);
     }
@@ -178,7 +230,7 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         }
         if (n < 0) {
             const int error = errno;
-            if (!standard) {
+            if (!borrowed) {
                 ::close(fd);
             }
             return "cannot read " + cli::model_name(operand) + ": " + std::strerror(error);
@@ -193,7 +245,7 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         have += static_cast<std::size_t>(n);
     }
     bytes.append(buffer.get(), have);
-    if (!standard) {
+    if (!borrowed) {
         ::close(fd);
     }
     return {};
@@ -203,10 +255,9 @@ void say(const std::string& text) {
     cli::report(program, text);
 }
 
-// The lines of what changed from before to after, then the summary; ""
-// when nothing did.
-std::string change_lines(const model_image& before, const model_image& after) {
-    // Only the areas that hold a changed byte: the others give no line.
+// What changed from before to after: only the areas that hold a changed
+// byte are compared (the others give no difference).
+compare::comparison changes(const model_image& before, const model_image& after) {
     const compare::model_names names = compare::plain_names();
     compare::comparison c;
     for (int area = 0; area < compare::area_count; ++area) {
@@ -217,7 +268,12 @@ std::string change_lines(const model_image& before, const model_image& after) {
             compare::compare_area(before, after, names, {}, area, c);
         }
     }
-    // As organdump-diff prints them: grouped by stop.
+    return c;
+}
+
+// The lines of what changed, then the summary; "" when nothing did. As
+// organdump-diff prints them: grouped by stop.
+std::string change_lines(const compare::comparison& c) {
     std::string out;
     compare::append_grouped_lines(out, c.differences);
     if (!c.differences.empty()) {
@@ -231,26 +287,101 @@ bool no_fsync() {
     return v != nullptr && std::strcmp(v, "1") == 0;
 }
 
-int run_all(int argc, char** argv) {
-    options o;
-    if (const int answered = parse(argc, argv, o); answered >= 0) {
-        return answered;
+// Finds what an output's path names and, unless nothing is to be written,
+// locks it: another run that edits the same file waits for this one.
+// --in-place needs a regular file; a file of several names (hard links) is
+// not parted from them unless forced. The copy that --in-place=SUFFIX
+// keeps (copy_of: the model's target) is not locked, the model's lock
+// covering it, and must not be the model itself. false with the message
+// said and the status set.
+bool prepare_output(const char* given, const options& o, cli::output_target& target, int& status,
+                    const cli::output_target* copy_of = nullptr) {
+    status = exit_trouble;
+    std::string problem = cli::find_output(given, target);
+    if (problem.empty() && !o.dry_run && copy_of == nullptr) {
+        problem = cli::lock_output(target);
     }
-    const bool to_stdout = o.output != nullptr && cli::is_standard_input(o.output);
-    if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
+    if (!problem.empty()) {
+        say(problem);
+        return false;
+    }
+    if (target.kind == cli::output_kind::standard_output && ::isatty(STDOUT_FILENO) == 1) {
         say("standard output is a terminal: a model is written to a file or a pipe");
-        return exit_trouble;
+        return false;
     }
-    // A file size limit makes a write fail (EFBIG) instead of ending the
-    // run, so that the temporary file is removed.
-    std::signal(SIGXFSZ, SIG_IGN);
+    if (copy_of != nullptr && target.kind == cli::output_kind::regular &&
+        copy_of->kind == cli::output_kind::regular && target.file.device == copy_of->file.device &&
+        target.file.inode == copy_of->file.inode) {
+        say("cannot write " + cli::shown(given) + ": it is the model itself");
+        return false;
+    }
+    if (o.in_place && copy_of == nullptr && target.kind != cli::output_kind::regular &&
+        target.kind != cli::output_kind::new_file) {
+        say("cannot edit " + cli::model_name(given) + " in place: it is " +
+            cli::kind_name(target.file) + ", not a regular file");
+        return false;
+    }
+    if (target.kind == cli::output_kind::regular && target.file.links > 1 && !o.force) {
+        say("cannot write " + cli::shown(given) + ": the file has " +
+            std::to_string(target.file.links) +
+            " names (hard links), and a new file would part it from the others; --force "
+            "replaces this name alone");
+        status = exit_refused;
+        return false;
+    }
+    return true;
+}
 
+// The note of a forced write onto a file of several names.
+void note_other_names(const cli::output_target& target, findings& found) {
+    if (target.kind == cli::output_kind::regular && target.file.links > 1) {
+        const auto others = target.file.links - 1;
+        found.notes.push_back(cli::shown(target.given) + ": its " + std::to_string(others) +
+                              (others == 1 ? " other name (a hard link) keeps the old file"
+                                           : " other names (hard links) keep the old file"));
+    }
+}
+
+// How one model of a run is edited: the patch read once (or nullptr), and
+// whether the run is of the form where every operand is a model (many),
+// with more than one of them (several).
+struct edit_form {
+    const parsed_patch* patch = nullptr;
+    bool many = false;
+    bool several = false;
+};
+
+// The line of a model in a run of many: "NAME: written: fields 2, ...".
+std::string model_line(const options& o, const compare::comparison* c) {
+    std::string line = cli::model_name(o.model) + (o.dry_run ? ": writable" : ": written");
+    if (c == nullptr) {
+        return line;
+    }
+    if (c->differences.empty()) {
+        return line + ", unchanged";
+    }
+    std::string summary = compare::summary_line(*c);
+    constexpr std::string_view head = "Summary: ";
+    if (summary.compare(0, head.size(), head) == 0) {
+        summary.erase(0, head.size());
+    }
+    if (!summary.empty() && summary.back() == '\n') {
+        summary.pop_back();
+    }
+    return line + ": " + summary;
+}
+
+int edit_one(const options& o, bool to_stdout, const edit_form& form) {
+    // In a run of many models each message names its model.
+    const std::string prefix = form.many ? cli::model_name(o.model) + ": " : std::string();
     static model_image before{};
     static model_image after{};
     findings found;
     std::string input;
     std::string tail; // the bytes after the model, kept
     bool have_before = false;
+    cli::output_target target;
+    int status = exit_trouble;
     if (o.import != nullptr) {
         bool too_large = false;
         if (std::string problem = read_input(o.import, input, document_size_limit, too_large);
@@ -268,14 +399,23 @@ int run_all(int argc, char** argv) {
             say("cannot read " + cli::model_name(o.import) + ": " + trouble);
             return exit_trouble;
         }
+        if (!to_stdout && !prepare_output(o.output, o, target, status)) {
+            return status;
+        }
         // What changed is told against the model OUT holds now, if any.
-        if (!to_stdout) {
+        if (target.kind == cli::output_kind::regular) {
             const model_load got = load_model_file(o.output, before);
             have_before = got.result == load_result::ok && !got.longer;
         }
     } else {
+        // The output is locked before the model is read: when they are the
+        // same file, another run's edit is either read here or waits.
+        if (!to_stdout && !prepare_output(o.in_place ? o.model : o.output, o, target, status)) {
+            return status;
+        }
         bool too_large = false;
-        if (std::string problem = read_input(o.model, input, model_size + tail_limit, too_large);
+        if (std::string problem = read_input(o.model, input, model_size + tail_limit, too_large,
+                                             o.in_place ? target.lock_fd : -1);
             !problem.empty()) {
             say(problem);
             return exit_trouble;
@@ -306,52 +446,82 @@ int run_all(int argc, char** argv) {
         for (const char* a : o.assignments) {
             apply_assignment(after, a, o.force, found);
         }
+        if (form.patch != nullptr) {
+            apply_patch(*form.patch, after, found);
+        }
     }
     if (!found.refusals.empty()) {
         constexpr std::size_t shown_at_most = 50;
         for (std::size_t i = 0; i < found.refusals.size() && i < shown_at_most; ++i) {
-            say(found.refusals[i]);
+            say(prefix + found.refusals[i]);
         }
         if (found.refusals.size() > shown_at_most) {
-            say("and " + std::to_string(found.refusals.size() - shown_at_most) + " more");
+            say(prefix + "and " + std::to_string(found.refusals.size() - shown_at_most) + " more");
         }
-        say("nothing written");
+        say(prefix + "nothing written");
         return exit_refused;
+    }
+    std::string bytes(reinterpret_cast<const char*>(after.data()), after.size());
+    bytes.append(tail);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    // The copy that --in-place=SUFFIX keeps is named after the file edited
+    // (where a link leads), and takes its owner, modes and attributes.
+    cli::output_target copy;
+    const bool keep_copy = o.in_place && o.suffix != nullptr;
+    if (keep_copy && !prepare_output((target.path + o.suffix).c_str(), o, copy, status, &target)) {
+        return status;
+    }
+    if (!to_stdout) {
+        note_other_names(target, found);
+        if (keep_copy) {
+            note_other_names(copy, found);
+        }
     }
     if (!o.quiet) {
         for (const std::string& note : found.notes) {
             say(note);
         }
     }
-
-    std::string bytes(reinterpret_cast<const char*>(after.data()), after.size());
-    bytes.append(tail);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const char* out_path = o.in_place ? o.model : o.output;
     std::string problem;
+    std::vector<std::string> notices;
     if (o.dry_run) {
-        problem = to_stdout ? std::string() : cli::replaceable(out_path);
+        problem = to_stdout ? std::string() : cli::replaceable(target);
+        if (problem.empty() && keep_copy) {
+            problem = cli::replaceable(copy);
+        }
     } else if (to_stdout) {
         problem = cli::write_standard_output(data, bytes.size());
     } else {
         const bool sync = !no_fsync();
-        if (o.in_place && o.suffix != nullptr) {
-            const std::string copy = std::string(o.model) + o.suffix;
-            problem = cli::replace_file({copy.c_str(),
-                                         reinterpret_cast<const std::uint8_t*>(input.data()),
-                                         input.size(), o.model, sync});
+        if (keep_copy) {
+            problem = cli::write_output({&copy, reinterpret_cast<const std::uint8_t*>(input.data()),
+                                         input.size(), &target, sync},
+                                        notices);
         }
         if (problem.empty()) {
-            problem = cli::replace_file({out_path, data, bytes.size(), nullptr, sync});
+            problem = cli::write_output({&target, data, bytes.size(), nullptr, sync}, notices);
         }
+    }
+    // What could not be kept of the file replaced is told even with -q.
+    for (const std::string& notice : notices) {
+        say(notice);
     }
     if (!problem.empty()) {
         say(problem);
         return exit_trouble;
     }
-    if (!o.quiet && have_before) {
-        const std::string lines = change_lines(before, after);
-        std::FILE* to = to_stdout ? stderr : stdout;
+    if (o.quiet) {
+        return exit_written;
+    }
+    const compare::comparison c = have_before ? changes(before, after) : compare::comparison{};
+    if (form.many) {
+        say(model_line(o, have_before ? &c : nullptr));
+    }
+    if (have_before && !form.several) {
+        const std::string lines = change_lines(c);
+        // Not into the model: where the model goes to standard output
+        // (-o -, -o /dev/stdout), the lines go to standard error.
+        std::FILE* to = to_stdout || target.is_standard_output ? stderr : stdout;
         if (std::fwrite(lines.data(), 1, lines.size(), to) != lines.size() ||
             std::fflush(to) != 0) {
             // The model is written; only the account of it is lost.
@@ -360,6 +530,74 @@ int run_all(int argc, char** argv) {
         }
     }
     return exit_written;
+}
+
+// The run of the form where every operand is a model: the patch is read
+// and the assignments' paths checked once, before any model; then each
+// model is edited and written on its own.
+int edit_many(options& o, bool to_stdout) {
+    parsed_patch patch;
+    edit_form form;
+    form.many = true;
+    form.several = o.models.size() > 1;
+    if (o.patch != nullptr) {
+        std::string text;
+        bool too_large = false;
+        if (std::string problem = read_input(o.patch, text, document_size_limit + 1, too_large);
+            !problem.empty()) {
+            say(problem);
+            return exit_trouble;
+        }
+        const patch_problem bad = read_patch(text, patch);
+        if (!bad.text.empty()) {
+            // The patch's own texts (its paths, its operations) are in the
+            // message form already.
+            say((bad.trouble ? "cannot read " : "cannot apply ") + cli::model_name(o.patch) + ": " +
+                bad.text);
+            return bad.trouble ? exit_trouble : exit_refused;
+        }
+        form.patch = &patch;
+    }
+    for (const char* a : o.assignments) {
+        const std::string_view text(a);
+        const pointer::resolution r = pointer::resolve(text.substr(0, text.find('=')));
+        if (text.find('=') == std::string_view::npos) {
+            say(quoted(text) + " is no assignment: write PATH=VALUE");
+            return exit_refused;
+        }
+        if (r.state != pointer::status::source) {
+            say(r.problem);
+            return exit_refused;
+        }
+    }
+    int status = exit_written;
+    for (const char* model : o.models) {
+        o.model = model;
+        const int one = edit_one(o, to_stdout, form);
+        status = one == exit_trouble || status == exit_trouble ? exit_trouble
+                 : one == exit_refused                         ? exit_refused
+                                                               : status;
+    }
+    return status;
+}
+
+int run_all(int argc, char** argv) {
+    options o;
+    if (const int answered = parse(argc, argv, o); answered >= 0) {
+        return answered;
+    }
+    const bool to_stdout = o.output != nullptr && cli::is_standard_input(o.output);
+    if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
+        say("standard output is a terminal: a model is written to a file or a pipe");
+        return exit_trouble;
+    }
+    // A file size limit makes a write fail (EFBIG) instead of ending the
+    // run, so that the temporary file is removed.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (o.many) {
+        return edit_many(o, to_stdout);
+    }
+    return edit_one(o, to_stdout, edit_form{});
 }
 
 } // namespace

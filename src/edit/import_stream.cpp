@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace organdump::edit {
 namespace {
@@ -1243,6 +1245,84 @@ void read_model_member(importer& im) {
 }
 
 } // namespace
+
+bool import_member(std::string_view text, const member_place& at, model_image& model,
+                   finding_sink& out) {
+    // An importer is made once for each model and findings it is used
+    // with (a patch is read with two of each): its derived views, which a
+    // member's value has not, are kilobytes to clear.
+    struct made {
+        model_image* model;
+        finding_sink* out;
+        std::unique_ptr<importer> im;
+    };
+    static std::vector<made> importers;
+    importer* found = nullptr;
+    for (const made& m : importers) {
+        found = m.model == &model && m.out == &out ? m.im.get() : found;
+    }
+    if (found == nullptr) {
+        importers.push_back(
+            {&model, &out,
+             std::make_unique<importer>(importer{
+                 start_cursor({}, document_depth_limit), setter{model, false, true, out}, {}})});
+        found = importers.back().im.get();
+    }
+    importer& im = *found;
+    im.c = start_cursor(text, document_depth_limit);
+    im.tail.clear();
+    im.entry_end = static_cast<finding_key>(-1);
+    im.row_unit = 1;
+    const target& t = at.where;
+    if (at.whole_voice) {
+        zero_record(model, t.section, t.stop);
+        read_voice(im, t.section, t.stop);
+        return im.c.finish();
+    }
+    switch (t.kind) {
+    case target_kind::text:
+        zero_rows(model, t, 0, t.entry->rows);
+        read_text(im, t);
+        break;
+    case target_kind::whole:
+        read_whole(im, t);
+        break;
+    case target_kind::element:
+        read_element(im, t);
+        break;
+    case target_kind::scope_flag: {
+        bool on = false;
+        if (im.c.next() == json_token::boolean) {
+            if (im.c.boolean(on)) {
+                set_scope_flag(im.s, t, on);
+            }
+        } else if (im.c.skip()) {
+            im.s.refuse(pointer_text(t) + ": expected true or false");
+        }
+        break;
+    }
+    case target_kind::scope_unnamed: {
+        json_number n;
+        if (im.c.next() == json_token::number) {
+            if (im.c.number(n) && n.integer) {
+                set_scope_unnamed(im.s, t, n.as_int64());
+            } else if (!im.c.failed) {
+                im.s.refuse(pointer_text(t) + ": expected a number");
+            }
+        } else if (im.c.skip()) {
+            im.s.refuse(pointer_text(t) + ": expected a number");
+        }
+        break;
+    }
+    case target_kind::after_zero:
+        im.c.skip();
+        im.s.refuse(pointer_text(t) + ": give the text as a whole, " +
+                    pointer::pointer_text(target{target_kind::text, t.entry}) +
+                    ", with its text and after_zero");
+        break;
+    }
+    return im.c.finish();
+}
 
 bool import_stream(std::string_view text, model_image& model, findings& f, std::string& trouble,
                    const import_settings& how) {

@@ -813,7 +813,8 @@ void emit_ext_panning_line(page_out& page, const context& cx, const decoded_stop
         }
         problem_kind kind{};
         const bool problem = element_problem(*fields[0], pan, kind);
-        emit<"%sEXT_PAN_%d ">(page, o == 0 ? "" : "\n", o + 1);
+        emit<"%s%s ">(page, o == 0 ? "" : "\n",
+                      element_name(*fields[0], 0, at(o), cx.in.section_names));
         const bool d = changed != nullptr;
         const bool open = open_mark(
             page, d, d ? model_pointer(changed, k, s, at(o)) : model_pointer_text{}, problem);
@@ -1270,7 +1271,8 @@ void write_outputs(page_out& page, const context& cx) {
     for (std::size_t i = 0; i < L::ext_equalizer.cols; ++i) {
         emit<"<th>EQ band %d</th>">(page, static_cast<int>(i + 1));
     }
-    emit<"</tr>\n<tr><th>LSUB</th><td>----</td><td>------</td>">(page);
+    emit<"</tr>\n<tr><th>%s</th><td>----</td><td>------</td>">(
+        page, element_name(L::entry_of<L::ext_out_l_rev_ins>(), 0, 0, cx.in.section_names));
     emit_cells<L::ext_out_l_rev_ins, L::ext_out_r_rev_ins>(page, cx, 0);
     emit<"<td colspan=\"5\"></td></tr>\n">(page);
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {

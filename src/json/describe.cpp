@@ -6,10 +6,13 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/load.hpp"
+#include "model/settings.hpp"
+#include "output/json_schema.hpp"
 #include "project_version.hpp"
 #include "json/export.hpp"
 #include "json/members.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,6 +98,22 @@ void write_place(writer& w, const member_place& m) {
     w.number(static_cast<std::int64_t>(m.element_size));
     w.key("strides");
     sizes(w, m.strides);
+    // What the indices of each dimension name, as the field's row says
+    // (fields.def): a keyboard section's by its keyboard's name.
+    w.key("index_names");
+    w.begin_array();
+    for (std::size_t d = 0; d < m.shape.size(); ++d) {
+        if (d != 0 || m.entry == nullptr || m.entry->row_indices == indices::counted) {
+            w.null();
+            continue;
+        }
+        w.begin_array();
+        for (std::size_t i = 0; i < m.shape[d]; ++i) {
+            w.string(element_name(*m.entry, 0, i, keyboard_names));
+        }
+        w.end_array();
+    }
+    w.end_array();
     w.key("labels");
     if (m.entry != nullptr && m.entry->labels != nullptr) {
         w.begin_object();
@@ -172,6 +191,80 @@ member_place entry_place(const char* part, const catalogue_entry& e) {
     return m;
 }
 
+// The member of voice entry e in stop (k, s).
+member_place voice_place(const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
+                              "/voice/" + e.name,
+                   .offset = voice_element_offset(e, k, s),
+                   .type = kind_type(e),
+                   .element_size = e.element_size,
+                   .entry = &e,
+                   .view = view_word(e.view)};
+    if (e.kind == entry_kind::unused || e.element_count() != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
+    }
+    return m;
+}
+
+// The member of per-stop entry e in stop (k, s).
+member_place panning_place(const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
+                              "/panning/" + e.name,
+                   .offset = per_stop_element_offset(e, 0, k, s),
+                   .type = L::facts_of(e.type).name,
+                   .element_size = e.element_size,
+                   .entry = &e};
+    if (e.cols != 1) {
+        m.shape = {e.rows};
+        m.strides = {e.row_stride};
+    }
+    return m;
+}
+
+// A member that every stop has, as write_place writes it after another
+// member, cut into what is the same for every stop: the separator and the
+// text up to the stop's numbers in the pointer ("/sections/"), the rest of
+// the pointer up to the offset's digits, and everything after them.
+struct stop_member_text {
+    std::string head;
+    std::string middle;
+    std::string tail;
+    const catalogue_entry* entry;
+    bool voice; // a voice entry; else a per-stop entry
+};
+
+stop_member_text cut_member(bool pretty, member_place m, const catalogue_entry* e, bool voice) {
+    // Written between two nulls, at the depth of the document's members,
+    // with an offset that nothing else in the member spells.
+    constexpr std::size_t mark = 999999999;
+    m.offset = mark;
+    writer t(pretty);
+    t.begin_object();
+    t.key("members");
+    t.begin_array();
+    t.null();
+    write_place(t, m);
+    t.null();
+    t.end_array();
+    t.end_object();
+    const document d = t.take();
+    const std::string_view text = d.view();
+    const std::size_t first = text.find("null") + 4;
+    const std::size_t last = text.rfind("null");
+    const std::size_t separator = text.find('{', first) - first;
+    // The separator, the member, the separator.
+    const std::string_view member = text.substr(first, last - separator - first);
+    const std::string_view stop = "/sections/0/stops/0";
+    const std::size_t at_stop = member.find(stop);
+    const std::string mark_text = std::to_string(mark);
+    const std::size_t at_offset = member.find(mark_text);
+    const std::size_t numbers = std::string_view("/sections/").size();
+    return {std::string(member.substr(0, at_stop + numbers)),
+            std::string(member.substr(at_stop + stop.size(), at_offset - at_stop - stop.size())),
+            std::string(member.substr(at_offset + mark_text.size())), e, voice};
+}
+
 } // namespace
 
 void write_layout(writer& w) {
@@ -211,38 +304,36 @@ void write_layout(writer& w) {
             write_place(w, entry_place("/globals/", e));
         }
     }
+    // The members of every stop: each made once for stop (0, 0) and cut
+    // where a stop's numbers and its offset go; what lies between the
+    // offset of one member and the numbers of the next is copied at once.
+    std::vector<stop_member_text> texts;
+    for (const catalogue_entry& e : L::voice_entries) {
+        texts.push_back(cut_member(w.indented(), voice_place(e, 0, 0), &e, true));
+    }
+    for (const catalogue_entry& e : L::global_entries) {
+        if (e.region == entry_region::per_stop) {
+            texts.push_back(cut_member(w.indented(), panning_place(e, 0, 0), &e, false));
+        }
+    }
+    for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        texts[i].head = texts[i - 1].tail + texts[i].head;
+    }
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
-            const std::string stop =
-                "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
-            for (const catalogue_entry& e : L::voice_entries) {
-                member_place m{.pointer = stop + "/voice/" + e.name,
-                               .offset = voice_element_offset(e, k, s),
-                               .type = kind_type(e),
-                               .element_size = e.element_size,
-                               .entry = &e,
-                               .view = view_word(e.view)};
-                if (e.kind == entry_kind::unused || e.element_count() != 1) {
-                    m.shape = {e.rows};
-                    m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
-                }
-                write_place(w, m);
+            const std::string numbers =
+                std::to_string(k) + "/stops/" + std::to_string(s); // "1/stops/4"
+            for (const stop_member_text& t : texts) {
+                const std::size_t offset = t.voice ? voice_element_offset(*t.entry, k, s)
+                                                   : per_stop_element_offset(*t.entry, 0, k, s);
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+                w.written(t.head);
+                w.written(numbers);
+                w.written(t.middle);
+                w.written(std::string_view(digits, static_cast<std::size_t>(end - digits)));
             }
-            for (const catalogue_entry& e : L::global_entries) {
-                if (e.region != entry_region::per_stop) {
-                    continue;
-                }
-                member_place m{.pointer = stop + "/panning/" + e.name,
-                               .offset = per_stop_element_offset(e, 0, k, s),
-                               .type = L::facts_of(e.type).name,
-                               .element_size = e.element_size,
-                               .entry = &e};
-                if (e.cols != 1) {
-                    m.shape = {e.rows};
-                    m.strides = {e.row_stride};
-                }
-                write_place(w, m);
-            }
+            w.written(texts.back().tail);
         }
     }
     w.end_array();
@@ -253,145 +344,44 @@ void write_layout(writer& w) {
 
 namespace {
 
-// An object schema in the making: its properties, then its required list
-// and no other properties.
-struct object_schema {
-    std::vector<std::string> keys;
-};
+namespace S = schema;
+using S::body;
 
-void description(writer& w, std::string_view text) {
-    w.key("description");
-    w.string(text);
+// A member of an object schema whose value has no body.
+void leaf_member(S::schema_writer& sw, std::string_view key, const S::head& h) {
+    S::property(sw, key);
+    S::leaf(sw, h);
 }
-// A derived member is marked readOnly.
-void read_only(writer& w, bool derived) {
-    if (derived) {
-        w.key("readOnly");
-        w.boolean(true);
-    }
+// A member of an object schema of one type (derived unless said).
+void typed_member(S::schema_writer& sw, unsigned types, const member_name& m, bool derived = true) {
+    leaf_member(sw, m.key, S::typed(types, m.description, derived));
 }
-// What every schema of one type says first.
-void typed(writer& w, const char* type, std::string_view text, bool derived) {
-    w.key("type");
-    w.identifier_string(type);
-    description(w, text);
-    read_only(w, derived);
+void integer_member(S::schema_writer& sw, const member_name& m, std::int64_t lo, std::int64_t hi) {
+    leaf_member(sw, m.key, S::integer(lo, hi, m.description, true));
 }
-
-// The members of an object schema after its opening brace: its type, then
-// no other properties than the ones written up to end_object.
-void object_properties(writer& w, object_schema& o, std::string_view text, bool derived) {
-    o.keys.clear();
-    typed(w, "object", text, derived);
-    w.key("additionalProperties");
-    w.boolean(false);
-    w.key("properties");
-    w.begin_object();
+void null_schema(S::schema_writer& sw, std::string_view text) {
+    S::leaf(sw, S::typed(S::t_null, text, false));
 }
-void begin_object(writer& w, object_schema& o, std::string_view text, bool derived) {
-    w.begin_object();
-    object_properties(w, o, text, derived);
+// An array of lo to hi bytes.
+void bytes_schema(S::schema_writer& sw, std::size_t lo, std::size_t hi, std::string_view text,
+                  bool derived) {
+    const S::head a =
+        S::array_of(static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi), text, derived);
+    S::begin(sw, a, body::array);
+    S::leaf(sw, S::integer(0, 255, "A byte.", derived));
+    S::end(sw, a, body::array);
 }
-void property(writer& w, object_schema& o, std::string_view key) {
-    o.keys.emplace_back(key);
-    w.key(key);
+void bytes_schema(S::schema_writer& sw, std::size_t n, std::string_view text, bool derived) {
+    bytes_schema(sw, n, n, text, derived);
 }
-void property(writer& w, object_schema& o, const member_name& m) {
-    property(w, o, m.key);
-}
-void end_object(writer& w, const object_schema& o) {
-    w.end_object();
-    w.key("required");
-    w.begin_array();
-    for (const std::string& k : o.keys) {
-        w.string(k);
-    }
-    w.end_array();
-    w.end_object();
-}
-
-// A scalar schema: type (one or two), an optional range, its description.
-void scalar(writer& w, const char* type, std::string_view text, bool derived,
-            const char* or_null = nullptr) {
-    w.begin_object();
-    w.key("type");
-    if (or_null != nullptr) {
-        w.begin_array();
-        w.identifier_string(type);
-        w.identifier_string(or_null);
-        w.end_array();
-    } else {
-        w.identifier_string(type);
-    }
-    description(w, text);
-    read_only(w, derived);
-    w.end_object();
-}
-// A member of an object schema whose value is a scalar.
-void scalar_member(writer& w, object_schema& o, const char* type, const member_name& m,
-                   bool derived = true, const char* or_null = nullptr) {
-    property(w, o, m);
-    scalar(w, type, m.description, derived, or_null);
-}
-void integer(writer& w, std::int64_t lo, std::int64_t hi, std::string_view text, bool derived) {
-    w.begin_object();
-    w.key("type");
-    w.identifier_string("integer");
-    w.key("minimum");
-    w.number(lo);
-    w.key("maximum");
-    w.number(hi);
-    description(w, text);
-    read_only(w, derived);
-    w.end_object();
-}
-void null_schema(writer& w, std::string_view text) {
-    w.begin_object();
-    typed(w, "null", text, false);
-    w.end_object();
-}
-
-// The opening of a choice, "oneOf" of schemas or "enum" of values, which
-// the caller writes before end_choice.
-template <std::size_t N> void begin_choice(writer& w, const char (&keyword)[N]) {
-    w.begin_object();
-    w.key(keyword);
-    w.begin_array();
-}
-void end_choice(writer& w, std::string_view text, bool derived) {
-    w.end_array();
-    description(w, text);
-    read_only(w, derived);
-    w.end_object();
-}
-
-// The opening of an array schema of lo to hi items (exactly n); the caller
-// writes the items' schema and closes with end_array.
-void begin_array(writer& w, std::size_t lo, std::size_t hi, std::string_view text, bool derived) {
-    w.begin_object();
-    typed(w, "array", text, derived);
-    w.key("minItems");
-    w.number(static_cast<std::int64_t>(lo));
-    w.key("maxItems");
-    w.number(static_cast<std::int64_t>(hi));
-    w.key("items");
-}
-void begin_array(writer& w, std::size_t n, std::string_view text, bool derived) {
-    begin_array(w, n, n, text, derived);
-}
-void end_array(writer& w) {
-    w.end_object();
-}
-// An array of any length of items the caller writes.
-void begin_list(writer& w, std::string_view text, bool derived) {
-    w.begin_object();
-    typed(w, "array", text, derived);
-    w.key("items");
-}
-void bytes_schema(writer& w, std::size_t n, std::string_view text, bool derived) {
-    begin_array(w, n, text, derived);
-    integer(w, 0, 255, "A byte.", derived);
-    end_array(w);
+// "oneOf" null, or the bytes after a text's zero or after the model.
+void bytes_or_null(S::schema_writer& sw, std::string_view none, std::size_t lo, std::size_t hi,
+                   std::string_view text, const member_name& m) {
+    const S::head c = S::typed(0, m.description, false);
+    S::begin(sw, c, body::one_of);
+    null_schema(sw, none);
+    bytes_schema(sw, lo, hi, text, false);
+    S::end(sw, c, body::one_of);
 }
 
 // What an entry's description says: its type, shape, offset, unit, table.
@@ -421,440 +411,427 @@ std::string entry_text(const catalogue_entry& e, const char* where) {
 
 // One element of a value entry: a number in its type's range, or for a
 // labelled entry {"value", "label"} with the table's labels.
-void element_schema(writer& w, const catalogue_entry& e, std::string_view text) {
+void element_schema(S::schema_writer& sw, const catalogue_entry& e, std::string_view text) {
     const L::value_type_facts& type = L::facts_of(e.type);
     if (e.labels == nullptr) {
-        integer(w, type.least, type.greatest, text, false);
+        S::leaf(sw, S::integer(type.least, type.greatest, text, false));
         return;
     }
-    object_schema o;
-    begin_object(w, o, text, false);
-    property(w, o, N::value);
-    integer(w, type.least, type.greatest, N::value.description, false);
-    property(w, o, N::label);
-    begin_choice(w, "enum");
+    const S::head o = S::typed(S::t_object, text, false);
+    S::begin(sw, o, body::object);
+    leaf_member(sw, N::value.key,
+                S::integer(type.least, type.greatest, N::value.description, false));
+    S::property(sw, N::label.key);
+    const S::head labels = S::typed(0, N::label.description, true);
+    S::begin(sw, labels, body::enum_of);
     for (int i = 0; i < e.labels->count; ++i) {
-        w.string(e.labels->entries[i].text);
+        sw.w.string(e.labels->entries[i].text);
     }
-    w.null();
-    end_choice(w, N::label.description, true);
-    end_object(w, o);
+    sw.w.null();
+    S::end(sw, labels, body::enum_of);
+    S::end(sw, o, body::object);
 }
 // An array schema of n elements of an entry.
-void elements_schema(writer& w, const catalogue_entry& e, std::size_t n, std::string_view text,
-                     bool derived, std::string_view element_text) {
-    begin_array(w, n, text, derived);
-    element_schema(w, e, element_text);
-    end_array(w);
+void elements_schema(S::schema_writer& sw, const catalogue_entry& e, std::size_t n,
+                     std::string_view text, bool derived, std::string_view element_text) {
+    const S::head a =
+        S::array_of(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n), text, derived);
+    S::begin(sw, a, body::array);
+    element_schema(sw, e, element_text);
+    S::end(sw, a, body::array);
 }
 std::string element_text(const catalogue_entry& e) {
     return std::string("An element of ") + e.name + ".";
 }
 
-void text_schema(writer& w, const catalogue_entry& e, const std::string& text) {
-    object_schema o;
-    begin_object(w, o, text, false);
-    scalar_member(w, o, "string", N::text, false);
-    property(w, o, N::after_zero);
-    begin_choice(w, "oneOf");
-    null_schema(w, "Every byte after the first zero is zero.");
-    begin_array(w, 1, e.rows - 1, "The bytes after the first zero.", false);
-    integer(w, 0, 255, "A byte.", false);
-    end_array(w);
-    end_choice(w, N::after_zero.description, false);
-    property(w, o, N::bytes);
-    bytes_schema(w, e.rows, N::bytes.description, true);
-    end_object(w, o);
+void text_schema(S::schema_writer& sw, const catalogue_entry& e, const std::string& text) {
+    const S::head o = S::typed(S::t_object, text, false);
+    S::begin(sw, o, body::object);
+    typed_member(sw, S::t_string, N::text, false);
+    S::property(sw, N::after_zero.key);
+    bytes_or_null(sw, "Every byte after the first zero is zero.", 1, e.rows - 1,
+                  "The bytes after the first zero.", N::after_zero);
+    S::property(sw, N::bytes.key);
+    bytes_schema(sw, e.rows, N::bytes.description, true);
+    S::end(sw, o, body::object);
 }
 
 // A header, global or voice entry as the export writes it.
-void entry_schema(writer& w, const catalogue_entry& e, const char* where, bool derived = false) {
+void entry_schema(S::schema_writer& sw, const catalogue_entry& e, const char* where,
+                  bool derived = false) {
     const std::string text = entry_text(e, where);
     if (e.kind == entry_kind::text) {
-        text_schema(w, e, text);
+        text_schema(sw, e, text);
         return;
     }
     if (e.kind == entry_kind::unused) {
-        bytes_schema(w, e.rows, text, derived);
+        bytes_schema(sw, e.rows, text, derived);
         return;
     }
     const std::size_t rows = e.region == entry_region::voice ? e.element_count() : e.rows;
     const std::size_t cols = e.region == entry_region::voice ? 1 : e.cols;
     if (rows == 1 && cols == 1) {
-        element_schema(w, e, text);
+        element_schema(sw, e, text);
     } else if (cols == 1) {
-        elements_schema(w, e, rows, text, derived, element_text(e));
+        elements_schema(sw, e, rows, text, derived, element_text(e));
     } else {
-        begin_array(w, rows, text, derived);
-        elements_schema(w, e, cols, "A row of " + std::string(e.name) + ".", derived,
+        const S::head a = S::array_of(static_cast<std::int64_t>(rows),
+                                      static_cast<std::int64_t>(rows), text, derived);
+        S::begin(sw, a, body::array);
+        elements_schema(sw, e, cols, "A row of " + std::string(e.name) + ".", derived,
                         element_text(e));
-        end_array(w);
+        S::end(sw, a, body::array);
     }
 }
 
-void header_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, N::header.description, false);
+void header_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, N::header.description, false);
+    S::begin(sw, o, body::object);
     for (const catalogue_entry& e : L::header_entries) {
-        property(w, o, e.name);
+        S::property(sw, e.name);
         const bool scope_bytes = e.offset == L::scope_bits.offset;
-        entry_schema(w, e, "offset ", scope_bytes);
+        entry_schema(sw, e, "offset ", scope_bytes);
     }
-    property(w, o, N::header_version);
-    integer(w, 0, 0xFFFFFF, N::header_version.description, true);
-    property(w, o, N::scope);
-    object_schema flags;
-    begin_object(w, flags, N::scope.description, false);
+    leaf_member(sw, N::header_version.key,
+                S::integer(0, 0xFFFFFF, N::header_version.description, true));
+    S::property(sw, N::scope.key);
+    const S::head flags = S::typed(S::t_object, N::scope.description, false);
+    S::begin(sw, flags, body::object);
     for (const scope_flag& f : scope_flags) {
-        property(w, flags, f.name);
-        scalar(w, "boolean",
-               "Bit " + std::to_string(f.bit) + " of scope byte " + std::to_string(f.byte) + ".",
-               false);
+        const std::string text =
+            "Bit " + std::to_string(f.bit) + " of scope byte " + std::to_string(f.byte) + ".";
+        leaf_member(sw, f.name, S::typed(S::t_boolean, text, false));
     }
-    end_object(w, flags);
-    property(w, o, N::scope_unnamed_bits);
-    bytes_schema(w, L::scope_bits.rows, N::scope_unnamed_bits.description, false);
-    end_object(w, o);
+    S::end(sw, flags, body::object);
+    S::property(sw, N::scope_unnamed_bits.key);
+    bytes_schema(sw, L::scope_bits.rows, N::scope_unnamed_bits.description, false);
+    S::end(sw, o, body::object);
 }
 
-void globals_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, N::globals.description, false);
+void globals_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, N::globals.description, false);
+    S::begin(sw, o, body::object);
     for (const catalogue_entry& e : L::global_entries) {
         if (e.region == entry_region::per_stop) {
             continue;
         }
-        property(w, o, e.name);
-        entry_schema(w, e, "offset ");
+        S::property(sw, e.name);
+        entry_schema(sw, e, "offset ");
     }
-    end_object(w, o);
+    S::end(sw, o, body::object);
 }
 
-// The per-keyboard view of the global arrays of `count` rows.
-void per_keyboard_schema(writer& w, std::size_t count, const member_name& m) {
-    object_schema o;
-    begin_object(w, o, m.description, true);
+// The per-keyboard view of the global arrays whose indices naming names.
+void per_keyboard_schema(S::schema_writer& sw, indices naming, const member_name& m) {
+    const S::head o = S::typed(S::t_object, m.description, true);
+    S::begin(sw, o, body::object);
     for (const catalogue_entry& e : L::global_entries) {
-        if (!per_keyboard_entry(e, count)) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
-        property(w, o, e.name);
+        S::property(sw, e.name);
         const std::string text = std::string("Element k of globals/") + e.name + ".";
         if (e.cols == 1) {
-            element_schema(w, e, text);
+            element_schema(sw, e, text);
         } else {
-            elements_schema(w, e, e.cols, text, true, element_text(e));
+            elements_schema(sw, e, e.cols, text, true, element_text(e));
         }
     }
-    end_object(w, o);
+    S::end(sw, o, body::object);
 }
 
-void voice_schema(writer& w, voice_view view) {
-    object_schema o;
-    begin_object(w, o, std::string(N::voice.description) + " The " + view_word(view) + " reading.",
-                 false);
+void voice_schema(S::schema_writer& sw, voice_view view) {
+    const std::string text =
+        std::string(N::voice.description) + " The " + view_word(view) + " reading.";
+    const S::head o = S::typed(S::t_object, text, false);
+    S::begin(sw, o, body::object);
     for (const catalogue_entry& e : L::voice_entries) {
         if (in_view(e, view)) {
-            property(w, o, e.name);
-            entry_schema(w, e, "record offset ");
+            S::property(sw, e.name);
+            entry_schema(sw, e, "record offset ");
         }
     }
-    end_object(w, o);
+    S::end(sw, o, body::object);
 }
 
-void panning_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, N::panning.description, false);
+void panning_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, N::panning.description, false);
+    S::begin(sw, o, body::object);
     for (const catalogue_entry& e : L::global_entries) {
         if (e.region != entry_region::per_stop) {
             continue;
         }
-        property(w, o, e.name);
+        S::property(sw, e.name);
         const std::string text = entry_text(e, "offset ") + " The stop's element.";
         if (e.cols == 1) {
-            element_schema(w, e, text);
+            element_schema(sw, e, text);
         } else {
-            elements_schema(w, e, e.rows, text, false,
+            elements_schema(sw, e, e.rows, text, false,
                             "The stop's element on one external output.");
         }
     }
-    end_object(w, o);
+    S::end(sw, o, body::object);
 }
 
-void decoded_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, N::decoded.description, true);
-    property(w, o, N::program_numbers);
-    begin_array(w, 2, N::program_numbers.description, true);
-    integer(w, 0, 127, "A program number.", true);
-    end_array(w);
+void decoded_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, N::decoded.description, true);
+    S::begin(sw, o, body::object);
+    S::property(sw, N::program_numbers.key);
+    const S::head programs = S::array_of(2, 2, N::program_numbers.description, true);
+    S::begin(sw, programs, body::array);
+    S::leaf(sw, S::integer(0, 127, "A program number.", true));
+    S::end(sw, programs, body::array);
     for (const member_name* m :
          {&N::note_range_from, &N::note_range_to, &N::swl_range_from, &N::swl_range_to}) {
-        property(w, o, *m);
-        integer(w, -128 + 0, 127 + 30, m->description, true);
+        integer_member(sw, *m, -128 + 0, 127 + 30);
     }
-    end_object(w, o);
+    S::end(sw, o, body::object);
 }
 
-void integer_member(writer& w, object_schema& o, const member_name& m, std::int64_t lo,
-                    std::int64_t hi) {
-    property(w, o, m);
-    integer(w, lo, hi, m.description, true);
-}
-
-void alternative_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, "An alternative voice.", true);
-    scalar_member(w, o, "string", N::short_name);
-    scalar_member(w, o, "string", N::file_name);
-    integer_member(w, o, N::timbre_id, 0, UINT32_MAX);
-    integer_member(w, o, N::timbre_class, 0, 255);
-    property(w, o, N::file_state);
-    begin_choice(w, "enum");
-    for (const file_state_word& state : file_state_words) {
-        w.identifier_string(state.word);
+// An enum of words, and null if said.
+template <typename List, typename Word>
+void words_member(S::schema_writer& sw, const member_name& m, const List& list, Word word,
+                  bool or_null) {
+    S::property(sw, m.key);
+    const S::head h = S::typed(0, m.description, true);
+    S::begin(sw, h, body::enum_of);
+    for (const auto& item : list) {
+        sw.w.identifier_string(word(item));
     }
-    w.null();
-    end_choice(w, N::file_state.description, true);
-    integer_member(w, o, N::timbre_type, 0, 255);
-    property(w, o, N::timbre_info);
-    bytes_schema(w, 12, N::timbre_info.description, true);
-    integer_member(w, o, N::param_20, 0, 255);
-    integer_member(w, o, N::param_28_class, 0, 255);
-    property(w, o, N::type2_data);
-    bytes_schema(w, 72, N::type2_data.description, true);
-    end_object(w, o);
+    if (or_null) {
+        sw.w.null();
+    }
+    S::end(sw, h, body::enum_of);
 }
 
-void stop_map_schema(writer& w) {
-    begin_choice(w, "oneOf");
-    null_schema(w, "A slot the map does not name, or no map.");
-    object_schema o;
-    begin_object(w, o, "The map's stop.", true);
-    scalar_member(w, o, "string", N::short_name);
-    scalar_member(w, o, "string", N::long_name);
-    scalar_member(w, o, "string", N::tag_char);
+void alternative_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, "An alternative voice.", true);
+    S::begin(sw, o, body::object);
+    typed_member(sw, S::t_string, N::short_name);
+    typed_member(sw, S::t_string, N::file_name);
+    integer_member(sw, N::timbre_id, 0, UINT32_MAX);
+    integer_member(sw, N::timbre_class, 0, 255);
+    words_member(
+        sw, N::file_state, file_state_words, [](const file_state_word& s) { return s.word; }, true);
+    integer_member(sw, N::timbre_type, 0, 255);
+    S::property(sw, N::timbre_info.key);
+    bytes_schema(sw, 12, N::timbre_info.description, true);
+    integer_member(sw, N::param_20, 0, 255);
+    integer_member(sw, N::param_28_class, 0, 255);
+    S::property(sw, N::type2_data.key);
+    bytes_schema(sw, 72, N::type2_data.description, true);
+    S::end(sw, o, body::object);
+}
+
+void stop_map_schema(S::schema_writer& sw) {
+    const S::head c = S::typed(0, N::stop_map.description, true);
+    S::begin(sw, c, body::one_of);
+    null_schema(sw, "A slot the map does not name, or no map.");
+    const S::head o = S::typed(S::t_object, "The map's stop.", true);
+    S::begin(sw, o, body::object);
+    typed_member(sw, S::t_string, N::short_name);
+    typed_member(sw, S::t_string, N::long_name);
+    typed_member(sw, S::t_string, N::tag_char);
     for (const stop_byte& b : stop_bytes_before_word) {
-        integer_member(w, o, *b.name, 0, 255);
+        integer_member(sw, *b.name, 0, 255);
     }
-    integer_member(w, o, N::hex_word, 0, UINT32_MAX);
+    integer_member(sw, N::hex_word, 0, UINT32_MAX);
     for (const stop_byte& b : stop_bytes_after_word) {
-        integer_member(w, o, *b.name, 0, 255);
+        integer_member(sw, *b.name, 0, 255);
     }
-    property(w, o, N::alternatives);
-    begin_list(w, N::alternatives.description, true);
-    alternative_schema(w);
-    end_array(w);
-    end_object(w, o);
-    end_choice(w, N::stop_map.description, true);
+    S::property(sw, N::alternatives.key);
+    const S::head list = S::typed(S::t_array, N::alternatives.description, true);
+    S::begin(sw, list, body::array);
+    alternative_schema(sw);
+    S::end(sw, list, body::array);
+    S::end(sw, o, body::object);
+    S::end(sw, c, body::one_of);
 }
 
-void stop_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, "A stop.", false);
-    integer_member(w, o, N::index, 0, 31);
-    integer_member(w, o, N::number, 1, 32);
-    property(w, o, N::voice_class);
-    begin_choice(w, "enum");
-    for (const voice_class c : {voice_class::empty, voice_class::pm, voice_class::single,
-                                voice_class::layer, voice_class::split}) {
-        w.identifier_string(voice_class_key(c));
-    }
-    end_choice(w, N::voice_class.description, true);
-    property(w, o, N::view);
-    begin_choice(w, "enum");
+void stop_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, "A stop.", false);
+    S::begin(sw, o, body::object);
+    integer_member(sw, N::index, 0, 31);
+    integer_member(sw, N::number, 1, 32);
+    const voice_class classes[] = {voice_class::empty, voice_class::pm, voice_class::single,
+                                   voice_class::layer, voice_class::split};
+    words_member(sw, N::voice_class, classes, voice_class_key, false);
+    words_member(sw, N::view, stop_views, view_word, false);
+    S::property(sw, N::voice.key);
+    const S::head voices = S::typed(0, N::voice.description, false);
+    S::begin(sw, voices, body::one_of);
     for (const voice_view v : stop_views) {
-        w.identifier_string(view_word(v));
+        voice_schema(sw, v);
     }
-    end_choice(w, N::view.description, true);
-    property(w, o, N::voice);
-    begin_choice(w, "oneOf");
-    for (const voice_view v : stop_views) {
-        voice_schema(w, v);
-    }
-    end_choice(w, N::voice.description, false);
-    property(w, o, N::decoded);
-    decoded_schema(w);
-    property(w, o, N::panning);
-    panning_schema(w);
-    property(w, o, N::record_bytes);
-    bytes_schema(w, L::voice_record_size, N::record_bytes.description, true);
-    property(w, o, N::stop_map);
-    stop_map_schema(w);
-    end_object(w, o);
+    S::end(sw, voices, body::one_of);
+    S::property(sw, N::decoded.key);
+    decoded_schema(sw);
+    S::property(sw, N::panning.key);
+    panning_schema(sw);
+    S::property(sw, N::record_bytes.key);
+    bytes_schema(sw, L::voice_record_size, N::record_bytes.description, true);
+    S::property(sw, N::stop_map.key);
+    stop_map_schema(sw);
+    S::end(sw, o, body::object);
 }
 
-void section_schema(writer& w) {
-    object_schema o;
-    begin_object(w, o, "A keyboard section.", false);
-    integer_member(w, o, N::index, 0, 7);
-    integer_member(w, o, N::number, 1, 8);
-    scalar_member(w, o, "string", N::name);
-    property(w, o, N::keyboard);
-    per_keyboard_schema(w, L::keyboard_count, N::keyboard);
-    property(w, o, N::physical_keyboard);
-    begin_choice(w, "oneOf");
-    null_schema(w, "Sections 6 and 7 have no physical keyboard.");
-    per_keyboard_schema(w, L::phys_keyboard_count, N::physical_keyboard);
-    end_choice(w, N::physical_keyboard.description, true);
-    property(w, o, N::stops);
-    begin_array(w, L::stops_per_keyboard, N::stops.description, false);
-    stop_schema(w);
-    end_array(w);
-    end_object(w, o);
+void section_schema(S::schema_writer& sw) {
+    const S::head o = S::typed(S::t_object, "A keyboard section.", false);
+    S::begin(sw, o, body::object);
+    integer_member(sw, N::index, 0, 7);
+    integer_member(sw, N::number, 1, 8);
+    typed_member(sw, S::t_string, N::name);
+    S::property(sw, N::keyboard.key);
+    per_keyboard_schema(sw, indices::section, N::keyboard);
+    S::property(sw, N::physical_keyboard.key);
+    const S::head c = S::typed(0, N::physical_keyboard.description, true);
+    S::begin(sw, c, body::one_of);
+    null_schema(sw, "Sections 6 and 7 have no physical keyboard.");
+    per_keyboard_schema(sw, indices::keyboard, N::physical_keyboard);
+    S::end(sw, c, body::one_of);
+    S::property(sw, N::stops.key);
+    const S::head stops =
+        S::array_of(L::stops_per_keyboard, L::stops_per_keyboard, N::stops.description, false);
+    S::begin(sw, stops, body::array);
+    stop_schema(sw);
+    S::end(sw, stops, body::array);
+    S::end(sw, o, body::object);
 }
 
-void map_schema(writer& w) {
-    begin_choice(w, "oneOf");
-    null_schema(w, "No timbre map was given.");
-    object_schema o;
-    begin_object(w, o, "The timbre map as read.", true);
-    integer_member(w, o, N::sections_read, 0, 8);
-    property(w, o, N::section_names);
-    begin_list(w, N::section_names.description, true);
-    scalar(w, "string", "A section name.", true);
-    end_array(w);
-    property(w, o, N::stop_counts);
-    begin_list(w, N::stop_counts.description, true);
-    integer(w, 0, UINT32_MAX, "A stop count.", true);
-    end_array(w);
-    integer_member(w, o, N::next_orch_slot, 0, 255);
-    property(w, o, N::messages);
-    begin_list(w, N::messages.description, true);
-    object_schema m;
-    begin_object(w, m, "A message.", true);
-    integer_member(w, m, N::line, 0, INT32_MAX);
-    scalar_member(w, m, "boolean", N::error);
-    scalar_member(w, m, "string", N::message_text);
-    end_object(w, m);
-    end_array(w);
-    end_object(w, o);
-    end_choice(w, "The timbre map, or null.", true);
+// A derived list of any length of one leaf.
+void list_member(S::schema_writer& sw, const member_name& m, const S::head& item) {
+    S::property(sw, m.key);
+    const S::head list = S::typed(S::t_array, m.description, true);
+    S::begin(sw, list, body::array);
+    S::leaf(sw, item);
+    S::end(sw, list, body::array);
 }
 
-void problems_schema(writer& w) {
-    begin_list(w, N::problems.description, true);
-    object_schema o;
-    begin_object(w, o, "A problem.", true);
-    scalar_member(w, o, "string", N::path);
-    scalar_member(w, o, "integer", N::problem_value, true, "null");
-    scalar_member(w, o, "string", N::reason);
-    end_object(w, o);
-    end_array(w);
+void map_schema(S::schema_writer& sw) {
+    const S::head c = S::typed(0, "The timbre map, or null.", true);
+    S::begin(sw, c, body::one_of);
+    null_schema(sw, "No timbre map was given.");
+    const S::head o = S::typed(S::t_object, "The timbre map as read.", true);
+    S::begin(sw, o, body::object);
+    integer_member(sw, N::sections_read, 0, 8);
+    list_member(sw, N::section_names, S::typed(S::t_string, "A section name.", true));
+    list_member(sw, N::stop_counts, S::integer(0, UINT32_MAX, "A stop count.", true));
+    integer_member(sw, N::next_orch_slot, 0, 255);
+    S::property(sw, N::messages.key);
+    const S::head list = S::typed(S::t_array, N::messages.description, true);
+    S::begin(sw, list, body::array);
+    const S::head m = S::typed(S::t_object, "A message.", true);
+    S::begin(sw, m, body::object);
+    integer_member(sw, N::line, 0, INT32_MAX);
+    typed_member(sw, S::t_boolean, N::error);
+    typed_member(sw, S::t_string, N::message_text);
+    S::end(sw, m, body::object);
+    S::end(sw, list, body::array);
+    S::end(sw, o, body::object);
+    S::end(sw, c, body::one_of);
+}
+
+void problems_schema(S::schema_writer& sw) {
+    const S::head list = S::typed(S::t_array, N::problems.description, true);
+    S::begin(sw, list, body::array);
+    const S::head o = S::typed(S::t_object, "A problem.", true);
+    S::begin(sw, o, body::object);
+    typed_member(sw, S::t_string, N::path);
+    typed_member(sw, S::t_integer | S::t_null, N::problem_value);
+    typed_member(sw, S::t_string, N::reason);
+    S::end(sw, o, body::object);
+    S::end(sw, list, body::array);
 }
 
 // The provenance members, of a whole document and of a selected one alike.
-void provenance_schema(writer& w, object_schema& top) {
-    property(w, top, N::format);
-    w.begin_object();
-    w.key("const");
-    w.number(format_number);
-    description(w, N::format.description);
-    read_only(w, true);
-    w.end_object();
-    scalar_member(w, top, "string", N::program);
-    scalar_member(w, top, "string", N::version);
-    property(w, top, N::model);
-    object_schema model;
-    begin_object(w, model, N::model.description, true);
-    scalar_member(w, model, "string", N::file);
-    integer_member(w, model, N::size, static_cast<std::int64_t>(model_size), INT64_MAX);
-    property(w, model, N::sha256);
-    w.begin_object();
-    w.key("type");
-    w.identifier_string("string");
-    w.key("pattern");
-    w.string("^[0-9a-f]{64}$");
-    description(w, N::sha256.description);
-    read_only(w, true);
-    w.end_object();
-    integer_member(w, model, N::bytes_after_model, 0, INT64_MAX);
-    property(w, model, N::after_model);
-    begin_choice(w, "oneOf");
-    null_schema(w, "The document does not carry the bytes after the model.");
-    begin_array(w, 0, model_tail_limit, "The bytes after the model.", false);
-    integer(w, 0, 255, "A byte.", false);
-    end_array(w);
-    end_choice(w, N::after_model.description, false);
-    end_object(w, model);
+void provenance_schema(S::schema_writer& sw) {
+    leaf_member(
+        sw, N::format.key,
+        {.description = N::format.description, .read_only = true, .const_number = format_number});
+    typed_member(sw, S::t_string, N::program);
+    typed_member(sw, S::t_string, N::version);
+    S::property(sw, N::model.key);
+    const S::head model = S::typed(S::t_object, N::model.description, true);
+    S::begin(sw, model, body::object);
+    typed_member(sw, S::t_string, N::file);
+    integer_member(sw, N::size, static_cast<std::int64_t>(model_size), INT64_MAX);
+    leaf_member(sw, N::sha256.key,
+                {.types = S::t_string,
+                 .description = N::sha256.description,
+                 .read_only = true,
+                 .pattern = "^[0-9a-f]{64}$"});
+    integer_member(sw, N::bytes_after_model, 0, INT64_MAX);
+    S::property(sw, N::after_model.key);
+    bytes_or_null(sw, "The document does not carry the bytes after the model.", 0, model_tail_limit,
+                  "The bytes after the model.", N::after_model);
+    S::end(sw, model, body::object);
 }
 
 // A selected document: its provenance and its list of pointers, whatever
 // else it holds.
-void selection_schema(writer& w) {
-    w.begin_object();
-    typed(w, "object",
-          "A selected document (organdump-json --select): partial, it holds the provenance, "
-          "its selected list and the members at those pointers.",
-          true);
-    w.key("properties");
-    w.begin_object();
-    object_schema top;
-    provenance_schema(w, top);
-    property(w, top, N::selected);
-    begin_list(w, N::selected.description, true);
-    scalar(w, "string", "A JSON pointer given to --select.", true);
-    w.key("minItems");
-    w.number(1);
-    w.end_object();
-    w.end_object();
-    w.key("required");
-    w.begin_array();
-    for (const std::string& k : top.keys) {
-        w.string(k);
-    }
-    w.end_array();
-    w.end_object();
+void selection_schema(S::schema_writer& sw) {
+    const S::head o =
+        S::typed(S::t_object,
+                 "A selected document (organdump-json --select): partial, it holds the provenance, "
+                 "its selected list and the members at those pointers.",
+                 true);
+    S::begin(sw, o, body::open_object);
+    provenance_schema(sw);
+    S::property(sw, N::selected.key);
+    const S::head list = {.types = S::t_array,
+                          .description = N::selected.description,
+                          .read_only = true,
+                          .min_items = 1,
+                          .counts_after_items = true};
+    S::begin(sw, list, body::array);
+    S::leaf(sw, S::typed(S::t_string, "A JSON pointer given to --select.", true));
+    S::end(sw, list, body::array);
+    S::end(sw, o, body::open_object);
 }
 
 } // namespace
 
 void write_schema(writer& w) {
-    w.begin_object();
-    w.key("$schema");
-    w.string("https://json-schema.org/draft/2020-12/schema");
-    w.key("title");
-    w.string("organdump-json document, format 3");
-    w.key("description");
-    w.string("A whole document, or, marked by its selected member, a selected one.");
-    w.key("if");
-    w.begin_object();
-    w.key("required");
-    w.begin_array();
-    w.string(N::selected.key);
-    w.end_array();
-    w.end_object();
-    w.key("then");
-    selection_schema(w);
-    w.key("else");
-    w.begin_object();
-    object_schema top;
-    object_properties(w, top,
-                      "Everything an organ model file holds, as organdump-json writes it. Members "
-                      "marked readOnly are derived; the others, the source members, alone make "
-                      "the model's 56616 bytes (and after_model the bytes after them).",
-                      false);
-    provenance_schema(w, top);
-    property(w, top, N::files);
-    object_schema files;
-    begin_object(w, files, N::files.description, true);
-    scalar_member(w, files, "string", N::timbres_dir, true, "null");
-    scalar_member(w, files, "string", N::map_path, true, "null");
-    end_object(w, files);
-    property(w, top, N::header);
-    header_schema(w);
-    property(w, top, N::globals);
-    globals_schema(w);
-    property(w, top, N::sections);
-    begin_array(w, L::keyboard_count, N::sections.description, false);
-    section_schema(w);
-    end_array(w);
-    property(w, top, N::map_path);
-    map_schema(w);
-    property(w, top, N::problems);
-    problems_schema(w);
-    end_object(w, top);
-    w.end_object();
+    S::schema_writer sw{w, S::export_style};
+    S::begin_document(sw, {}, "organdump-json document, format 3");
+    const S::head root = {
+        .description = "A whole document, or, marked by its selected member, a selected one.",
+        .marker = N::selected.key};
+    S::begin_root(sw, root, body::if_then_else);
+    S::then_schema(sw);
+    selection_schema(sw);
+    S::else_schema(sw);
+    const S::head whole =
+        S::typed(S::t_object,
+                 "Everything an organ model file holds, as organdump-json writes it. Members "
+                 "marked readOnly are derived; the others, the source members, alone make "
+                 "the model's 56616 bytes (and after_model the bytes after them).",
+                 false);
+    S::begin(sw, whole, body::object);
+    provenance_schema(sw);
+    S::property(sw, N::files.key);
+    const S::head files = S::typed(S::t_object, N::files.description, true);
+    S::begin(sw, files, body::object);
+    typed_member(sw, S::t_string | S::t_null, N::timbres_dir);
+    typed_member(sw, S::t_string | S::t_null, N::map_path);
+    S::end(sw, files, body::object);
+    S::property(sw, N::header.key);
+    header_schema(sw);
+    S::property(sw, N::globals.key);
+    globals_schema(sw);
+    S::property(sw, N::sections.key);
+    const S::head sections =
+        S::array_of(L::keyboard_count, L::keyboard_count, N::sections.description, false);
+    S::begin(sw, sections, body::array);
+    section_schema(sw);
+    S::end(sw, sections, body::array);
+    S::property(sw, N::map_path.key);
+    map_schema(sw);
+    S::property(sw, N::problems.key);
+    problems_schema(sw);
+    S::end(sw, whole, body::object);
+    S::end_root(sw, root, body::if_then_else);
+    S::end_document(sw);
 }
 
 } // namespace organdump::json

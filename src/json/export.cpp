@@ -221,17 +221,17 @@ void globals(writer& w, const model_image& model) {
     w.end_object();
 }
 
-// Element k of every global array of `count` rows (per keyboard section:
-// 8, per physical keyboard: 6), under the array's name. Their problems are
+// Element k of every global array whose indices name keyboard sections (8)
+// or physical keyboards (6), as naming says, under the array's name. Their problems are
 // listed under globals only.
-void per_keyboard(writer& w, const model_image& model, std::size_t k, std::size_t count) {
+void per_keyboard(writer& w, const model_image& model, std::size_t k, indices naming) {
     if (left_out(w)) {
         return;
     }
     w.begin_object();
     for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
         const catalogue_entry& e = L::global_entries[i];
-        if (!per_keyboard_entry(e, count)) {
+        if (!per_keyboard_entry(e, naming)) {
             continue;
         }
         const entry_plan& p = plan.global[i];
@@ -406,10 +406,10 @@ void sections(writer& w, const export_input& in) {
         member(w, N::number, static_cast<std::int64_t>(k + 1));
         member(w, N::name, in.section_names[k]);
         key(w, N::keyboard);
-        per_keyboard(w, in.model, k, L::keyboard_count);
+        per_keyboard(w, in.model, k, indices::section);
         key(w, N::physical_keyboard);
         if (k < L::phys_keyboard_count) {
-            per_keyboard(w, in.model, k, L::phys_keyboard_count);
+            per_keyboard(w, in.model, k, indices::keyboard);
         } else {
             w.null();
         }

@@ -6,6 +6,7 @@
 // of a timbre file's state.
 #pragma once
 
+#include "model/catalogue.hpp"
 #include "model/layout.hpp"
 #include "timbre_map/stop_table.hpp"
 
@@ -155,12 +156,6 @@ inline constexpr member_name reason{"reason", "Why it is a problem, in words."};
 } // namespace names
 
 // What the export writes and the schema lists alike, in the document's order.
-
-// The global arrays with an element for each of `count` keyboard sections
-// (8) or physical keyboards (6): a section's keyboard or physical_keyboard.
-inline bool per_keyboard_entry(const catalogue_entry& e, std::size_t count) {
-    return e.kind == entry_kind::value && e.region == entry_region::global && e.rows == count;
-}
 
 // The readings of a stop's voice record (view), and the word of a view.
 inline constexpr voice_view stop_views[] = {voice_view::pm, voice_view::orchestra};

@@ -207,9 +207,13 @@ int run_all(int argc, char** argv, merge_state& state) {
             data = reinterpret_cast<const std::uint8_t*>(whole.data());
             size = whole.size();
         }
+        std::vector<std::string> notices;
         const std::string problem =
             to_stdout ? cli::write_standard_output(data, size)
-                      : cli::replace_file({to_ours ? o.ours : o.output, data, size, nullptr, true});
+                      : cli::write_file(to_ours ? o.ours : o.output, data, size, true, notices);
+        for (const std::string& notice : notices) {
+            cli::report(program, notice);
+        }
         if (!problem.empty()) {
             cli::report(program, problem);
             return exit_trouble;

@@ -49,7 +49,9 @@
 //
 // Properties: e.props is what the field's row declares a value to mean
 // beside its number (field_props.hpp); settings.hpp turns a value into its
-// meaning by them.
+// meaning by them. e.row_indices is what each index of the first dimension
+// names (a keyboard section, an external output...), as the row declares;
+// element_name (settings.hpp) gives the name.
 #pragma once
 
 #include "model/image.hpp"
@@ -66,6 +68,15 @@ using layout::entry_kind;
 using layout::entry_region;
 using layout::value_type;
 using layout::voice_view;
+
+// The global arrays whose indices name keyboard sections (naming
+// indices::section) or physical keyboards (indices::keyboard), as their
+// rows in fields.def say: the arrays that a section's keyboard and
+// physical_keyboard show, element k of each.
+constexpr bool per_keyboard_entry(const catalogue_entry& e, indices naming) {
+    return e.kind == entry_kind::value && e.region == entry_region::global &&
+           e.row_indices == naming;
+}
 
 // The view that a voice record's own voice_kind selects: PM for 0, the
 // orchestra reading for every other value (an empty voice included).

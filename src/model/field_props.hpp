@@ -33,6 +33,23 @@ struct field_props {
     bool hex = false;                 // program, number: the number shown in hexadecimal
 };
 
+// What each index of a field's first dimension names (the indices column
+// of fields.def), for every output that names an element: the report's
+// headings, organdump-diff's lines, the layout document. Each naming has
+// its number of indices (index_count, layout.hpp), which the field's rows
+// must be.
+enum class indices : std::uint8_t {
+    counted,     // nothing: the elements are counted from 0
+    section,     // keyboard section i (8): its name, PEDAL to EXTRA2 or the map's
+    keyboard,    // physical keyboard i (6), the keyboard of section i: its name
+    custom,      // custom temperament i + 1 (4): "CUSTOM 1" to "CUSTOM 4"
+    midi_filter, // a MIDI message kind (4): "CC", "PG", "SX", "RT"
+    reversible,  // reversible i (4): the reversible type i + 1 it sets, "FLUTE 32"
+    output,      // external output i + 1 (28): "EXT OUT #01" to "EXT OUT #28"
+    insert,      // the subwoofer "LSUB" (i 0), then external output i (29)
+    ext_output,  // a stop's panning on external output i + 1 (2): "EXT_PAN_1", "EXT_PAN_2"
+};
+
 // The property forms the catalogue's rows use.
 namespace props {
 

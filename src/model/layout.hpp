@@ -2,14 +2,15 @@
 //
 // Every byte of the image is declared once, in the field catalogue
 // (fields.def): each field by name, with its element type, its offset, its
-// shape and its label table, and each byte range that no field interprets as
-// a named unused range. From that one declaration this header makes the
-// field descriptors that the accessors of model.hpp take (none of them casts
-// the image to a struct), the run-time entry lists of the catalogue
-// (catalogue.hpp explains how to walk them), and the static_asserts at the
-// end, which prove that the lists are in file order, that every element lies
-// in its region, and that the entries cover every byte of the image exactly
-// once.
+// shape, its label table, its properties and what its indices name, and
+// each byte range that no field interprets as a named unused range. From
+// that one declaration this header makes the field descriptors that the
+// accessors of model.hpp take (none of them casts the image to a struct),
+// the run-time entry lists of the catalogue (catalogue.hpp explains how to
+// walk them), and the static_asserts at the end, which prove that the lists
+// are in file order, that every element lies in its region, that the
+// entries cover every byte of the image exactly once, and that a field's
+// named indices are as many as its rows.
 #pragma once
 
 #include "model/field_props.hpp"
@@ -114,13 +115,13 @@ enum : std::size_t { ORGANDUMP_VOICE_FIELDS(ORGANDUMP_NAME, ORGANDUMP_NAME) };
 
 #define ORGANDUMP_FIELD(name, T, at, labels, props)                                                \
     inline constexpr field<T> name{.offset = at, .id = ORGANDUMP_ID(name)};
-#define ORGANDUMP_ARRAY(name, T, n, at, labels, props)                                             \
+#define ORGANDUMP_ARRAY(name, T, n, at, labels, props, indices)                                    \
     inline constexpr field<T, n> name{.offset = at, .id = ORGANDUMP_ID(name)};
-#define ORGANDUMP_GRID(name, T, rows, cols, at, row_stride, col_stride, labels, props)             \
+#define ORGANDUMP_GRID(name, T, rows, cols, at, row_stride, col_stride, labels, props, indices)    \
     inline constexpr field<T, rows, cols> name{at, row_stride, col_stride, ORGANDUMP_ID(name)};
 #define ORGANDUMP_TEXT(name, width, at)                                                            \
     inline constexpr text_field name{at, width, ORGANDUMP_ID(name)};
-#define ORGANDUMP_STOPS(name, outputs, at, labels, props)                                          \
+#define ORGANDUMP_STOPS(name, outputs, at, labels, props, indices)                                 \
     inline constexpr per_stop_field<outputs> name{.offset = at, .id = ORGANDUMP_ID(name)};
 #define ORGANDUMP_UNUSED(name, at, size)                                                           \
     inline constexpr field<u8, size> name{.offset = at, .id = ORGANDUMP_ID(name)};
@@ -253,6 +254,9 @@ struct catalogue_entry {
     bool labelled;
     // What a value means beside its number, as the field's row declares it.
     field_props props;
+    // What each index of the first dimension names, as the row declares it
+    // (indices::counted for a field of one value, a text and bytes).
+    indices row_indices;
 
     constexpr std::size_t element_count() const { return rows * cols; }
     constexpr std::size_t element_offset(std::size_t i, std::size_t j = 0) const {
@@ -275,34 +279,36 @@ template <typename T, std::size_t N0, std::size_t N1>
 constexpr catalogue_entry entry_of(const char* name, entry_region region, voice_view view,
                                    entry_kind kind, const field<T, N0, N1>& f,
                                    const label_table* labels, bool labelled,
-                                   const field_props& props) {
-    return {name,     region,    view, kind, value_type_of<T>(), std::is_signed_v<T>,
-            f.offset, sizeof(T), N0,   N1,   f.row_stride,       f.col_stride,
-            labels,   labelled,  props};
+                                   const field_props& props, indices row_indices) {
+    return {name,     region,    view,  kind,       value_type_of<T>(), std::is_signed_v<T>,
+            f.offset, sizeof(T), N0,    N1,         f.row_stride,       f.col_stride,
+            labels,   labelled,  props, row_indices};
 }
 
 // A text field: its width bytes as rows of one.
 constexpr catalogue_entry entry_of(const char* name, entry_region region, const text_field& f) {
-    catalogue_entry e = entry_of(name, region, voice_view::none, entry_kind::text,
-                                 field<u8>{f.offset}, nullptr, false, props::none);
+    catalogue_entry e =
+        entry_of(name, region, voice_view::none, entry_kind::text, field<u8>{f.offset}, nullptr,
+                 false, props::none, indices::counted);
     e.rows = f.width;
     return e;
 }
 
-#define ORGANDUMP_FIELD(name, T, offset, labels, props)                                            \
+#define ORGANDUMP_ARRAY(name, T, n, offset, labels, props, indices)                                \
     entry_of(#name, region, voice_view::none, entry_kind::value, name, labels,                     \
-             names_table(labels), props),
-#define ORGANDUMP_ARRAY(name, T, n, offset, labels, props)                                         \
-    ORGANDUMP_FIELD(name, T, offset, labels, props)
-#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels, props)         \
-    ORGANDUMP_FIELD(name, T, offset, labels, props)
+             names_table(labels), props, indices),
+#define ORGANDUMP_FIELD(name, T, offset, labels, props)                                            \
+    ORGANDUMP_ARRAY(name, T, 1, offset, labels, props, indices::counted)
+#define ORGANDUMP_GRID(name, T, rows, cols, offset, row_stride, col_stride, labels, props,         \
+                       indices)                                                                    \
+    ORGANDUMP_ARRAY(name, T, rows, offset, labels, props, indices)
 #define ORGANDUMP_TEXT(name, width, offset) entry_of(#name, region, name),
-#define ORGANDUMP_STOPS(name, outputs, offset, labels, props)                                      \
+#define ORGANDUMP_STOPS(name, outputs, offset, labels, props, indices)                             \
     entry_of(#name, entry_region::per_stop, voice_view::none, entry_kind::value, name, labels,     \
-             names_table(labels), props),
+             names_table(labels), props, indices),
 #define ORGANDUMP_UNUSED(name, offset, size)                                                       \
     entry_of(#name, region, voice_view::none, entry_kind::unused, name, nullptr, false,            \
-             props::none),
+             props::none, indices::counted),
 
 namespace detail {
 template <std::size_t N>
@@ -325,10 +331,10 @@ constexpr catalogue_entry global_list[] = {
 };
 #define ORGANDUMP_VFIELD(name, view, T, n, offset, labels, props)                                  \
     entry_of(#name, entry_region::voice, voice_view::view, entry_kind::value, voice::name, labels, \
-             names_table(labels), props),
+             names_table(labels), props, indices::counted),
 #define ORGANDUMP_VUNUSED(name, view, offset, size)                                                \
     entry_of(#name, entry_region::voice, voice_view::view, entry_kind::unused, voice::name,        \
-             nullptr, false, props::none),
+             nullptr, false, props::none, indices::counted),
 constexpr catalogue_entry voice_list[] = {
     ORGANDUMP_VOICE_FIELDS(ORGANDUMP_VFIELD, ORGANDUMP_VUNUSED)};
 #undef ORGANDUMP_VFIELD
@@ -395,8 +401,45 @@ template <const auto& F> constexpr const field_props& props_of() {
     return entry_of<F>().props;
 }
 
+// How many indices a naming has: the rows of every field whose indices it
+// names (the proof below). The tables of the names (settings.cpp) hold as
+// many.
+constexpr std::size_t index_count(indices n) {
+    switch (n) {
+    case indices::counted:
+        return 0;
+    case indices::section:
+        return keyboard_count;
+    case indices::keyboard:
+        return phys_keyboard_count;
+    case indices::custom:
+    case indices::midi_filter:
+    case indices::reversible:
+        return 4;
+    case indices::output:
+        return 28;
+    case indices::insert:
+        return 29;
+    case indices::ext_output:
+        return 2;
+    }
+    return 0;
+}
+
 // ---- Proofs ---------------------------------------------------------------
 namespace proof {
+
+// Every field whose indices are named has as many rows as its naming has
+// names, and only a field of more than one row is named.
+template <std::size_t N> constexpr bool indices_fit(const std::array<catalogue_entry, N>& list) {
+    for (const catalogue_entry& e : list) {
+        if (e.row_indices != indices::counted &&
+            (e.kind != entry_kind::value || e.rows != index_count(e.row_indices))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Start offsets strictly increase and every entry has bytes and lies inside
 // [begin, end).
@@ -493,6 +536,10 @@ static_assert(proof::in_order_within(voice_entries, 0, voice_record_size, voice_
 static_assert(proof::covers_once(voice_entries, 0, voice_record_size, voice_view::pm));
 static_assert(proof::in_order_within(voice_entries, 0, voice_record_size, voice_view::orchestra));
 static_assert(proof::covers_once(voice_entries, 0, voice_record_size, voice_view::orchestra));
+
+// What the indices of each field name fits the field's rows.
+static_assert(proof::indices_fit(header_entries) && proof::indices_fit(global_entries) &&
+              proof::indices_fit(voice_entries));
 
 // The per-stop arrays fill their region exactly, between the internal
 // subwoofer compensation and the external-input routers.

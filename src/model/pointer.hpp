@@ -1,8 +1,10 @@
-// The one grammar of paths: a JSON pointer into organdump-json's document,
+// The grammar of paths: a JSON pointer into organdump-json's document,
 // naming the source member that holds an element of the model (its bytes,
 // or for the scope byte its bits). Every program that names a place in a
-// model for a reader or a script takes it from here: the export's problems,
-// organdump-diff --json, the page's data attributes.
+// model for a reader or a script writes it from here: the export's problems,
+// organdump-diff --json, the page's data attributes. Pointers are read back
+// by pointer_resolve.hpp (organdump-edit's --set) and, token by token, by
+// the --select filter of output/json_writer.hpp.
 //
 // The pointers, as the export places the members:
 //   /header/version_word, /header/unused_4_7/1     header entries

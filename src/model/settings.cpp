@@ -220,76 +220,28 @@ namespace organdump {
 
 namespace {
 
-// How the report names the elements along one dimension of an entry.
-enum class element_naming : std::uint8_t {
-    section,     // a keyboard section, or a physical keyboard: its section's name
-    custom,      // a custom temperament: "CUSTOM n"
-    midi_filter, // a MIDI message kind
-    reversible,  // a reversible: the reversible type it sets
-    output,      // external output n + 1: "EXT OUT #nn"
-    insert,      // element 0 the subwoofer "LSUB", element n output n
-    ext_panning, // a stop's panning on external output n + 1: "EXT_PAN_n"
-};
-
 namespace L = layout;
-using layout::entry_region;
-
-struct named_dimension {
-    entry_region region;
-    std::size_t offset;
-    int dim;
-    element_naming naming;
-};
-
-constexpr named_dimension named_dimensions[] = {
-    {entry_region::global, L::trem_depth.offset, 0, element_naming::section},
-    {entry_region::global, L::trem_speed.offset, 0, element_naming::section},
-    {entry_region::global, L::trem_ampli.offset, 0, element_naming::section},
-    {entry_region::global, L::trem_shape.offset, 0, element_naming::section},
-    {entry_region::global, L::temperament_custom.offset, 0, element_naming::custom},
-    {entry_region::global, L::enc_map.offset, 0, element_naming::section},
-    {entry_region::global, L::sws_map.offset, 0, element_naming::section},
-    {entry_region::global, L::swellbox_steps_idx.offset, 0, element_naming::section},
-    {entry_region::global, L::midi_tx_a.offset, 0, element_naming::section},
-    {entry_region::global, L::midi_tx_b.offset, 0, element_naming::section},
-    {entry_region::global, L::midi_rx.offset, 0, element_naming::section},
-    {entry_region::global, L::midi_a_init.offset, 0, element_naming::section},
-    {entry_region::global, L::midi_b_init.offset, 0, element_naming::section},
-    {entry_region::global, L::midi_tx_filter.offset, 0, element_naming::midi_filter},
-    {entry_region::global, L::midi_rx_filter.offset, 0, element_naming::midi_filter},
-    {entry_region::global, L::dyn_curve.offset, 0, element_naming::section},
-    {entry_region::global, L::dyn_val.offset, 0, element_naming::section},
-    {entry_region::global, L::keyb_inv_target.offset, 0, element_naming::section},
-    {entry_region::global, L::pist_comb_keyb.offset, 0, element_naming::section},
-    {entry_region::global, L::short_octave.offset, 0, element_naming::section},
-    {entry_region::global, L::sostenuto.offset, 0, element_naming::section},
-    {entry_region::per_stop, L::ext_pan.offset, 0, element_naming::ext_panning},
-    {entry_region::per_stop, L::ext_pan_from.offset, 0, element_naming::ext_panning},
-    {entry_region::per_stop, L::ext_pan_to.offset, 0, element_naming::ext_panning},
-    {entry_region::global, L::reversible_mode.offset, 0, element_naming::reversible},
-    {entry_region::global, L::divisional_vol.offset, 0, element_naming::section},
-    {entry_region::global, L::ext_equalizer.offset, 0, element_naming::output},
-    {entry_region::global, L::ext_out_anti.offset, 0, element_naming::output},
-    {entry_region::global, L::ext_out_general_insert.offset, 0, element_naming::output},
-    {entry_region::global, L::ext_out_l_rev_ins.offset, 0, element_naming::insert},
-    {entry_region::global, L::ext_out_r_rev_ins.offset, 0, element_naming::insert},
-    {entry_region::global, L::swellbox_range_table_idx.offset, 0, element_naming::section},
-    {entry_region::global, L::swellbox_filter_table_idx.offset, 0, element_naming::section},
-    {entry_region::global, L::keyb_windmodel.offset, 0, element_naming::section},
-};
 
 // The report's MIDI FILTERS heading, column by column.
 constexpr const char* midi_filter_names[] = {"CC", "PG", "SX", "RT"};
-static_assert(std::size(midi_filter_names) == L::midi_tx_filter.rows &&
-              std::size(midi_filter_names) == L::midi_rx_filter.rows);
+static_assert(std::size(midi_filter_names) == L::index_count(indices::midi_filter));
+
+// Each reversible sets a reversible type, 1 to 4 of rev_type_names.
+static_assert([] {
+    for (std::size_t i = 1; i <= L::index_count(indices::reversible); ++i) {
+        if (find_label(rev_type_names, static_cast<long long>(i)) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 constexpr const char* ext_panning_names[] = {"EXT_PAN_1", "EXT_PAN_2"};
-static_assert(std::size(ext_panning_names) == L::ext_pan.rows);
+static_assert(std::size(ext_panning_names) == L::index_count(indices::ext_output));
 
 // "EXT OUT #01" to "EXT OUT #28", as the report heads an output's EQ line.
-constexpr std::size_t output_count = L::ext_equalizer.rows;
-static_assert(L::ext_out_anti.rows == output_count &&
-              L::ext_out_l_rev_ins.rows == output_count + 1);
+constexpr std::size_t output_count = L::index_count(indices::output);
+static_assert(L::index_count(indices::insert) == output_count + 1);
 constexpr std::array<std::array<char, 12>, output_count> output_names = [] {
     std::array<std::array<char, 12>, output_count> names{};
     for (std::size_t n = 0; n < output_count; ++n) {
@@ -303,56 +255,33 @@ constexpr std::array<std::array<char, 12>, output_count> output_names = [] {
     return names;
 }();
 
-// The naming of each dimension of each entry of the global settings area
-// (its per-stop entries among them), found once: element_naming + 1, or 0
-// for a dimension whose elements the report counts.
-constexpr std::array<std::array<std::uint8_t, 2>, L::global_entries.size()> global_namings = [] {
-    std::array<std::array<std::uint8_t, 2>, L::global_entries.size()> t{};
-    for (std::size_t n = 0; n < L::global_entries.size(); ++n) {
-        const layout::catalogue_entry& e = L::global_entries[n];
-        for (const named_dimension& d : named_dimensions) {
-            if (d.offset == e.offset && d.region == e.region) {
-                t[n][static_cast<std::size_t>(d.dim)] = static_cast<std::uint8_t>(d.naming) + 1;
-            }
-        }
-    }
-    return t;
-}();
-
 } // namespace
 
 const char* element_name(const layout::catalogue_entry& e, int dim, std::size_t i,
                          const section_name_table& sections) {
-    // Only entries of the global settings area have named elements: found
-    // by their place in its list.
-    const std::less<const layout::catalogue_entry*> before;
-    const layout::catalogue_entry* first = L::global_entries.data();
-    if (before(&e, first) || !before(&e, first + L::global_entries.size()) || dim < 0 || dim > 1) {
+    // Only the first dimension has names, as the field's row declares them.
+    if (dim != 0 || i >= L::index_count(e.row_indices)) {
         return nullptr;
     }
-    const std::uint8_t naming =
-        global_namings[static_cast<std::size_t>(&e - first)][static_cast<std::size_t>(dim)];
-    if (naming == 0) {
+    switch (e.row_indices) {
+    case indices::counted:
         return nullptr;
-    }
-    switch (static_cast<element_naming>(naming - 1)) {
-    case element_naming::section:
-        return i < sections.size() ? sections[i] : nullptr;
-    case element_naming::custom:
-        return i < static_cast<std::size_t>(custom_temperament_count)
-                   ? find_label(temperament_names, first_custom_temperament + static_cast<int>(i))
-                   : nullptr;
-    case element_naming::midi_filter:
-        return i < std::size(midi_filter_names) ? midi_filter_names[i] : nullptr;
-    case element_naming::reversible:
+    case indices::section:
+    case indices::keyboard:
+        return sections[i];
+    case indices::custom:
+        return find_label(temperament_names, first_custom_temperament + static_cast<int>(i));
+    case indices::midi_filter:
+        return midi_filter_names[i];
+    case indices::reversible:
         // Reversible j sets type j + 1 of rev_type_names ("NORMAL" is none).
         return find_label(rev_type_names, static_cast<long long>(i) + 1);
-    case element_naming::output:
-        return i < output_count ? output_names[i].data() : nullptr;
-    case element_naming::insert:
-        return i == 0 ? "LSUB" : i <= output_count ? output_names[i - 1].data() : nullptr;
-    case element_naming::ext_panning:
-        return i < std::size(ext_panning_names) ? ext_panning_names[i] : nullptr;
+    case indices::output:
+        return output_names[i].data();
+    case indices::insert:
+        return i == 0 ? "LSUB" : output_names[i - 1].data();
+    case indices::ext_output:
+        return ext_panning_names[i];
     }
     return nullptr;
 }

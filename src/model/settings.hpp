@@ -11,6 +11,7 @@
 #include "model/label_tables.hpp"
 #include "model/layout.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace organdump {
@@ -29,6 +30,16 @@ template <const auto& F> constexpr const char* choice_of(std::int64_t v) {
     static_assert(layout::props_of<F>().kind == meaning::choice,
                   "choice_of: the field's row declares no choice");
     return choice_text(layout::props_of<F>(), v);
+}
+
+// The label table that field F's row binds (fields.def); a field whose row
+// binds none does not compile. The report's labels take their table from
+// here (label_of, output/labels.hpp), so that a field and its table are
+// named together once.
+template <const auto& F> constexpr const label_table& labels_of() {
+    static_assert(layout::entry_of<F>().labelled,
+                  "labels_of: the field's row binds no label table");
+    return *layout::entry_of<F>().labels;
 }
 
 // A quantity: v * scale + added, in the field's unit (25 in 10 ms steps is
@@ -146,6 +157,31 @@ double step_cents(int v);
 // CUSTOM 1 to CUSTOM 4 follow the named temperaments.
 inline constexpr int first_custom_temperament = 19;
 inline constexpr int custom_temperament_count = 4;
+static_assert(custom_temperament_count == layout::index_count(indices::custom));
+
+// The label table says the same: the last entries of temperament_names are
+// "CUSTOM 1" to "CUSTOM 4", at first_custom_temperament on.
+constexpr bool custom_temperaments_labelled() {
+    const label_table& t = temperament_names;
+    if (t.first + t.count != first_custom_temperament + custom_temperament_count) {
+        return false;
+    }
+    for (int n = 0; n < custom_temperament_count; ++n) {
+        const char* text = find_label(t, first_custom_temperament + n);
+        constexpr char start[] = "CUSTOM ";
+        for (std::size_t c = 0; c + 1 < sizeof start; ++c) {
+            if (text == nullptr || text[c] != start[c]) {
+                return false;
+            }
+        }
+        if (text[7] != static_cast<char>('1' + n) || text[8] != '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(custom_temperaments_labelled(),
+              "temperament_names ends in CUSTOM 1 to CUSTOM 4 at first_custom_temperament");
 constexpr int custom_temperament_of(int idx) {
     return idx >= first_custom_temperament &&
                    idx < first_custom_temperament + custom_temperament_count

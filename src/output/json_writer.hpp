@@ -214,6 +214,14 @@ public:
         return error_;
     }
 
+    // Whether the document is indented.
+    bool indented() const { return pretty_; }
+    // Values already in this writer's form, each with the separator before
+    // it, written after a value of the current container and without a
+    // selection: the parts of a document that recur, made once (the layout
+    // document's members of every stop). Copied as they are.
+    void written(std::string_view text) { done(copy(room(text.size()), text)); }
+
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
     void begin_array() { open('['); }

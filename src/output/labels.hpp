@@ -3,6 +3,8 @@
 
 #include "model/keyboards.hpp"
 #include "model/label_tables.hpp"
+#include "model/model.hpp"
+#include "model/settings.hpp"
 #include "output/print.hpp"
 
 #include <cstddef>
@@ -85,6 +87,23 @@ inline label_text label(const label_table& table, int v) {
         return out_of_table(v);
     }
     return label_text(e->text, e->length);
+}
+
+// The label of value v of field F, through the table that F's row binds
+// (labels_of, settings.hpp): label_of<layout::voice::cp_pol>(v.cp_pol). A
+// field without a table does not compile.
+template <const auto& F> label_text label_of(int v) {
+    return label(labels_of<F>(), v);
+}
+
+// The label of element i (i, j) of model field F, read from the model:
+// label_of<layout::dyn_curve>(model, k). A voice field, whose offsets are
+// a record's, is labelled from its decoded value (the form above).
+template <const auto& F, typename... Index>
+label_text label_of(const model_image& model, Index... i) {
+    static_assert(layout::entry_of<F>().region != layout::entry_region::voice,
+                  "label_of: a voice field is labelled from its decoded value");
+    return label(labels_of<F>(), get(model, F, static_cast<std::size_t>(i)...));
 }
 
 // The section name for a keyboard number held in the model, or the

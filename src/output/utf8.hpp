@@ -1,5 +1,7 @@
-// The one UTF-8 check of the programs: which bytes of a text form a
-// character, and which character.
+// The UTF-8 check of the text policy and the outputs: which bytes of a text
+// form a character, and which character. organdump-edit's JSON reader
+// (edit/json_cursor.cpp) checks the strings of a document with a check of
+// its own, driven by its byte classes.
 #pragma once
 
 #include <cstddef>

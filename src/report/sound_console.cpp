@@ -33,10 +33,8 @@ void print_reverb_and_internal(const model_image& model) {
         out::print<" %d">(get(model, L::int_equalizer, i));
     }
     out::print<"\n">();
-    out::print<"MASTER VOL POT LINK: %s\n">(
-        label(pot_link_names, get(model, L::master_vol_pot_link)).text);
-    out::print<"TALVORIN REVERB VOL POT LINK: %s\n">(
-        label(pot_link_names, get(model, L::reverb_vol_pot_link)).text);
+    out::print<"MASTER VOL POT LINK: %s\n">(label_of<L::master_vol_pot_link>(model).text);
+    out::print<"TALVORIN REVERB VOL POT LINK: %s\n">(label_of<L::reverb_vol_pot_link>(model).text);
 }
 
 void print_volumes(const model_image& model, int sections, const section_name_table& names) {
@@ -46,7 +44,7 @@ void print_volumes(const model_image& model, int sections, const section_name_ta
     out::print<"SURROUND BALANCE: %d\n">(get(model, L::surround_balance));
     const int ampl_mode = get(model, L::ampl_switch_mode);
     out::print<"AMPLIFICATION SWITCHES MODE: (%d) %s\n">(
-        ampl_mode, label(ampl_switch_mode_names, ampl_mode).text);
+        ampl_mode, label_of<L::ampl_switch_mode>(ampl_mode).text);
     out::print<"AMPLIFICATION INIT: INT %s - EXT1 %s - EXT2 %s\n">(word<L::ampl_init_int>(model),
                                                                    word<L::ampl_init_ext1>(model),
                                                                    word<L::ampl_init_ext2>(model));
@@ -87,7 +85,7 @@ void print_external_outputs(const model_image& model) {
     for (std::size_t n = 1; n <= L::ext_out_anti.rows; ++n) {
         out::print<"    %2d %s %s %9d %9d\n">(
             static_cast<int>(n), word<L::ext_out_anti>(model, n - 1),
-            label(general_insert_names, get(model, L::ext_out_general_insert, n - 1)).text,
+            label_of<L::ext_out_general_insert>(model, n - 1).text,
             get(model, L::ext_out_l_rev_ins, n), get(model, L::ext_out_r_rev_ins, n));
     }
 
@@ -152,10 +150,8 @@ void print_routers(const model_image& model) {
 
 void print_console(const model_image& model) {
     out::print<"\nMAIN PAGE AUTORETURN: %s\n">(word<L::main_page_autoreturn>(model));
-    out::print<"ORCHESTRA COUPLER MODE: %s\n">(
-        label(coupler_mode_names, get(model, L::orchestra_coupler_mode)).text);
-    out::print<"MIDI OUT COUPLER MODE: %s\n">(
-        label(coupler_mode_names, get(model, L::midi_out_coupler_mode)).text);
+    out::print<"ORCHESTRA COUPLER MODE: %s\n">(label_of<L::orchestra_coupler_mode>(model).text);
+    out::print<"MIDI OUT COUPLER MODE: %s\n">(label_of<L::midi_out_coupler_mode>(model).text);
     out::print<"CRESCENDO ENABLE: %d\n">(get(model, L::crescendo_enable));
     out::print<"2nd CRESCENDO SUBIDX: %d\n">(get(model, L::crescendo2_subidx));
 
@@ -184,11 +180,11 @@ void print_console(const model_image& model) {
     out::print<"CRESCENDO SWITCH INIT: %s\n">(word<L::crescendo_switch_init>(model));
     out::print<"AUTO INTER CP ALL OFF: %s\n">(word<L::auto_inter_cp_all_off>(model));
     out::print<"UNISON OFF -> ALL 8 OFF: %s\n">(word<L::unison_off_all_8_off>(model));
-    out::print<"PIPES CONF: %s\n">(label(pipes_conf_names, get(model, L::pipes_conf)).text);
+    out::print<"PIPES CONF: %s\n">(label_of<L::pipes_conf>(model).text);
     out::print<"THUMB LEDS %s, FOOT LEDS %s\n">(word<L::thumb_leds>(model),
                                                 word<L::foot_leds>(model));
     const int keyboard_type = get(model, L::keyboard_type);
-    out::print<"KEYBOARD TYPE: %s (%d)\n">(label(keyboard_type_names, keyboard_type).text,
+    out::print<"KEYBOARD TYPE: %s (%d)\n">(label_of<L::keyboard_type>(keyboard_type).text,
                                            keyboard_type);
     out::print<"ADDITIONAL EXT OUTS RACKS: %d\n">(get(model, L::additional_ext_outs_racks));
     out::print<"TALVORIN MIDI PEDALBOARD RX CHAN: %d\n">(get(model, L::midi_pedalboard_rx_chan));

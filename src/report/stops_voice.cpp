@@ -52,7 +52,7 @@ void print_ext_pan(const stop_panning& p, int o) {
         out::print<"                           OFF">();
         break;
     case ext_pan_kind::named:
-        out::print<" %15s from %02d to %02d">(label(ext_pan_names, t).text, from, to);
+        out::print<" %15s from %02d to %02d">(label_of<layout::ext_pan>(t).text, from, to);
         break;
     }
 }
@@ -74,10 +74,10 @@ void print_pm_voice(const decoded_stop& d, int s) {
     out::print<"%6s"
                "   %s%d--%s%d"
                " %8d %9d  %s%d--%s%d"
-               " %8d">(label(cp_pol_names, v.cp_pol).text, range_from.name.text, range_from.octave,
-                       range_to.name.text, range_to.octave, v.trem_idx, v.trem_sens,
-                       swl_from.name.text, swl_from.octave, swl_to.name.text, swl_to.octave,
-                       v.ens_resc);
+               " %8d">(label_of<layout::voice::cp_pol>(v.cp_pol).text, range_from.name.text,
+                       range_from.octave, range_to.name.text, range_to.octave, v.trem_idx,
+                       v.trem_sens, swl_from.name.text, swl_from.octave, swl_to.name.text,
+                       swl_to.octave, v.ens_resc);
     if (v.ens_link == s) {
         out::print<"     SELF">();
     } else {
@@ -90,12 +90,12 @@ void print_pm_voice(const decoded_stop& d, int s) {
                " %3d  %3d  %3d"
                " %7d %8s"
                " %9d %9d %9d %8d %8d %11d"
-               " %11s">(label(airp_type_names, v.airp_type).text, v.volumes[0], v.volumes[1],
-                        v.volumes[2], v.attacks[0], v.attacks[1], v.attacks[2], v.characters[0],
-                        v.characters[1], v.characters[2], v.noises[0], v.noises[1], v.noises[2],
-                        v.aeolian, label(cel_type_names, v.cel_type).text, v.cel_depth, v.harmnoise,
-                        v.reldetune, v.freqskew, v.mixbrill, v.ranks_swirl,
-                        label(int_pan_names, d.panning.int_pan).text);
+               " %11s">(label_of<layout::voice::airp_type>(v.airp_type).text, v.volumes[0],
+                        v.volumes[1], v.volumes[2], v.attacks[0], v.attacks[1], v.attacks[2],
+                        v.characters[0], v.characters[1], v.characters[2], v.noises[0], v.noises[1],
+                        v.noises[2], v.aeolian, label_of<layout::voice::cel_type>(v.cel_type).text,
+                        v.cel_depth, v.harmnoise, v.reldetune, v.freqskew, v.mixbrill,
+                        v.ranks_swirl, label_of<layout::int_pan>(d.panning.int_pan).text);
     print_ext_pan(d.panning, 0);
     print_ext_pan(d.panning, 1);
     out::print<"\n">();
@@ -116,8 +116,9 @@ void print_voice_entry(const model_image& model, const section_name_table& names
                "ID_NUM SWL_KEYB REV_TYPE CANC_TYPE APPEL_TYPE\n"
                "    %6d %8s %8s %9s %10s\n">(
         s + 1, v.id_num, section_label(names, section_of<layout::voice::swl_keyb>(v.swl_keyb)).text,
-        label(rev_type_names, v.rev_type).text, label(canc_type_names, v.canc_type).text,
-        label(appel_type_names, v.appel_type).text);
+        label_of<layout::voice::rev_type>(v.rev_type).text,
+        label_of<layout::voice::canc_type>(v.canc_type).text,
+        label_of<layout::voice::appel_type>(v.appel_type).text);
     switch (kind) {
     case voice_class::pm:
         print_pm_voice(d, s);

@@ -36,9 +36,8 @@ void print_pitch_and_temperaments(const model_image& model) {
     const int pitch = get(model, L::pitch);
     out::print<"\nPitch: %d (%.02f cents)\n">(pitch, pitch_frequency(pitch));
 
-    out::print<"Temperament type %s, basekey %s\n">(
-        label(temperament_names, get(model, L::temperament_idx)).text,
-        label(note_names, get(model, L::temperament_basekey)).text);
+    out::print<"Temperament type %s, basekey %s\n">(label_of<L::temperament_idx>(model).text,
+                                                    label_of<L::temperament_basekey>(model).text);
 
     for (std::size_t c = 0; c < L::temperament_custom.rows; ++c) {
         out::print<"Custom Temperament #%d:">(static_cast<int>(c + 1));
@@ -51,8 +50,8 @@ void print_pitch_and_temperaments(const model_image& model) {
 
 void print_wind(const model_image& model, int sections, const section_name_table& names) {
     out::print<"Ensemble: %d\n">(get(model, L::ensemble));
-    out::print<"WINDMODEL \"%s\" AIRPRESSURE %d\n">(
-        label(windmodel_names, get(model, L::windmodel)).text, get(model, L::airpressure));
+    out::print<"WINDMODEL \"%s\" AIRPRESSURE %d\n">(label_of<L::windmodel>(model).text,
+                                                    get(model, L::airpressure));
     for (int k = 0; k < sections; ++k) {
         out::print<"%s WINDMODEL: %d\n">(names[at(k)], get(model, L::keyb_windmodel, at(k)));
     }
@@ -68,7 +67,7 @@ void print_inversion_and_pistons(const model_image& model, int phys,
     }
     out::print<"\n">();
 
-    out::print<"Piston Combine %s">(label(piston_combine_names, get(model, L::pist_comb)).text);
+    out::print<"Piston Combine %s">(label_of<L::pist_comb>(model).text);
     for (int k = 1; k < phys; ++k) {
         out::print<" - %s %s">(names[at(k)],
                                choice_of<L::pist_comb_keyb>(get(model, L::pist_comb_keyb, at(k))));
@@ -81,12 +80,11 @@ void print_inversion_and_pistons(const model_image& model, int phys,
 void print_physical_keyboards(const model_image& model, int phys, const section_name_table& names) {
     for (int k = 0; k < phys; ++k) {
         out::print<"%s DYN CURVE: %s (%d)\n">(
-            names[at(k)], label(dyn_curve_names, get(model, L::dyn_curve, at(k))).text,
-            get(model, L::dyn_val, at(k)));
+            names[at(k)], label_of<L::dyn_curve>(model, at(k)).text, get(model, L::dyn_val, at(k)));
     }
     for (int k = 0; k < phys; ++k) {
-        out::print<"%s SHORT OCTAVE: %s\n">(
-            names[at(k)], label(short_octave_names, get(model, L::short_octave, at(k))).text);
+        out::print<"%s SHORT OCTAVE: %s\n">(names[at(k)],
+                                            label_of<L::short_octave>(model, at(k)).text);
     }
     for (int k = 0; k < phys; ++k) {
         out::print<"%s SOSTENUTO %s\n">(names[at(k)],
@@ -97,22 +95,18 @@ void print_physical_keyboards(const model_image& model, int phys, const section_
 void print_maps_and_swellboxes(const model_image& model, int sections,
                                const section_name_table& names) {
     for (int k = 0; k < sections; ++k) {
-        out::print<"%s ENC MAP: %s\n">(names[at(k)],
-                                       label(keyb_map_names, get(model, L::enc_map, at(k))).text);
+        out::print<"%s ENC MAP: %s\n">(names[at(k)], label_of<L::enc_map>(model, at(k)).text);
     }
     for (int k = 0; k < sections; ++k) {
-        out::print<"%s SWS MAP: %s\n">(names[at(k)],
-                                       label(keyb_map_names, get(model, L::sws_map, at(k))).text);
+        out::print<"%s SWS MAP: %s\n">(names[at(k)], label_of<L::sws_map>(model, at(k)).text);
     }
     for (int k = 0; k < sections; ++k) {
-        out::print<"%s SWELLBOX STEPS: %s\n">(
-            names[at(k)],
-            label(swellbox_steps_names, get(model, L::swellbox_steps_idx, at(k))).text);
+        out::print<"%s SWELLBOX STEPS: %s\n">(names[at(k)],
+                                              label_of<L::swellbox_steps_idx>(model, at(k)).text);
     }
     for (int k = 0; k < sections; ++k) {
         out::print<"%s SWELLBOX RANGE TABLE: %s\n">(
-            names[at(k)],
-            label(swellbox_range_names, get(model, L::swellbox_range_table_idx, at(k))).text);
+            names[at(k)], label_of<L::swellbox_range_table_idx>(model, at(k)).text);
     }
     for (int k = 0; k < sections; ++k) {
         out::print<"%s SWELLBOX FILTER TABLE IDX: %d\n">(
@@ -141,7 +135,7 @@ void print_ap_mode_and_solo(const model_image& model, const section_name_table& 
     const int to = section_of<L::organ_solo_to>(get(model, L::organ_solo_to));
     out::print<"ORGAN SOLO: %s->%s from note %s%d, %s\n">(
         section_label(names, from).text, section_label(names, to).text, note.name.text, note.octave,
-        label(organ_solo_names, get(model, L::organ_solo_mode)).text);
+        label_of<L::organ_solo_mode>(model).text);
 }
 
 } // namespace

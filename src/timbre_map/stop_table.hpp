@@ -2,6 +2,8 @@
 // timbre headers of its stops.
 #pragma once
 
+#include "model/layout.hpp"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -74,8 +76,12 @@ using map_messages = std::vector<map_message>;
 [[gnu::format(printf, 3, 4)]] void add_map_message(map_messages& messages, bool error,
                                                    const char* format, ...);
 
+// The map's sections and stops: one entry for each stop of the model.
 inline constexpr int stop_table_sections = 8;
 inline constexpr int stop_table_stops = 32;
+static_assert(stop_table_sections == static_cast<int>(layout::keyboard_count) &&
+                  stop_table_stops == static_cast<int>(layout::stops_per_keyboard),
+              "the stop table has an entry for each stop of the model");
 
 using stop_table = std::array<std::array<stop_entry, stop_table_stops>, stop_table_sections>;
 

@@ -450,16 +450,17 @@ TEST_F(EditWriting, InPlaceKeepsTheModesAndTheCopy) {
               (std::vector<std::string>{"organ.bin", "organ.bin.orig", "out.bin"}));
 }
 
-TEST_F(EditWriting, ALinkAtTheOutputIsReplacedNotFollowed) {
+TEST_F(EditWriting, ALinkAtTheOutputIsFollowedNotReplaced) {
     const std::string link = dir.file("link.bin");
     ASSERT_EQ(::symlink(out.c_str(), link.c_str()), 0);
     const auto r = run_edit_tool({"-q", "-o", link, model, "/globals/pitch=1"});
     EXPECT_EQ(r.status, 0);
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(testkit::read_file(out), "the old output\n");
-    EXPECT_EQ(testkit::read_file(link).size(), model_size);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string expected = old_model;
+    expected[L::pitch.offset] = 1;
+    EXPECT_EQ(testkit::read_file(out), expected);
 }
 
 TEST_F(EditWriting, DryRunAndStandardOutput) {
@@ -483,7 +484,10 @@ TEST_F(EditWriting, DryRunAndStandardOutput) {
 
 TEST_F(EditWriting, WrongCommandLines) {
     const std::string tail = "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) "
-                             "<MODEL>\n                      <PATH=VALUE>...\n   or: "
+                             "<MODEL>\n                      <PATH=VALUE>...\n"
+                             "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch "
+                             "<FILE>)\n                      (-o <OUT> <MODEL> | "
+                             "--in-place[=<SUFFIX>] <MODEL>...)\n   or: "
                              "organdump-edit [options] -o <OUT> --import <DOCUMENT>\nTry "
                              "'organdump-edit --help' for more information.\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {

@@ -243,6 +243,83 @@ TEST(JsonSource, EveryLayoutMemberHoldsTheBytesAtItsOffset) {
     EXPECT_GT(checked, 256U * 20U);
 }
 
+// The names of "EXT OUT #01" to "EXT OUT #28", after `first` where given.
+json output_names(const char* first = nullptr) {
+    json names = json::array();
+    if (first != nullptr) {
+        names.push_back(first);
+    }
+    for (int n = 1; n <= 28; ++n) {
+        names.push_back(std::string("EXT OUT #") + (n < 10 ? "0" : "") + std::to_string(n));
+    }
+    return names;
+}
+
+// Each dimension of a layout member names its indices, or is null where
+// they are counted: by the naming its field's row declares.
+TEST(JsonSource, LayoutNamesTheIndicesOfEachDimension) {
+    // json::array throughout: a list of two texts in braces would be read as
+    // an object's member.
+    using A = std::vector<json>;
+    const json sections =
+        json::array({"PEDAL", "GREAT", "SWELL", "CHOIR", "SOLO", "ECHO", "EXTRA1", "EXTRA2"});
+    const json keyboards = json::array({"PEDAL", "GREAT", "SWELL", "CHOIR", "SOLO", "ECHO"});
+    const struct {
+        const char* pointer;
+        A names;
+    } cases[] = {
+        {"/globals/trem_speed", {sections, nullptr}},
+        {"/globals/trem_shape", {sections, nullptr}},
+        {"/globals/enc_map", {sections}},
+        {"/globals/keyb_windmodel", {sections}},
+        {"/globals/dyn_curve", {keyboards}},
+        {"/globals/sostenuto", {keyboards}},
+        {"/globals/temperament_custom",
+         {json::array({"CUSTOM 1", "CUSTOM 2", "CUSTOM 3", "CUSTOM 4"}), nullptr}},
+        {"/globals/midi_tx_filter", {json::array({"CC", "PG", "SX", "RT"})}},
+        {"/globals/reversible_mode", {json::array({"FLUTE 32", "REED 32", "TYPE 3", "TYPE 4"})}},
+        {"/globals/ext_equalizer", {output_names(), nullptr}},
+        {"/globals/ext_out_anti", {output_names()}},
+        {"/globals/ext_out_l_rev_ins", {output_names("LSUB")}},
+        {"/sections/3/stops/7/panning/ext_pan", {json::array({"EXT_PAN_1", "EXT_PAN_2"})}},
+        {"/sections/3/stops/7/panning/ext_pan_to", {json::array({"EXT_PAN_1", "EXT_PAN_2"})}},
+        // Counted: a single value has no dimension, an array's indices are
+        // its elements' numbers.
+        {"/globals/pitch", {}},
+        {"/globals/reverb_amount", {nullptr}},
+        {"/globals/ext_outs_vol", {nullptr}},
+        {"/globals/ext_subwoofer_freq", {nullptr}},
+        {"/globals/model_name", {nullptr}},
+        {"/globals/unused_52641_56615", {nullptr}},
+        {"/header/scope_unnamed_bits", {nullptr}},
+        {"/header/scope/pitch_bit", {}},
+        {"/sections/3/stops/7/voice/volumes", {nullptr}},
+        {"/sections/3/stops/7/voice/cp_pol", {}},
+        {"/sections/3/stops/7/panning/int_pan", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        std::size_t found = 0;
+        for (const json& m : layout_document().at("members")) {
+            if (m.at("pointer") == c.pointer) {
+                ++found;
+                EXPECT_EQ(m.at("index_names"), json(c.names));
+            }
+        }
+        EXPECT_EQ(found, 1U);
+    }
+    // Every member names each dimension of its shape, or leaves it null.
+    for (const json& m : layout_document().at("members")) {
+        const json& names = m.at("index_names");
+        ASSERT_EQ(names.size(), m.at("shape").size()) << m.at("pointer");
+        for (std::size_t d = 0; d < names.size(); ++d) {
+            if (!names[d].is_null()) {
+                EXPECT_EQ(names[d].size(), m.at("shape")[d]) << m.at("pointer");
+            }
+        }
+    }
+}
+
 TEST(JsonSource, LinesWriteOneDocumentAModelAndSelectKeepsTheMembersAsked) {
     temp_dir dir;
     const std::string a =

@@ -345,6 +345,14 @@ run_result run_built(const std::string& program, const std::vector<std::string>&
 
 } // namespace
 
+std::vector<std::string> built_program_command(const std::string& program,
+                                               const std::vector<std::string>& args) {
+    std::vector<std::string> argv = tool_prefix();
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
 run_result run_built_program(const std::string& program, const std::vector<std::string>& args,
                              const run_options& options) {
     return run_built(program, args, options);

@@ -146,6 +146,11 @@ run_result run_diff_tool(const std::vector<std::string>& args, const run_options
 run_result run_built_program(const std::string& program, const std::vector<std::string>& args,
                              const run_options& options = {});
 
+// The argument vector that runs another program of the build as the
+// programs under test run: the emulator and checker in front.
+std::vector<std::string> built_program_command(const std::string& program,
+                                               const std::vector<std::string>& args);
+
 // Runs any program with an explicit argument vector (argv[0] included).
 run_result run_program(const std::vector<std::string>& argv, const run_options& options = {});
 

@@ -159,6 +159,34 @@ TEST(Catalogue, LabelledSaysWhetherThereIsATable) {
 
 // Values set through the report's descriptors read back through the
 // run-time entries, at the same elements.
+// The proof that a field's named indices are as many as its rows refuses a
+// row whose naming does not fit: a physical keyboard's naming on an array
+// of 8, a keyboard section's on one of 6, a naming on a text.
+TEST(Catalogue, NamedIndicesMustFitTheRows) {
+    const struct {
+        const char* what;
+        L::catalogue_entry entry;
+        indices naming;
+        bool fits;
+    } cases[] = {
+        {"sections of 8", L::entry_of<L::divisional_vol>(), indices::section, true},
+        {"keyboards of 8", L::entry_of<L::divisional_vol>(), indices::keyboard, false},
+        {"keyboards of 6", L::entry_of<L::dyn_curve>(), indices::keyboard, true},
+        {"sections of 6", L::entry_of<L::dyn_curve>(), indices::section, false},
+        {"outputs of 28", L::entry_of<L::ext_out_anti>(), indices::output, true},
+        {"outputs of 29", L::entry_of<L::ext_out_l_rev_ins>(), indices::output, false},
+        {"inserts of 29", L::entry_of<L::ext_out_l_rev_ins>(), indices::insert, true},
+        {"a text", L::entry_of<L::model_name>(), indices::midi_filter, false},
+        {"counted", L::entry_of<L::reverb_amount>(), indices::counted, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<L::catalogue_entry, 1> list{c.entry};
+        list[0].row_indices = c.naming;
+        EXPECT_EQ(L::proof::indices_fit(list), c.fits);
+    }
+}
+
 TEST(Catalogue, EntryValuesAreTheDescriptorsValues) {
     model_builder m;
     m.set(L::ext_equalizer, 27, 4, -5);
