@@ -198,7 +198,8 @@ asked what_is_asked(const std::vector<std::string>& args, door_program program) 
             break;
         }
         if ((program == door_program::html && arg == "--compare") ||
-            (program == door_program::edit && (arg == "-o" || arg == "--import")) ||
+            (program == door_program::edit &&
+             (arg == "-o" || arg == "--import" || arg == "-e" || arg == "--patch")) ||
             (program == door_program::merge && (arg == "-o" || arg == "--output"))) {
             ++i; // its argument
             continue;

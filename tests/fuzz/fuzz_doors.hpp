@@ -114,7 +114,8 @@ inline constexpr std::string_view own_options[door_program_count][own_option_cou
     {"-o", "--output=-", "-q", "--output=B", "--output=", "--quiet=1"},
 };
 
-// organdump-edit's further arguments: options, and assignments good and
+// organdump-edit's further arguments: options (--patch FILE, -e PATH=VALUE
+// among them), and assignments good and
 // wrong of every kind of value (numbers, labels, flags, texts with
 // escapes, arrays), to fields of every area, with names and values of
 // control bytes and line-reordering characters.
@@ -123,6 +124,11 @@ inline constexpr std::string_view edit_arguments[] = {
     "--dry-run",
     "--output=-",
     "--in-place=",
+    "--patch",
+    "--patch=-",
+    "-e",
+    "--edit=/globals/pitch=2",
+    "-e/header/scope/pitch_bit=true",
     "/globals/pitch=1",
     "/globals/pitch=-300",
     "/globals/pitch=0x7f",

@@ -142,6 +142,10 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
     run_input document = plain;
     document.map_text = "{\"organdump_json\":3,\"globals\":{\"temperament_idx\":{\"value\":5,"
                         "\"label\":\"\\u001b]0;PWN\\u0007\"}}}";
+    run_input patch = plain;
+    patch.map_text =
+        "[{\"op\":\"replace\",\"path\":\"/globals/pitch\",\"value\":3},"
+        "{\"op\":\"test\",\"path\":\"/globals/model_name/text\",\"value\":\"\\u001b[2J\"}]";
     run_input raw_document = plain;
     raw_document.map_text =
         "{\"organdump_json\":3,\"header\":{\"model_name\":\"\x1b[2J\xe2\x80\xae\"}}";
@@ -196,6 +200,19 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
          {arg_own_0, arg_missing, arg_own_2, arg_dash},
          document},
         {"door-edit-import-file", 0, {arg_own_0, arg_model_b, arg_own_2, arg_map}, raw_document},
+        {"door-edit-patch",
+         0,
+         {edit_arg("--patch"), arg_map, arg_own_0, arg_missing, arg_model_a},
+         patch},
+        {"door-edit-patch-stdin",
+         door_stdin_b,
+         {edit_arg("--patch=-"), arg_own_0, arg_missing, arg_model_a},
+         patch},
+        {"door-edit-e",
+         0,
+         {edit_arg("--edit=/globals/pitch=2"), edit_arg("-e/header/scope/pitch_bit=true"),
+          arg_own_1, arg_model_a, arg_model_b},
+         plain},
         {"door-edit-import-model", 0, {arg_own_2, arg_model_a, arg_own_0, arg_missing}, plain},
         {"door-edit-wrong-values",
          0,
