@@ -3,10 +3,11 @@
 // - even: the rest is a document, read by `organdump-edit -o OUT --import -`
 //   with the document on standard input;
 // - odd: bytes 1 and 2 choose a number of the source members (header,
-//   globals, voices, panning) and bytes 3 to 6 its new value (signed, little
-//   endian; with bit 1 of byte 0 clear only byte 3, as a signed byte); the
-//   rest is a fuzz input (fuzz_input.hpp) whose patches make a model; its
-//   export with that one number changed is the document. The number is
+//   globals, voices, panning) and its new value: bytes 3 to 6 (signed,
+//   little endian) where byte 0's bits 1 and 4 are both set, else byte 3
+//   alone, of the number's sign; the rest is a fuzz input (fuzz_input.hpp)
+//   whose patches make a model; its export with that one number changed is
+//   the document. The number is
 //   changed in the export's text, found by a walk of it (scan below), so
 //   that the members stay in the export's order; with byte 0's bits 2 to 7
 //   all set (one odd input in 64) the export is instead changed through
@@ -584,11 +585,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         value =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(data[3]) | data[4] << 8 |
                                       data[5] << 16 | static_cast<std::uint32_t>(data[6]) << 24);
-        // Small values more often than not: most fields are one byte.
-        if ((data[0] & 2) == 0) {
-            value = static_cast<std::int8_t>(data[3]);
-        }
         const exported_model& e = exported(model);
+        // Small values three times in four: most fields are one byte, and
+        // most of those unsigned. A value of the number's own sign, so that
+        // the import takes it more often than not: byte 3 as a signed byte
+        // where the number is negative; else 0 to 127, or to 255 where bit
+        // 0 of byte 4 is set (a signed byte refuses 128 to 255).
+        if ((data[0] & 0x12) != 0x12) {
+            const bool negative = e.doc.view()[e.found.begin[choice % e.found.count]] == '-';
+            value = negative             ? static_cast<std::int8_t>(data[3])
+                    : (data[4] & 1) != 0 ? data[3]
+                                         : data[3] & 0x7F;
+        }
         compare_readers = (data[0] & 0xFC) == 0xFC;
         document = compare_readers ? changed_by_parse(e.doc.view(), choice, value, changed)
                                    : changed_in_text(e, choice, value, changed);
