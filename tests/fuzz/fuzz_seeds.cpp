@@ -142,6 +142,14 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
     run_input document = plain;
     document.map_text = "{\"organdump_json\":3,\"globals\":{\"temperament_idx\":{\"value\":5,"
                         "\"label\":\"\\u001b]0;PWN\\u0007\"}}}";
+    // A member's name of 27,000 bytes, to which the nearest names are
+    // sought: no slower than a short one.
+    run_input long_name = plain;
+    long_name.map_text = "/globals/p";
+    for (int i = 0; i < 13455; ++i) {
+        long_name.map_text += "0,";
+    }
+    long_name.map_text += "=1";
     run_input patch = plain;
     patch.map_text =
         "[{\"op\":\"replace\",\"path\":\"/globals/pitch\",\"value\":3},"
@@ -200,6 +208,7 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
          {arg_own_0, arg_missing, arg_own_2, arg_dash},
          document},
         {"door-edit-import-file", 0, {arg_own_0, arg_model_b, arg_own_2, arg_map}, raw_document},
+        {"door-edit-long-name", 0, {arg_own_0, arg_missing, arg_model_a, edit_line(0)}, long_name},
         {"door-edit-patch",
          0,
          {edit_arg("--patch"), arg_map, arg_own_0, arg_missing, arg_model_a},
