@@ -178,8 +178,7 @@ string(REPLACE "\n" "\n " organdump_license_terms "${organdump_license_terms}")
 
 # ---- The libraries linked into the programs ---------------------------------
 # The programs are linked statically: they hold code of the C library (glibc)
-# and of GCC's runtime (libstdc++, libgcc), and organdump-edit that of
-# nlohmann-json. Debian's Built-Using names the source packages of the
+# and of GCC's runtime (libstdc++, libgcc), and of no other library. Debian's Built-Using names the source packages of the
 # static libraries the compiler links, found at configure time: each
 # library's file, its Debian package (dpkg-query -S) and that package's source
 # and version (dpkg-query -W); on a system without dpkg the field is left out.

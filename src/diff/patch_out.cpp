@@ -17,6 +17,7 @@
 #include "compare/lines.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/json_pointer.hpp"
 #include "model/model.hpp"
 #include "model/pointer.hpp"
 #include "model/voice.hpp"
@@ -31,6 +32,7 @@ namespace organdump::diff {
 namespace {
 
 namespace L = layout;
+namespace P = json_pointer;
 using json::writer;
 
 // The patch being written: its operations one a line, as a sequence of
@@ -141,9 +143,9 @@ void record_bytes(patch_text& p, const model_image& b, int k, int s, std::size_t
                   std::size_t n) {
     const std::size_t record =
         L::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(s));
-    const std::string stop = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
+    const std::string stop = P::stop(k, s);
     for (std::size_t i = from; i < from + n && i < L::voice_record_size; ++i) {
-        operation(p, "replace", stop + "/record_bytes/" + std::to_string(i),
+        operation(p, "replace", stop + P::join("record_bytes", i),
                   [&](writer& w) { w.number(b[record + i]); });
     }
 }
@@ -151,20 +153,20 @@ void record_bytes(patch_text& p, const model_image& b, int k, int s, std::size_t
 // The derived members of a stop that follow its record: voice_class,
 // view and the decoded values, each where it differs.
 void stop_derived(patch_text& p, const model_image& a, const model_image& b, int k, int s) {
-    const std::string stop = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
+    const std::string stop = P::stop(k, s);
     const decoded_stop da = decode_stop(a, k, s);
     const decoded_stop db = decode_stop(b, k, s);
     if (da.kind != db.kind) {
-        operation(p, "replace", stop + "/voice_class",
+        operation(p, "replace", stop + P::join("voice_class"),
                   [&](writer& w) { w.identifier_string(voice_class_key(db.kind)); });
     }
     if (view_of(da.record) != view_of(db.record)) {
-        operation(p, "replace", stop + "/view",
+        operation(p, "replace", stop + P::join("view"),
                   [&](writer& w) { w.identifier_string(view_word(view_of(db.record))); });
     }
     for (std::size_t i = 0; i < 2; ++i) {
         if (da.program[i] != db.program[i]) {
-            operation(p, "replace", stop + "/decoded/program/" + std::to_string(i),
+            operation(p, "replace", stop + P::join("decoded", "program", i),
                       [&](writer& w) { w.number(db.program[i]); });
         }
     }
@@ -178,7 +180,7 @@ void stop_derived(patch_text& p, const model_image& a, const model_image& b, int
         const int from = da.*range.second;
         const int to = db.*range.second;
         if (from != to) {
-            operation(p, "replace", stop + "/decoded/" + range.first,
+            operation(p, "replace", stop + P::join("decoded", range.first),
                       [&](writer& w) { w.number(to); });
         }
     }
@@ -211,7 +213,7 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
         });
         if (byte < scope_done.size() && !scope_done[byte]) {
             scope_done[byte] = true;
-            operation(p, "replace", "/header/scope_bits/" + std::to_string(byte),
+            operation(p, "replace", P::join("header", "scope_bits", byte),
                       [&](writer& w) { w.number(b[d.offset]); });
         }
         return;
@@ -249,17 +251,17 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
         return;
     }
     if (e == &L::entry_of<L::version_word>() && model_version(a) != model_version(b)) {
-        operation(p, "replace", "/header/version", [&](writer& w) { w.number(model_version(b)); });
+        operation(p, "replace", P::join("header", "version"),
+                  [&](writer& w) { w.number(model_version(b)); });
     }
     for (const std::size_t count : {L::keyboard_count, L::phys_keyboard_count}) {
         if (!per_keyboard(*e, count) || d.index_count < 1) {
             continue;
         }
-        std::string copy = "/sections/" + std::to_string(d.index[0]) +
-                           (count == L::keyboard_count ? "/keyboard/" : "/physical_keyboard/") +
-                           e->name;
+        std::string copy = P::section(static_cast<int>(d.index[0]));
+        P::append(copy, count == L::keyboard_count ? "keyboard" : "physical_keyboard", e->name);
         if (e->cols > 1) {
-            copy += "/" + std::to_string(d.index[1]);
+            P::append_index(copy, d.index[1]);
         }
         operation(p, "replace", copy, [&](writer& w) { element(w, *e, d.b.value); });
     }
@@ -287,9 +289,7 @@ std::string patch_document(const model_image& a, const model_image& b, bool igno
         const int s = (area - 1) % static_cast<int>(L::stops_per_keyboard);
         if (voice_area &&
             view_of(read_voice_record(a, k, s)) != view_of(read_voice_record(b, k, s))) {
-            const std::string stop =
-                "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
-            change(p, stop + "/voice", a, b,
+            change(p, P::stop(k, s) + P::join("voice"), a, b,
                    [&](writer& w, const model_image& m) { voice_value(w, m, k, s); });
             record_bytes(p, b, k, s, 0, L::voice_record_size);
             stop_derived(p, a, b, k, s);

@@ -6,6 +6,7 @@
 #include "edit/json_cursor.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
+#include "model/json_pointer.hpp"
 #include "model/layout.hpp"
 #include "model/pointer_resolve.hpp"
 #include "model/voice.hpp"
@@ -62,21 +63,16 @@ span span_of(const member_place& p) {
 
 // "/sections/K/stops/S/voice": the stop's record as a whole.
 bool whole_voice_path(std::string_view path, int& k, int& s) {
-    unsigned kk = 0;
-    unsigned ss = 0;
-    char tail = 0;
-    const std::string text(path);
-    int used = 0;
-    if (std::sscanf(text.c_str(), "/sections/%1u/stops/%2u/voice%n%c", &kk, &ss, &used, &tail) !=
-            2 ||
-        static_cast<std::size_t>(used) != text.size()) {
-        return false;
-    }
-    if (kk >= L::keyboard_count || ss >= L::stops_per_keyboard) {
+    const json_pointer::reading r = json_pointer::read(path);
+    if (r.tokens.size() != 5 || r.tokens[0] != "sections" || r.tokens[2] != "stops" ||
+        r.tokens[4] != "voice") {
         return false;
     }
     // As the export writes the indices: no leading zero.
-    if (pointer::stop_pointer(static_cast<int>(kk), static_cast<int>(ss)) + "/voice" != text) {
+    const long long kk = json_pointer::index_of(r.tokens[1]);
+    const long long ss = json_pointer::index_of(r.tokens[3]);
+    if (kk < 0 || ss < 0 || kk >= static_cast<long long>(L::keyboard_count) ||
+        ss >= static_cast<long long>(L::stops_per_keyboard)) {
         return false;
     }
     k = static_cast<int>(kk);

@@ -9,6 +9,7 @@
 #include "html/page_assets.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/json_pointer.hpp"
 #include "model/pointer.hpp"
 #include "model/problems.hpp"
 #include "model/settings.hpp"
@@ -716,8 +717,8 @@ void write_difference_lines(page_out& page, const compare::comparison& c) {
         if (group.heading_due) {
             // "GREAT 05:" or "GREAT 05 \"Flute\":", the stop's name linked.
             const std::string_view heading(group.heading);
-            emit<"<li data-pointer=\"/sections/%d/stops/%d\"><a href=\"#s%d-%d\">">(
-                page, d.section, d.stop, d.section, d.stop + 1);
+            emit<"<li data-pointer=\"%s\"><a href=\"#s%d-%d\">">(
+                page, json_pointer::stop(d.section, d.stop).c_str(), d.section, d.stop + 1);
             emit_line_text(page, heading.substr(0, heading.size() - 2));
             emit<"</a>:\n<ul>\n">(page);
             group.heading_due = false;
@@ -837,10 +838,11 @@ void write_cell(page_out& page, const context& cx, int k, int s) {
     // focusable; a problem's mark is a plain <mark>, a difference's has
     // data-diff. A cell of a section in no use folds with its column.
     emit<"<td id=\"s%d-%d\" class=\"c %s%s%s\" data-section=\"%d\" data-stop=\"%d\" "
-         "data-class=\"%s\"%s data-pointer=\"/sections/%d/stops/%d\">">(
+         "data-class=\"%s\"%s data-pointer=\"%s\">">(
         page, k, s + 1, voice_class_key(d.kind),
         cx.in_use[at(k)] || d.kind != voice_class::empty ? "" : " unused", problem ? " prob" : "",
-        k, s + 1, voice_class_key(d.kind), differs ? " data-diff=\"stop\"" : "", k, s);
+        k, s + 1, voice_class_key(d.kind), differs ? " data-diff=\"stop\"" : "",
+        json_pointer::stop(k, s).c_str());
     emit<"<span class=\"k\">%s</span><span class=\"n\">">(page, voice_class_text(d.kind));
     if (named) {
         emit_text(page, entry->short_name);
@@ -993,11 +995,12 @@ void write_temperaments(page_out& page, const context& cx) {
             const int x = left + i * column + 8;
             const bool changed = differs(cx, custom, -1, -1, at(t) * 12 + at(i));
             emit<"<rect class=\"bar %s\" data-temperament=\"%d\" data-pitch-class=\"%d\" "
-                 "data-pointer=\"/globals/temperament_custom/%d/%d\" "
+                 "data-pointer=\"%s\" "
                  "data-value=\"%s\"%s x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>Custom "
                  "#%d "
                  "%s %s cents (%d)%s</title></rect>">(
-                page, v < 0 ? "neg" : "pos", t + 1, i, t, i, text,
+                page, v < 0 ? "neg" : "pos", t + 1, i,
+                std::string(model_pointer(&custom, -1, -1, at(t), at(i)).view()).c_str(), text,
                 changed ? " data-diff=\"value\"" : "", x, v < 0 ? mid : mid - h, column - 16,
                 std::max(h, 1), t + 1, note_names.entries[i].text, text, static_cast<int>(v),
                 changed ? ", changed from the old model" : "");

@@ -5,7 +5,9 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/json_pointer.hpp"
 #include "model/load.hpp"
+#include "model/pointer.hpp"
 #include "model/settings.hpp"
 #include "output/json_schema.hpp"
 #include "project_version.hpp"
@@ -171,9 +173,10 @@ const char* kind_type(const catalogue_entry& e) {
                                           : L::facts_of(e.type).name;
 }
 
-// A header or global entry at its absolute offset.
-member_place entry_place(const char* part, const catalogue_entry& e) {
-    member_place m{.pointer = std::string(part) + e.name,
+// A header or global entry at its absolute offset; top is "header" or
+// "globals".
+member_place entry_place(const char* top, const catalogue_entry& e) {
+    member_place m{.pointer = json_pointer::join(top, e.name),
                    .offset = e.offset,
                    .type = kind_type(e),
                    .element_size = e.element_size,
@@ -193,8 +196,7 @@ member_place entry_place(const char* part, const catalogue_entry& e) {
 
 // The member of voice entry e in stop (k, s).
 member_place voice_place(const catalogue_entry& e, int k, int s) {
-    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
-                              "/voice/" + e.name,
+    member_place m{.pointer = json_pointer::stop(k, s) + json_pointer::join("voice", e.name),
                    .offset = voice_element_offset(e, k, s),
                    .type = kind_type(e),
                    .element_size = e.element_size,
@@ -209,8 +211,7 @@ member_place voice_place(const catalogue_entry& e, int k, int s) {
 
 // The member of per-stop entry e in stop (k, s).
 member_place panning_place(const catalogue_entry& e, int k, int s) {
-    member_place m{.pointer = "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s) +
-                              "/panning/" + e.name,
+    member_place m{.pointer = json_pointer::stop(k, s) + json_pointer::join("panning", e.name),
                    .offset = per_stop_element_offset(e, 0, k, s),
                    .type = L::facts_of(e.type).name,
                    .element_size = e.element_size,
@@ -221,6 +222,13 @@ member_place panning_place(const catalogue_entry& e, int k, int s) {
     }
     return m;
 }
+
+// Where a stop's numbers start in its pointer: behind "/sections/".
+constexpr std::size_t stop_numbers_at = [] {
+    model_pointer_text t;
+    json_pointer::append_section(t, 0);
+    return t.size - 1;
+}();
 
 // A member that every stop has, as write_place writes it after another
 // member, cut into what is the same for every stop: the separator and the
@@ -255,11 +263,11 @@ stop_member_text cut_member(bool pretty, member_place m, const catalogue_entry* 
     const std::size_t separator = text.find('{', first) - first;
     // The separator, the member, the separator.
     const std::string_view member = text.substr(first, last - separator - first);
-    const std::string_view stop = "/sections/0/stops/0";
+    const std::string stop = json_pointer::stop(0, 0);
     const std::size_t at_stop = member.find(stop);
     const std::string mark_text = std::to_string(mark);
     const std::size_t at_offset = member.find(mark_text);
-    const std::size_t numbers = std::string_view("/sections/").size();
+    const std::size_t numbers = stop_numbers_at;
     return {std::string(member.substr(0, at_stop + numbers)),
             std::string(member.substr(at_stop + stop.size(), at_offset - at_stop - stop.size())),
             std::string(member.substr(at_offset + mark_text.size())), e, voice};
@@ -284,12 +292,12 @@ void write_layout(writer& w) {
             // The scope bytes: a flag for each named bit, and the bits that
             // carry none.
             for (const scope_flag& f : scope_flags) {
-                write_place(w, {.pointer = std::string("/header/scope/") + f.name,
+                write_place(w, {.pointer = json_pointer::join("header", "scope", f.name),
                                 .offset = e.offset + f.byte,
                                 .type = "bit",
                                 .bit = static_cast<int>(f.bit)});
             }
-            write_place(w, {.pointer = "/header/scope_unnamed_bits",
+            write_place(w, {.pointer = json_pointer::join("header", "scope_unnamed_bits"),
                             .offset = e.offset,
                             .type = "u8",
                             .shape = {e.rows},
@@ -297,11 +305,11 @@ void write_layout(writer& w) {
                             .mask = 0});
             continue;
         }
-        write_place(w, entry_place("/header/", e));
+        write_place(w, entry_place("header", e));
     }
     for (const catalogue_entry& e : L::global_entries) {
         if (e.region != entry_region::per_stop) {
-            write_place(w, entry_place("/globals/", e));
+            write_place(w, entry_place("globals", e));
         }
     }
     // The members of every stop: each made once for stop (0, 0) and cut
@@ -322,7 +330,7 @@ void write_layout(writer& w) {
     for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
         for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
             const std::string numbers =
-                std::to_string(k) + "/stops/" + std::to_string(s); // "1/stops/4"
+                json_pointer::stop(k, s).substr(stop_numbers_at); // "1/stops/4"
             for (const stop_member_text& t : texts) {
                 const std::size_t offset = t.voice ? voice_element_offset(*t.entry, k, s)
                                                    : per_stop_element_offset(*t.entry, 0, k, s);

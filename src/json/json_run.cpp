@@ -2,6 +2,7 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "model/json_pointer.hpp"
 #include "model/pointer_resolve.hpp"
 #include "json/describe.hpp"
 #include "json/export.hpp"
@@ -174,6 +175,12 @@ int run_steps(int argc, char** argv, json_state& state) {
     }
     selection chosen;
     for (const char* pointer : line.values[opt_select]) {
+        // A ~ that escapes nothing: the resolver's words, as organdump-edit
+        // gives them for its paths.
+        if (json_pointer::read(pointer).problem == json_pointer::fault::tilde) {
+            return cli::wrong_command_line(program,
+                                           "--select: " + pointer::resolve(pointer).problem);
+        }
         if (!chosen.add(pointer)) {
             return cli::wrong_command_line(program, "--select takes a JSON pointer such as "
                                                     "/globals/pitch (at most 64): " +

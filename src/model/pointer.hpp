@@ -31,6 +31,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/json_pointer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -40,7 +41,8 @@
 namespace organdump {
 
 // A pointer's text: short by construction (names shorter than 64 bytes,
-// numbers of a few digits), so held in place.
+// numbers of a few digits), so held in place; written by the pointer
+// writer (model/json_pointer.hpp).
 struct model_pointer_text {
     std::array<char, 128> bytes{};
     std::size_t size = 0;
@@ -48,23 +50,10 @@ struct model_pointer_text {
     constexpr std::string_view view() const { return std::string_view(bytes.data(), size); }
 
     // What does not fit is dropped; the rest is copied at once.
-    constexpr void add(std::string_view s) {
+    constexpr void append(std::string_view s) {
         const std::size_t n = std::min(s.size(), bytes.size() - size);
         std::copy_n(s.data(), n, bytes.data() + size);
         size += n;
-    }
-    // A slash and the decimal digits of n.
-    constexpr void add_index(std::size_t n) {
-        char digits[24]{};
-        std::size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        add("/");
-        while (count > 0) {
-            add(std::string_view(&digits[--count], 1));
-        }
     }
 };
 
@@ -83,64 +72,58 @@ struct model_pointer_text {
 constexpr model_pointer_text model_pointer(const catalogue_entry* e, int k = -1, int s = -1,
                                            std::size_t i = 0, std::size_t j = 0) {
     model_pointer_text t;
+    namespace P = json_pointer;
     const auto stop_prefix = [&] {
-        t.add("/sections");
-        t.add_index(static_cast<std::size_t>(k));
-        t.add("/stops");
-        t.add_index(static_cast<std::size_t>(s));
+        P::append_stop(t, static_cast<std::size_t>(k), static_cast<std::size_t>(s));
     };
     if (e == nullptr) {
         stop_prefix();
-        t.add("/voice");
+        P::append_token(t, "voice");
         return t;
     }
     switch (e->region) {
     case entry_region::voice:
         stop_prefix();
-        t.add("/voice/");
-        t.add(e->name);
+        P::append(t, "voice", e->name);
         if (e->kind == entry_kind::unused || e->element_count() != 1) {
-            t.add_index(i);
+            P::append_index(t, i);
         }
         return t;
     case entry_region::per_stop:
         stop_prefix();
-        t.add("/panning/");
-        t.add(e->name);
+        P::append(t, "panning", e->name);
         if (e->cols != 1) {
-            t.add_index(i);
+            P::append_index(t, i);
         }
         return t;
     case entry_region::header:
         if (e->offset == layout::scope_bits.offset) {
             for (const scope_flag& flag : scope_flags) {
                 if (flag.byte == i && flag.bit == j) {
-                    t.add("/header/scope/");
-                    t.add(flag.name);
+                    P::append(t, "header", "scope", flag.name);
                     return t;
                 }
             }
-            t.add("/header/scope_unnamed_bits");
-            t.add_index(i);
+            P::append(t, "header", "scope_unnamed_bits", i);
             return t;
         }
-        t.add("/header/");
+        P::append_token(t, "header");
         break;
     case entry_region::global:
-        t.add("/globals/");
+        P::append_token(t, "globals");
         break;
     }
-    t.add(e->name);
+    P::append_token(t, e->name);
     if (e->kind == entry_kind::text) {
         return t;
     }
     if (e->kind == entry_kind::unused) {
-        t.add_index(i);
+        P::append_index(t, i);
     } else if (e->cols != 1) {
-        t.add_index(i);
-        t.add_index(j);
+        P::append_index(t, i);
+        P::append_index(t, j);
     } else if (e->rows != 1) {
-        t.add_index(i);
+        P::append_index(t, i);
     }
     return t;
 }

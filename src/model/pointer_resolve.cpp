@@ -1,5 +1,6 @@
 #include "model/pointer_resolve.hpp"
 
+#include "model/json_pointer.hpp"
 #include "model/pointer.hpp"
 #include "output/text_policy.hpp"
 
@@ -12,36 +13,19 @@ namespace {
 
 namespace L = layout;
 
-using segments = std::vector<std::string_view>;
+namespace P = json_pointer;
 
-segments split(std::string_view text) {
-    segments out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = text.find('/', start);
-        out.push_back(
-            text.substr(start, slash == std::string_view::npos ? text.npos : slash - start));
-        if (slash == std::string_view::npos) {
-            return out;
-        }
-        start = slash + 1;
-    }
-}
+// The pointer's tokens, unescaped by the pointer reader.
+using segments = std::vector<std::string>;
 
 // An array index as a JSON pointer writes it: decimal digits, no leading
 // zero but for 0 itself; false for anything else or a number too long.
 bool parse_index(std::string_view s, std::size_t& out) {
-    if (s.empty() || s.size() > 6 || (s.size() > 1 && s[0] == '0')) {
+    const long long v = P::index_of(s, 6);
+    if (v < 0) {
         return false;
     }
-    std::size_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + static_cast<std::size_t>(c - '0');
-    }
-    out = v;
+    out = static_cast<std::size_t>(v);
     return true;
 }
 
@@ -99,6 +83,12 @@ std::vector<std::string> nearest_of(std::string_view name, const std::vector<std
     return out;
 }
 
+// The pointer of the tokens and the slash that starts a member of it, to
+// stand before the names a message offers: within("globals") "/globals/".
+template <typename... Parts> std::string within(const Parts&... parts) {
+    return P::join(parts...) + "/";
+}
+
 // "no field P" with "; did you mean A, B or C?" from the candidates.
 resolution unknown(std::string_view text, std::string_view what, std::string_view base,
                    std::string_view name, const std::vector<std::string>& names) {
@@ -140,11 +130,7 @@ resolution found(const target& t) {
 }
 
 std::string joined(const segments& s, std::size_t from) {
-    std::string out;
-    for (std::size_t i = from; i < s.size(); ++i) {
-        out.append("/").append(s[i]);
-    }
-    return out;
+    return P::join_tokens(s, from);
 }
 
 template <typename List> std::vector<std::string> names_of(const List& list, entry_region region) {
@@ -200,9 +186,10 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
             return found(t);
         }
         if (segs[at + 1] == "bytes") {
-            return derived(text, base + "/text");
+            return derived(text, base + P::join("text"));
         }
-        return unknown(text, "member", base + "/", segs[at + 1], {"text", "after_zero", "bytes"});
+        return unknown(text, "member", base + within(), segs[at + 1],
+                       {"text", "after_zero", "bytes"});
     }
     const std::size_t rows = element_rows(e);
     const std::size_t cols = element_cols(e);
@@ -244,17 +231,13 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
             return found(t);
         }
         if (segs[next] == "label") {
-            std::string source(text.substr(0, text.size() - 6));
-            return derived(text, source + "/value");
+            return derived(text, P::join_tokens(segs, 0, next) + P::join("value"));
         }
     }
     if (e.labelled) {
         // The labelled value's pointer, up to its member.
-        std::string value;
-        for (std::size_t i = 0; i < next; ++i) {
-            value.append("/").append(segs[i]);
-        }
-        return unknown(text, "member", said(value) + "/", segs[next], {"value", "label"});
+        const std::string value = P::join_tokens(segs, 0, next);
+        return unknown(text, "member", said(value) + within(), segs[next], {"value", "label"});
     }
     return problem("no member " + said(text) + ": " + e.name + " is a plain number");
 }
@@ -265,7 +248,7 @@ resolution header_member(std::string_view text, const segments& segs) {
         return problem("no field " + said(text) + "; name a member of /header");
     }
     if (name == "version") {
-        return derived(text, "/header/version_word");
+        return derived(text, P::join("header", "version_word"));
     }
     if (name == "scope_bits") {
         return derived(text, "/header/scope/<flag> and /header/scope_unnamed_bits");
@@ -287,7 +270,7 @@ resolution header_member(std::string_view text, const segments& segs) {
         for (const scope_flag& f : scope_flags) {
             flags.emplace_back(f.name);
         }
-        return unknown(text, "flag", "/header/scope/", segs[2], flags);
+        return unknown(text, "flag", within("header", "scope"), segs[2], flags);
     }
     if (name == "scope_unnamed_bits") {
         std::size_t b = 0;
@@ -302,15 +285,15 @@ resolution header_member(std::string_view text, const segments& segs) {
     }
     if (const catalogue_entry* e = find_named(L::header_entries, name, entry_region::header);
         e != nullptr && e != &L::entry_of<L::scope_bits>()) {
-        return entry_member(text, *e, segs, 1, "/header/" + std::string(name), -1, -1);
+        return entry_member(text, *e, segs, 1, P::join("header", name), -1, -1);
     }
     if (find_named(L::global_entries, name, entry_region::global) != nullptr) {
-        return unknown(text, "field", "/globals/", name, {std::string(name)});
+        return unknown(text, "field", within("globals"), name, {std::string(name)});
     }
     std::vector<std::string> names = names_of(L::header_entries, entry_region::header);
     names.erase(std::remove(names.begin(), names.end(), "scope_bits"), names.end());
     names.insert(names.end(), {"scope", "scope_unnamed_bits"});
-    return unknown(text, "field", "/header/", name, names);
+    return unknown(text, "field", within("header"), name, names);
 }
 
 resolution globals_member(std::string_view text, const segments& segs) {
@@ -319,15 +302,15 @@ resolution globals_member(std::string_view text, const segments& segs) {
     }
     const std::string_view name = segs[1];
     if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::global)) {
-        return entry_member(text, *e, segs, 1, "/globals/" + std::string(name), -1, -1);
+        return entry_member(text, *e, segs, 1, P::join("globals", name), -1, -1);
     }
     if (find_named(L::global_entries, name, entry_region::per_stop) != nullptr) {
         return unknown(text, "field", "/sections/K/stops/S/panning/", name, {std::string(name)});
     }
     if (find_named(L::header_entries, name, entry_region::header) != nullptr) {
-        return unknown(text, "field", "/header/", name, {std::string(name)});
+        return unknown(text, "field", within("header"), name, {std::string(name)});
     }
-    return unknown(text, "field", "/globals/", name,
+    return unknown(text, "field", within("globals"), name,
                    names_of(L::global_entries, entry_region::global));
 }
 
@@ -346,21 +329,21 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
         return derived(text, "");
     }
     if (member == "voice_class" || member == "view") {
-        return derived(text, stop + "/voice/voice_kind");
+        return derived(text, stop + P::join("voice", "voice_kind"));
     }
     if (member == "record_bytes") {
-        return derived(text, stop + "/voice");
+        return derived(text, stop + P::join("voice"));
     }
     if (member == "decoded") {
         if (segs.size() > 5 && segs[5] == "program") {
-            return derived(text,
-                           stop + "/voice/pg_" + (segs.size() > 6 && segs[6] == "1" ? "1" : "0"));
+            return derived(
+                text, stop + P::join("voice", segs.size() > 6 && segs[6] == "1" ? "pg_1" : "pg_0"));
         }
-        return derived(text, stop + "/voice" + (segs.size() > 5 ? joined(segs, 5) : ""));
+        return derived(text, stop + P::join("voice") + joined(segs, 5));
     }
     const bool voice = member == "voice";
     if (!voice && member != "panning") {
-        return unknown(text, "member", stop + "/", member,
+        return unknown(text, "member", stop + within(), member,
                        {"index", "number", "voice_class", "view", "voice", "decoded", "panning",
                         "record_bytes", "map"});
     }
@@ -369,18 +352,19 @@ resolution stop_member(std::string_view text, const segments& segs, int k) {
                        std::string(member));
     }
     const std::string_view name = segs[5];
-    const std::string base = stop + "/" + std::string(member) + "/" + std::string(name);
+    std::string base = stop;
+    P::append(base, member, name);
     if (voice) {
         if (const catalogue_entry* e = find_named(L::voice_entries, name, entry_region::voice)) {
             return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
         }
-        return unknown(text, "field", stop + "/voice/", name,
+        return unknown(text, "field", stop + within("voice"), name,
                        names_of(L::voice_entries, entry_region::voice));
     }
     if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::per_stop)) {
         return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
     }
-    return unknown(text, "field", stop + "/panning/", name,
+    return unknown(text, "field", stop + within("panning"), name,
                    names_of(L::global_entries, entry_region::per_stop));
 }
 
@@ -399,14 +383,14 @@ resolution sections_member(std::string_view text, const segments& segs) {
     if (member == "keyboard" || member == "physical_keyboard") {
         std::string source;
         if (segs.size() > 3) {
-            source = "/globals/" + std::string(segs[3]) + "/" + std::to_string(k) + joined(segs, 4);
+            source = P::join("globals", segs[3], k) + joined(segs, 4);
         }
         return derived(text, source);
     }
     if (member == "stops") {
         return stop_member(text, segs, static_cast<int>(k));
     }
-    return unknown(text, "member", "/sections/" + std::to_string(k) + "/", member,
+    return unknown(text, "member", P::section(static_cast<int>(k)) + within(), member,
                    {"index", "number", "name", "keyboard", "physical_keyboard", "stops"});
 }
 
@@ -429,7 +413,11 @@ resolution resolve(std::string_view text) {
     if (text.empty() || text[0] != '/') {
         return problem("no field " + said(text) + ": a path starts with /");
     }
-    const segments segs = split(text.substr(1));
+    const P::reading read = P::read(text);
+    if (!read.ok()) {
+        return problem("no field " + said(text) + ": " + std::string(P::fault_words(read.problem)));
+    }
+    const segments& segs = read.tokens;
     const std::string_view top = segs[0];
     if (top == "header") {
         return header_member(text, segs);
@@ -445,9 +433,9 @@ resolution resolve(std::string_view text) {
         return derived(text, "");
     }
     if (find_named(L::global_entries, top, entry_region::global) != nullptr) {
-        return unknown(text, "field", "/globals/", top, {std::string(top)});
+        return unknown(text, "field", within("globals"), top, {std::string(top)});
     }
-    return unknown(text, "field", "/", top, {"header", "globals", "sections"});
+    return unknown(text, "field", within(), top, {"header", "globals", "sections"});
 }
 
 std::size_t element_rows(const catalogue_entry& e) {
@@ -534,37 +522,38 @@ std::uint8_t scope_flag_mask(std::size_t b) {
 }
 
 std::string stop_pointer(int k, int s) {
-    return "/sections/" + std::to_string(k) + "/stops/" + std::to_string(s);
+    return P::stop(k, s);
 }
 
 std::string pointer_text(const target& t) {
     if (t.kind == target_kind::scope_flag) {
-        return std::string("/header/scope/") + t.flag->name;
+        return P::join("header", "scope", t.flag->name);
     }
     if (t.kind == target_kind::scope_unnamed) {
-        return "/header/scope_unnamed_bits/" + std::to_string(t.index[0]);
+        return P::join("header", "scope_unnamed_bits", t.index[0]);
     }
     const catalogue_entry& e = *t.entry;
     std::string out;
     switch (e.region) {
     case entry_region::header:
-        out = "/header/";
+        out = P::join("header", e.name);
         break;
     case entry_region::global:
-        out = "/globals/";
+        out = P::join("globals", e.name);
         break;
     case entry_region::voice:
-        out = stop_pointer(t.section, t.stop) + "/voice/";
+        out = stop_pointer(t.section, t.stop);
+        P::append(out, "voice", e.name);
         break;
     case entry_region::per_stop:
-        out = stop_pointer(t.section, t.stop) + "/panning/";
+        out = stop_pointer(t.section, t.stop);
+        P::append(out, "panning", e.name);
         break;
     }
-    out += e.name;
     if (t.kind == target_kind::after_zero) {
-        out += "/after_zero";
+        P::append_token(out, "after_zero");
         if (t.index_count == 1) {
-            out += "/" + std::to_string(t.index[0]);
+            P::append_index(out, t.index[0]);
         }
     }
     if (t.kind != target_kind::element) {

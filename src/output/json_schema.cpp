@@ -143,6 +143,15 @@ void begin_root(schema_writer& sw, const head& h, body b) {
     case body::if_then_else:
         w.key("if");
         w.begin_object();
+        // A strict validator wants the type of what "required" speaks of,
+        // and the member it requires declared.
+        w.key("type");
+        w.string("object");
+        w.key("properties");
+        w.begin_object();
+        w.key(h.marker);
+        w.boolean(true);
+        w.end_object();
         w.key("required");
         w.begin_array();
         w.string(h.marker);

@@ -11,6 +11,7 @@
 // pieces and copied whole, a fixed number of bytes at a time.
 #pragma once
 
+#include "model/json_pointer.hpp"
 #include "output/text_policy.hpp"
 
 #include <algorithm>
@@ -113,7 +114,8 @@ constexpr piece<N> quoted_piece(std::string_view a, std::string_view b, bool col
 }
 
 // The JSON pointers a writer keeps (--select): each split into its
-// reference tokens, ~1 and ~0 read as / and ~. At most 64; "" keeps all.
+// reference tokens by the pointer reader (model/json_pointer.hpp). At most
+// 64; "" keeps all.
 struct selection {
     struct token {
         std::string text;
@@ -121,36 +123,21 @@ struct selection {
     };
     std::vector<std::vector<token>> pointers;
 
-    // Adds a pointer; false when it is no JSON pointer (it must be empty or
-    // start with "/") or the selection is full.
+    // Adds a pointer; false when it is no JSON pointer (the reader finds a
+    // fault) or the selection is full.
     bool add(std::string_view pointer) {
-        if ((!pointer.empty() && pointer[0] != '/') || pointers.size() >= 64) {
+        if (pointers.size() >= 64) {
+            return false;
+        }
+        json_pointer::reading read = json_pointer::read(pointer);
+        if (!read.ok()) {
             return false;
         }
         std::vector<token> tokens;
-        std::size_t at = 0;
-        while (at < pointer.size()) {
-            const std::size_t end = pointer.find('/', at + 1);
-            const std::string_view raw = pointer.substr(
-                at + 1, (end == std::string_view::npos ? pointer.size() : end) - at - 1);
-            token t{{}, -1};
-            for (std::size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '~' && i + 1 < raw.size() &&
-                    (raw[i + 1] == '0' || raw[i + 1] == '1')) {
-                    t.text += raw[i + 1] == '0' ? '~' : '/';
-                    ++i;
-                } else if (raw[i] == '~') {
-                    return false;
-                } else {
-                    t.text += raw[i];
-                }
-            }
-            if (!t.text.empty() && t.text.size() < 10 && (t.text == "0" || t.text[0] != '0') &&
-                t.text.find_first_not_of("0123456789") == std::string::npos) {
-                t.index = std::stoll(t.text);
-            }
-            tokens.push_back(std::move(t));
-            at = end == std::string_view::npos ? pointer.size() : end;
+        tokens.reserve(read.tokens.size());
+        for (std::string& text : read.tokens) {
+            const long long index = json_pointer::index_of(text);
+            tokens.push_back({std::move(text), index});
         }
         pointers.push_back(std::move(tokens));
         return true;

@@ -461,6 +461,26 @@ TEST(JsonSource, ASelectionThatNamesNothingAndAnOptionGivenTwiceAreRefused) {
         // In --lines, against the first document, before it is written.
         {{"--lines", "--select", "/globals/pitch", "--select", "/globals/pitchh", a, b},
          p + "--select: no field /globals/pitchh; did you mean /globals/pitch?\n"},
+        // A pointer's escapes, as organdump-edit reads them: ~0 is a ~ and
+        // ~1 a / of the name; a ~ before anything else, or last, is no
+        // pointer, and the words say why.
+        {{"--select", "/globals/pi~0tch", a},
+         p + "--select: no field /globals/pi~0tch; did you mean /globals/pitch?\n"},
+        {{"--select", "/globals/pitch~1value", a},
+         p + "--select: no field /globals/pitch~1value\n"},
+        {{"--select", "/globals/pitch~2", a},
+         p +
+             "--select: no field /globals/pitch~2: a ~ in a pointer is followed by 0 (for ~) or 1 "
+             "(for /)\n" +
+             usage},
+        {{"--select", "/globals/pitch~", a},
+         p +
+             "--select: no field /globals/pitch~: a ~ in a pointer is followed by 0 (for ~) or 1 "
+             "(for /)\n" +
+             usage},
+        {{"--select", "globals/pitch", a},
+         p + "--select takes a JSON pointer such as /globals/pitch (at most 64): globals/pitch\n" +
+             usage},
         {{"--timbres", dir.path(), "--timbres", dir.path(), "--map", a, a},
          p + "option --timbres is given more than once\n" + usage},
         {{"--timbres", dir.path(), "--map", a, "--map", b, a},

@@ -42,7 +42,11 @@ let checked = 0;
 for (const g of groups) {
     const schema = JSON.parse(readFileSync(g.schema, "utf8"));
     if (g.requires !== null) {
-        const declared = schema.properties?.[g.requires.name]?.const;
+        // A schema whose root chooses between two forms (if/then/else) declares
+        // the const in each; both must declare it.
+        const forms = schema.if ? [schema.then, schema.else] : [schema];
+        const consts = forms.map((f) => f?.properties?.[g.requires.name]?.const);
+        const declared = consts.every((c) => c === consts[0]) ? consts[0] : undefined;
         if (declared !== g.requires.value) {
             console.log(`${g.schema}: skipped: it declares ${g.requires.name} ${declared}, ` +
                         `not ${g.requires.value}`);

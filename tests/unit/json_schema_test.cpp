@@ -167,7 +167,7 @@ const schema_case cases[] = {
          end_document(sw);
      },
      R"({"$schema":"https://json-schema.org/draft/2020-12/schema","title":"T","description":"D.",)"
-     R"("if":{"required":["selected"]},"then":{"type":"null","description":"A."},)"
+     R"("if":{"type":"object","properties":{"selected":true},"required":["selected"]},"then":{"type":"null","description":"A."},)"
      R"("else":{"type":"boolean","description":"B."}})"},
     {"document of one object, with its id", diff_style,
      [](schema_writer& sw) {
