@@ -178,8 +178,8 @@ string(REPLACE "\n" "\n " organdump_license_terms "${organdump_license_terms}")
 
 # ---- The libraries linked into the programs ---------------------------------
 # The programs are linked statically: they hold code of the C library (glibc)
-# and of GCC's runtime (libstdc++, libgcc), organdump-edit that of
-# nlohmann-json, and the companions of an amd64 build nettle's. Debian's Built-Using names the source packages of the
+# and of GCC's runtime (libstdc++, libgcc), and the companions of an amd64
+# build nettle's. Debian's Built-Using names the source packages of the
 # static libraries the compiler links, found at configure time: each
 # library's file, its Debian package (dpkg-query -S) and that package's source
 # and version (dpkg-query -W); on a system without dpkg the field is left out.
@@ -269,8 +269,8 @@ if(NOT ORGANDUMP_DEB_ARCHITECTURE)
     endif()
 endif()
 
-# lintian reads the static programs' machine code as text too, and two runs
-# of its bytes read as misspelt words: on x86-64 GCC stores a message of
+# lintian reads the static programs' machine code as text too, and a run of
+# its bytes reads as a misspelt word: on x86-64 GCC stores a message of
 # organdump-json ("An element of ...") as overlapping 8-byte immediates, one
 # of which reads "ment of", which is no word of any text the programs
 # print. Such readings come and go with the code: the armhf programs'

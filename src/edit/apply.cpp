@@ -13,8 +13,6 @@
 #include "model/voice.hpp"
 #include "output/text_policy.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -23,75 +21,64 @@ namespace organdump::edit {
 namespace {
 
 namespace L = layout;
-using json = nlohmann::json;
 using pointer::target;
 using pointer::target_kind;
 
-// A JSON integer as a number of the cursor's kind.
-json_number integer_of(const json& v) {
-    json_number n;
-    n.integer = true;
-    n.negative = v.is_number_integer() && !v.is_number_unsigned();
-    n.bits =
-        n.negative ? static_cast<std::uint64_t>(v.get<std::int64_t>()) : v.get<std::uint64_t>();
-    return n;
-}
-
 // A JSON value as a message shows it: its JSON, in the text policy's
 // message form.
-std::string json_text(const json& v) {
-    return out::shown_text_of(v.dump(), out::text_context::message);
+std::string shown_json(const json_value& v) {
+    return out::shown_text_of(json_text(v), out::text_context::message);
 }
 
-given_label label_of(const json& v) {
+given_label label_of(const json_value& v) {
     given_label l;
-    l.kind = v.is_string() ? given_label::form::string
-             : v.is_null() ? given_label::form::null
-                           : given_label::form::other;
-    l.text = v.is_string() ? v.get_ref<const std::string&>() : v.dump();
+    l.kind = v.kind == json_token::string ? given_label::form::string
+             : v.kind == json_token::null ? given_label::form::null
+                                          : given_label::form::other;
+    l.text = v.kind == json_token::string ? v.text : json_text(v);
     return l;
 }
 
 } // namespace
 
-byte_list bytes_of(const json& v) {
+byte_list bytes_of(const json_value& v) {
     byte_list b;
-    b.null = v.is_null();
-    b.array = v.is_array();
+    b.null = v.kind == json_token::null;
+    b.array = v.kind == json_token::array;
     if (b.array) {
-        for (const json& e : v) {
-            b.add(e.is_number_integer(), e.is_number_integer() ? e.get<std::int64_t>() : 0);
+        for (const json_value& e : v.elements) {
+            b.add(e.is_integer(), e.is_integer() ? e.number.as_int64() : 0);
         }
     }
     return b;
 }
 
-void set_from_json(const setter& s, const target& t, const json& v) {
+void set_from_json(const setter& s, const target& t, const json_value& v) {
     const std::string_view what = "a number";
-    if (v.is_number_integer()) {
-        set_integer(s, t, integer_of(v));
+    if (v.is_integer()) {
+        set_integer(s, t, v.number);
         return;
     }
-    if (v.is_string() && t.entry->labels != nullptr) {
-        set_from_text(s, t, v.get_ref<const std::string&>());
+    if (v.kind == json_token::string && t.entry->labels != nullptr) {
+        set_from_text(s, t, v.text);
         return;
     }
-    if (v.is_object() && t.entry->labels != nullptr) {
-        const auto value = v.find("value");
-        const auto label = v.find("label");
-        if (value == v.end() && label != v.end()) {
+    if (v.kind == json_token::object && t.entry->labels != nullptr) {
+        const json_value* value = find_member(v, "value");
+        const json_value* label = find_member(v, "label");
+        if (value == nullptr && label != nullptr) {
             // The label alone sets the value.
             set_from_label(s, t, label_of(*label));
-        } else if (value == v.end() || !value->is_number_integer()) {
+        } else if (value == nullptr || !value->is_integer()) {
             s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
         } else {
             set_from_json(s, t, *value);
-            if (label != v.end()) {
-                check_label(s, t, value->get<std::int64_t>(), label_of(*label));
+            if (label != nullptr) {
+                check_label(s, t, value->number.as_int64(), label_of(*label));
             }
         }
         std::vector<std::string> others;
-        for (const auto& [name, member] : v.items()) {
+        for (const std::string& name : v.names) {
             if (name != "value" && name != "label") {
                 others.push_back(name);
             }
@@ -100,14 +87,14 @@ void set_from_json(const setter& s, const target& t, const json& v) {
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +
-             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + json_text(v));
+             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + shown_json(v));
 }
 
-void set_whole(const setter& s, const target& t, const json& v) {
+void set_whole(const setter& s, const target& t, const json_value& v) {
     const catalogue_entry& e = *t.entry;
     const std::size_t rows = pointer::element_rows(e);
     const std::size_t cols = pointer::element_cols(e);
-    if (!v.is_array() || v.size() != rows) {
+    if (v.kind != json_token::array || v.elements.size() != rows) {
         s.refuse(pointer_text(t) + ": expected an array of " + std::to_string(rows) +
                  (cols > 1 ? " rows" : " values"));
         return;
@@ -116,18 +103,19 @@ void set_whole(const setter& s, const target& t, const json& v) {
     one.kind = target_kind::element;
     for (std::size_t i = 0; i < rows; ++i) {
         one.index[0] = i;
+        const json_value& row = v.elements[i];
         if (cols == 1) {
-            set_from_json(s, one, v[i]);
+            set_from_json(s, one, row);
             continue;
         }
-        if (!v[i].is_array() || v[i].size() != cols) {
+        if (row.kind != json_token::array || row.elements.size() != cols) {
             s.refuse(pointer_text(t) + "/" + std::to_string(i) + ": expected an array of " +
                      std::to_string(cols) + " values");
             continue;
         }
         for (std::size_t j = 0; j < cols; ++j) {
             one.index[1] = j;
-            set_from_json(s, one, v[i][j]);
+            set_from_json(s, one, row.elements[j]);
         }
     }
 }
@@ -153,37 +141,40 @@ const char* view_name(derived_view v) {
 namespace {
 
 // One element as the export writes it: a number, or a labelled value.
-json element_json(const catalogue_entry& e, std::int64_t v) {
+json_value element_json(const catalogue_entry& e, std::int64_t v) {
     if (e.labels == nullptr) {
-        return v;
+        return integer_value(v);
     }
     const char* label = entry_label(e, v);
-    return json{{"value", v}, {"label", label != nullptr ? json(label) : json(nullptr)}};
+    return object_value({"value", "label"},
+                        {integer_value(v), label != nullptr ? string_value(label) : null_value()});
 }
 
 // Section k's elements of the global arrays whose indices naming names
 // (per_keyboard_entry, catalogue.hpp).
-json keyboard_view(const model_image& model, std::size_t k, indices naming) {
-    json out = json::object();
+json_value keyboard_view(const model_image& model, std::size_t k, indices naming) {
+    std::vector<std::string> names;
+    std::vector<json_value> values;
     for (const catalogue_entry& e : L::global_entries) {
         if (!per_keyboard_entry(e, naming)) {
             continue;
         }
+        names.emplace_back(e.name);
         if (e.cols == 1) {
-            out[e.name] = element_json(e, element_value(model, e, k));
+            values.push_back(element_json(e, element_value(model, e, k)));
             continue;
         }
-        json row = json::array();
+        std::vector<json_value> row;
         for (std::size_t j = 0; j < e.cols; ++j) {
             row.push_back(element_json(e, element_value(model, e, k, j)));
         }
-        out[e.name] = row;
+        values.push_back(array_value(std::move(row)));
     }
-    return out;
+    return object_value(std::move(names), std::move(values));
 }
 
-// Where a view's pointer stands, and the source member of its member name
-// ("" for the view as a whole).
+} // namespace
+
 std::string view_pointer(derived_view v, int k, int st) {
     switch (v) {
     case derived_view::version:
@@ -198,6 +189,7 @@ std::string view_pointer(derived_view v, int k, int st) {
     }
     return pointer::stop_pointer(k, st) + "/" + view_name(v);
 }
+
 std::string view_source(derived_view v, int k, int st, const std::string& name) {
     switch (v) {
     case derived_view::version:
@@ -215,15 +207,9 @@ std::string view_source(derived_view v, int k, int st, const std::string& name) 
     return pointer::stop_pointer(k, st) + "/voice";
 }
 
-std::string said_json(const json& v) {
-    return out::shown_text_of(v.dump(), out::text_context::message);
-}
-
-} // namespace
-
-json view_of_model(const model_image& model, derived_view v, int k, int st) {
+json_value view_of_model(const model_image& model, derived_view v, int k, int st) {
     if (v == derived_view::version) {
-        return model_version(model);
+        return integer_value(model_version(model));
     }
     if (v == derived_view::keyboard) {
         return keyboard_view(model, static_cast<std::size_t>(k), indices::section);
@@ -231,60 +217,137 @@ json view_of_model(const model_image& model, derived_view v, int k, int st) {
     if (v == derived_view::physical_keyboard) {
         return static_cast<std::size_t>(k) < L::phys_keyboard_count
                    ? keyboard_view(model, static_cast<std::size_t>(k), indices::keyboard)
-                   : json(nullptr);
+                   : null_value();
     }
     const decoded_stop d = decode_stop(model, k, st);
     if (v == derived_view::voice_class) {
-        return voice_class_key(d.kind);
+        return string_value(voice_class_key(d.kind));
     }
     if (v == derived_view::view) {
         const voice_view view = view_of(d.record);
-        return view == voice_view::pm          ? "pm"
-               : view == voice_view::orchestra ? "orchestra"
-                                               : "common";
+        return string_value(view == voice_view::pm          ? "pm"
+                            : view == voice_view::orchestra ? "orchestra"
+                                                            : "common");
     }
-    return json{{"program", {d.program[0], d.program[1]}},
-                {"note_range_from", d.note_range_from},
-                {"note_range_to", d.note_range_to},
-                {"swl_range_from", d.swl_range_from},
-                {"swl_range_to", d.swl_range_to}};
+    return object_value(
+        {"program", "note_range_from", "note_range_to", "swl_range_from", "swl_range_to"},
+        {array_value({integer_value(d.program[0]), integer_value(d.program[1])}),
+         integer_value(d.note_range_from), integer_value(d.note_range_to),
+         integer_value(d.swl_range_from), integer_value(d.swl_range_to)});
 }
 
-void check_view(const setter& s, derived_view v, int k, int st, const json& given) {
-    const json expected = view_of_model(s.model, v, k, st);
-    if (given == expected) {
+namespace {
+
+void append_element_text(std::string& out, const catalogue_entry& e, std::int64_t v) {
+    if (e.labels == nullptr) {
+        out += std::to_string(v);
+        return;
+    }
+    const char* label = entry_label(e, v);
+    out += "{\"value\":";
+    out += std::to_string(v);
+    out += ",\"label\":";
+    out += label != nullptr ? json_text(string_value(label)) : std::string("null");
+    out.push_back('}');
+}
+
+void append_keyboard_text(std::string& out, const model_image& model, std::size_t k,
+                          indices naming) {
+    char separator = '{';
+    for (const catalogue_entry& e : L::global_entries) {
+        if (!per_keyboard_entry(e, naming)) {
+            continue;
+        }
+        out.push_back(separator);
+        separator = ',';
+        out.push_back('"');
+        out += e.name;
+        out += "\":";
+        if (e.cols == 1) {
+            append_element_text(out, e, element_value(model, e, k));
+            continue;
+        }
+        for (std::size_t j = 0; j < e.cols; ++j) {
+            out.push_back(j == 0 ? '[' : ',');
+            append_element_text(out, e, element_value(model, e, k, j));
+        }
+        out.push_back(']');
+    }
+    out += separator == '{' ? "{}" : "}";
+}
+
+} // namespace
+
+void view_text(std::string& out, const model_image& model, derived_view v, int k, int st) {
+    out.clear();
+    switch (v) {
+    case derived_view::keyboard:
+        append_keyboard_text(out, model, static_cast<std::size_t>(k), indices::section);
+        return;
+    case derived_view::physical_keyboard:
+        if (static_cast<std::size_t>(k) < L::phys_keyboard_count) {
+            append_keyboard_text(out, model, static_cast<std::size_t>(k), indices::keyboard);
+        } else {
+            out += "null";
+        }
+        return;
+    case derived_view::decoded: {
+        const decoded_stop d = decode_stop(model, k, st);
+        out += "{\"program\":[" + std::to_string(d.program[0]) + "," +
+               std::to_string(d.program[1]) +
+               "],\"note_range_from\":" + std::to_string(d.note_range_from) +
+               ",\"note_range_to\":" + std::to_string(d.note_range_to) +
+               ",\"swl_range_from\":" + std::to_string(d.swl_range_from) +
+               ",\"swl_range_to\":" + std::to_string(d.swl_range_to) + "}";
+        return;
+    }
+    case derived_view::version:
+    case derived_view::voice_class:
+    case derived_view::view:
+        break;
+    }
+    out = json_text(view_of_model(model, v, k, st));
+}
+
+void check_view(const setter& s, derived_view v, int k, int st, const json_value& given) {
+    const json_value expected = view_of_model(s.model, v, k, st);
+    if (same_value(given, expected)) {
         return;
     }
     const std::string at = view_pointer(v, k, st);
-    if (!given.is_object() || !expected.is_object()) {
-        refuse_disagreement(s, at + " says " + said_json(given),
-                            expected.is_null()
+    if (given.kind != json_token::object || expected.kind != json_token::object) {
+        refuse_disagreement(s, at + " says " + shown_json(given),
+                            expected.kind == json_token::null
                                 ? std::string("the section has no physical keyboard (null)")
-                                : view_source(v, k, st, "") + " gives " + expected.dump());
+                                : view_source(v, k, st, "") + " gives " + json_text(expected));
         return;
     }
     std::vector<std::string> others;
-    for (const auto& item : given.items()) {
-        if (!expected.contains(item.key())) {
-            others.push_back(item.key());
+    for (const std::string& name : given.names) {
+        if (find_member(expected, name) == nullptr) {
+            others.push_back(name);
         }
     }
     refuse_unknown_members(s, others, at);
-    for (const auto& item : expected.items()) {
-        const auto member = given.find(item.key());
-        if (member != given.end() && *member != item.value()) {
-            refuse_disagreement(s, member_pointer(at, item.key()) + " says " + said_json(*member),
-                                view_source(v, k, st, item.key()) + " gives " +
-                                    item.value().dump());
+    for (std::size_t i = 0; i < expected.names.size(); ++i) {
+        const std::string& name = expected.names[i];
+        const json_value* member = find_member(given, name);
+        if (member != nullptr && !same_value(*member, expected.elements[i])) {
+            refuse_disagreement(s, member_pointer(at, name) + " says " + shown_json(*member),
+                                view_source(v, k, st, name) + " gives " +
+                                    json_text(expected.elements[i]));
         }
     }
 }
 
 namespace {
 
-bool parse_json_value(std::string_view text, json& out) {
-    out = json::parse(text.begin(), text.end(), nullptr, false);
-    return !out.is_discarded();
+// An assignment's JSON value; nested deeper than a document may, as long as
+// the reading stays well within the stack.
+constexpr int assignment_depth_limit = 10000;
+
+bool parse_json_value(std::string_view text, json_value& out) {
+    return parse_value(text, out, assignment_depth_limit);
 }
 
 void assign(const setter& s, std::string_view assignment) {
@@ -327,7 +390,7 @@ void assign(const setter& s, std::string_view assignment) {
             set_after_zero_byte(s, t, value);
             return;
         }
-        json v;
+        json_value v;
         if (!parse_json_value(value, v)) {
             s.refuse(pointer_text(t) + ": expected null or a JSON array of bytes");
             return;
@@ -368,7 +431,7 @@ void assign(const setter& s, std::string_view assignment) {
         }
     }
     if (t.kind == target_kind::whole) {
-        json v;
+        json_value v;
         if (!parse_json_value(value, v)) {
             s.refuse(pointer_text(t) + ": expected a JSON array of the field's " +
                      std::to_string(pointer::element_rows(e) * pointer::element_cols(e)) +
@@ -425,28 +488,68 @@ bool assign_after_model(std::string_view assignment, std::string* tail, finding_
         refuse("/model/after_model: the bytes after the model are set only on a model file");
         return true;
     }
-    json v;
-    if (!parse_json_value(value, v) || !(v.is_null() || v.is_array())) {
-        refuse("/model/after_model: expected null or a JSON array of bytes (0 to 255)");
-        return true;
-    }
-    if (v.is_null()) {
+    // null, or a JSON array of byte numbers: [], [0,255,10].
+    std::string_view rest = value;
+    const auto skip_blanks = [&] {
+        while (!rest.empty() &&
+               (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\n' || rest[0] == '\r')) {
+            rest.remove_prefix(1);
+        }
+    };
+    const std::string expected =
+        "/model/after_model: expected null or a JSON array of bytes (0 to 255)";
+    skip_blanks();
+    if (rest.substr(0, 4) == "null") {
+        rest.remove_prefix(4);
+        skip_blanks();
+        if (!rest.empty()) {
+            refuse(expected);
+        }
         return true; // not carried: the bytes stay as they are
     }
-    if (v.size() > model_tail_limit) {
-        refuse("/model/after_model: " + std::to_string(v.size()) + " bytes; at most " +
-               std::to_string(model_tail_limit) + " follow a model");
+    if (rest.empty() || rest[0] != '[') {
+        refuse(expected);
         return true;
     }
+    rest.remove_prefix(1);
+    skip_blanks();
     std::string bytes;
-    bytes.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number_integer() || v[i].get<std::int64_t>() < 0 ||
-            v[i].get<std::int64_t>() > 255) {
-            refuse("/model/after_model/" + std::to_string(i) + ": expected a byte (0 to 255)");
+    bool first = true;
+    while (rest.empty() || rest[0] != ']') {
+        if (!first) {
+            if (rest.empty() || rest[0] != ',') {
+                refuse(expected);
+                return true;
+            }
+            rest.remove_prefix(1);
+            skip_blanks();
+        }
+        first = false;
+        std::size_t digits = 0;
+        unsigned v = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && v <= 255) {
+            v = v * 10 + static_cast<unsigned>(rest[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || v > 255 || (digits > 1 && rest[0] == '0')) {
+            refuse("/model/after_model/" + std::to_string(bytes.size()) +
+                   ": expected a byte (0 to 255)");
             return true;
         }
-        bytes.push_back(static_cast<char>(v[i].get<std::int64_t>()));
+        if (bytes.size() == model_tail_limit) {
+            refuse("/model/after_model: more than " + std::to_string(model_tail_limit) +
+                   " bytes; at most that many follow a model");
+            return true;
+        }
+        bytes.push_back(static_cast<char>(v));
+        rest.remove_prefix(digits);
+        skip_blanks();
+    }
+    rest.remove_prefix(1);
+    skip_blanks();
+    if (!rest.empty()) {
+        refuse(expected);
+        return true;
     }
     *tail = std::move(bytes);
     return true;

@@ -1,6 +1,7 @@
 #include "edit/import_stream.hpp"
 
 #include "edit/json_cursor.hpp"
+#include "edit/json_tree.hpp"
 #include "edit/json_values.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
@@ -8,11 +9,10 @@
 #include "model/pointer_resolve.hpp"
 #include "output/text_policy.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,10 +148,18 @@ struct importer {
     }
 };
 
-// A value's JSON as nlohmann-json writes it (for a message): the value
-// from start to the cursor, already read.
+// The JSON of a value read before, between start and end (compact, for a
+// message).
+std::string json_between(const importer& im, const char* start, const char* end) {
+    json_cursor sub{im.c.begin, start, end, 0, im.c.depth_limit, false, {}};
+    json_value v;
+    read_value(sub, v);
+    return json_text(v);
+}
+
+// The JSON of the value from start to the cursor, already read.
 std::string dump_of(const importer& im, const char* start) {
-    return nlohmann::json::parse(start, im.c.at).dump();
+    return json_between(im, start, im.c.at);
 }
 
 // Sets the elements of a target's entry to zero: rows [first, last) of
@@ -244,27 +252,25 @@ constexpr std::array<byte_text, 256> byte_texts = [] {
 // no white space): then read over, and they are those bytes. Otherwise the
 // cursor stays where it was.
 bool same_bytes_text(json_cursor& c, const std::uint8_t* bytes, std::size_t n) {
-    const char* p = c.at;
-    if (p == c.end || *p != '[') {
+    // The text written whole first (each byte's digits from the table),
+    // then compared at once.
+    char text[1 + 4 * L::voice_record_size];
+    if (n == 0 || n > L::voice_record_size) {
         return false;
     }
-    ++p;
+    char* p = text;
     for (std::size_t i = 0; i < n; ++i) {
         const byte_text& t = byte_texts[bytes[i]];
-        if (static_cast<std::size_t>(c.end - p) < t.size + 1u) {
-            return false;
-        }
-        for (std::size_t d = 0; d < t.size; ++d) {
-            if (p[d] != t.digits[d]) {
-                return false;
-            }
-        }
-        if (p[t.size] != (i + 1 < n ? ',' : ']')) {
-            return false;
-        }
-        p += t.size + 1;
+        *p++ = i == 0 ? '[' : ',';
+        std::memcpy(p, t.digits.data(), 3);
+        p += t.size;
     }
-    c.at = p;
+    *p++ = ']';
+    const auto size = static_cast<std::size_t>(p - text);
+    if (static_cast<std::size_t>(c.end - c.at) < size || std::memcmp(c.at, text, size) != 0) {
+        return false;
+    }
+    c.at += size;
     return true;
 }
 
@@ -375,7 +381,9 @@ void read_labelled(importer& im, const target& t) {
             check_label(im.s, t, value.as_int64(), label);
         }
     }
-    refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!others.empty()) {
+        refuse_unknown_members(im.s, others, pointer_text(t));
+    }
 }
 
 // One element given as a number, read from start.
@@ -444,6 +452,12 @@ void read_whole(importer& im, const target& whole) {
     one.kind = target_kind::element;
     // A one-column entry's elements lie a row apart.
     const std::size_t base = pointer::element_offset(one, 0, 0);
+    // The bytes of a one-column entry of one-byte elements, and the values
+    // they hold: such elements are stored in the tight loop below.
+    const bool bytes = cols == 1 && e.element_size == 1;
+    std::uint8_t* const byte_at = im.s.model.data() + base;
+    const std::int64_t least = L::facts_of(e.type).least;
+    const std::int64_t greatest = L::facts_of(e.type).greatest;
     im.c.open();
     bool first = true;
     std::size_t i = 0;
@@ -452,6 +466,10 @@ void read_whole(importer& im, const target& whole) {
         const json_cursor::quick q =
             cols == 1 ? im.c.quick_element(first, v)
                       : (im.c.element(first) ? json_cursor::quick::other : json_cursor::quick::end);
+        if (bytes && q == json_cursor::quick::number && i < rows && v >= least && v <= greatest) {
+            byte_at[i * e.row_stride] = static_cast<std::uint8_t>(v);
+            continue;
+        }
         if (q == json_cursor::quick::end || im.c.failed) {
             break;
         }
@@ -559,7 +577,9 @@ void read_text(importer& im, const target& t) {
             check_text_bytes(im.s, t, bytes_at(im, bytes));
         }
     }
-    refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!others.empty()) {
+        refuse_unknown_members(im.s, others, pointer_text(t));
+    }
 }
 
 // The member of entry e (of stop (k, st) for a voice or per-stop entry),
@@ -853,7 +873,9 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
                          (pm ? "an orchestra voice" : "a PM voice"));
     }
     im.out().key = stop_key(k, st, part_voice, after_places);
-    refuse_voice_strays(im.s, others, k, st, view);
+    if (!others.empty()) {
+        refuse_voice_strays(im.s, others, k, st, view);
+    }
     return true;
 }
 
@@ -948,7 +970,9 @@ void read_area(importer& im, entry_region region, int k, int st) {
     }
     if (!im.c.failed) {
         im.out().key = area_key(per_stop, k, st, after_places);
-        refuse_unknown_members(im.s, others, area_pointer(per_stop, k, st));
+        if (!others.empty()) {
+            refuse_unknown_members(im.s, others, area_pointer(per_stop, k, st));
+        }
     }
 }
 
@@ -1030,7 +1054,9 @@ void read_stop(importer& im, int k, int st) {
         check_record_bytes(im.s, k, st, record_bytes);
     }
     im.out().key = stop_key(k, st, part_record + 1);
-    refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
+    if (!others.empty()) {
+        refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
+    }
 }
 
 void read_section(importer& im, int k);
@@ -1119,11 +1145,21 @@ void read_section(importer& im, int k) {
 // The derived views kept, against the model, in the whole parse's order:
 // the version, then section by section its keyboard views and its stops'.
 void check_views(importer& im) {
-    const auto check = [&im](const importer::span& at, finding_key key, derived_view v, int k,
-                             int st) {
+    std::string expected;
+    const auto check = [&im, &expected](const importer::span& at, finding_key key, derived_view v,
+                                        int k, int st) {
         if (at.start != nullptr) {
+            // Most documents give each view as the export writes it.
+            view_text(expected, im.s.model, v, k, st);
+            if (std::string_view(at.start, static_cast<std::size_t>(at.end - at.start)) ==
+                expected) {
+                return;
+            }
             im.out().key = key;
-            check_view(im.s, v, k, st, nlohmann::json::parse(at.start, at.end));
+            json_cursor sub{im.c.begin, at.start, at.end, 0, im.c.depth_limit, false, {}};
+            json_value given;
+            read_value(sub, given);
+            check_view(im.s, v, k, st, given);
         }
     };
     check(im.version, key_of(region_views), derived_view::version, -1, -1);
@@ -1403,7 +1439,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     }
     if (!format.integer || format.as_int64() != document_format) {
         alone("the document is organdump-json format " +
-              out::shown_text_of(nlohmann::json::parse(format_start, format_end).dump(),
+              out::shown_text_of(json_between(im, format_start, format_end),
                                  out::text_context::message) +
               "; this program reads format " + std::to_string(document_format));
         return true;

@@ -1,8 +1,7 @@
 #include "edit/json_cursor.hpp"
 
 #include "output/digits.hpp"
-
-#include <nlohmann/json.hpp>
+#include "output/utf8.hpp"
 
 #include <array>
 #include <cerrno>
@@ -10,25 +9,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace organdump::edit {
 namespace {
 
 // What a byte is inside a string: plain (taken as it is), the closing
-// quote, a backslash, a control byte (wrong), or the first byte of a UTF-8
-// sequence of 2, 3 or 4 bytes (checked as nlohmann-json checks it).
-enum byte_class : std::uint8_t { plain, quote, backslash, control, lead2, lead3, lead4, bad };
+// quote, a backslash, a control byte (wrong), or a byte above 127, which
+// starts a UTF-8 character or is wrong (out::utf8_length says which).
+enum byte_class : std::uint8_t { plain, quote, backslash, control, high };
 
 constexpr std::array<std::uint8_t, 256> string_classes = [] {
     std::array<std::uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        t[c] = c < 0x20   ? control
-               : c < 0x80 ? plain
-               : c < 0xC2 ? bad
-               : c < 0xE0 ? lead2
-               : c < 0xF0 ? lead3
-               : c < 0xF5 ? lead4
-                          : bad;
+        t[c] = c < 0x20 ? control : c < 0x80 ? plain : high;
     }
     t['"'] = quote;
     t['\\'] = backslash;
@@ -52,37 +46,11 @@ constexpr bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool continuation(const char* p, const char* end, unsigned low = 0x80, unsigned high = 0xBF) {
-    if (p == end) {
-        return false;
-    }
-    const auto c = static_cast<unsigned char>(*p);
-    return c >= low && c <= high;
-}
-
-// The length of the UTF-8 sequence at p (its first byte of class k), or 0
-// when it is not one nlohmann-json takes.
-std::size_t utf8_length(const char* p, const char* end, std::uint8_t k) {
-    const auto c = static_cast<unsigned char>(*p);
-    switch (k) {
-    case lead2:
-        return continuation(p + 1, end) ? 2 : 0;
-    case lead3: {
-        const unsigned low = c == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = c == 0xED ? 0x9F : 0xBF;
-        return continuation(p + 1, end, low, high) && continuation(p + 2, end) ? 3 : 0;
-    }
-    case lead4: {
-        const unsigned low = c == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = c == 0xF4 ? 0x8F : 0xBF;
-        return continuation(p + 1, end, low, high) && continuation(p + 2, end) &&
-                       continuation(p + 3, end)
-                   ? 4
-                   : 0;
-    }
-    default:
-        return 0;
-    }
+// The length of the UTF-8 character at p (a byte above 127), or 0 when
+// the bytes there are none.
+std::size_t utf8_length(const char* p, const char* end) {
+    std::uint32_t code = 0;
+    return out::utf8_length(std::string_view(p, static_cast<std::size_t>(end - p)), 0, code);
 }
 
 // Four hexadecimal digits at p.
@@ -119,28 +87,274 @@ void append_utf8(std::string& out, unsigned code) {
     }
 }
 
-// Takes every event of nlohmann-json's reading and keeps where it found the
-// text wrong.
-struct wrong_place {
-    std::size_t byte = 0;
-    bool found = false;
+// The byte at which a reading of a wrong text stops, counted from 1 as the
+// bytes are taken one by one: the byte that makes the text wrong (the
+// text's size + 1 when it ends too soon), or the last byte of a token that
+// stands where none of its kind may (a "1" after a member's name, a number
+// too large for a double). A byte order mark is taken at the start.
+struct wrong_byte_reader {
+    std::string_view text;
+    std::size_t taken = 0; // bytes taken, counting the end as one more
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(std::int64_t) { return true; }
-    bool number_unsigned(std::uint64_t) { return true; }
-    bool number_float(double, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(nlohmann::json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool key(std::string&) { return true; }
-    bool end_object() { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_array() { return true; }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
-        byte = position;
-        found = true;
+    // The next byte, or -1 at the end.
+    int take() {
+        const std::size_t i = taken++;
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+    }
+    void give_back() { --taken; }
+
+    enum class token : std::uint8_t {
+        open_object,
+        close_object,
+        open_array,
+        close_array,
+        colon,
+        comma,
+        string,
+        value, // a number, true, false or null
+        end,   // the text's end, or a NUL byte
+        wrong
+    };
+
+    bool word(std::string_view w) {
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (take() != static_cast<unsigned char>(w[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether the first m bytes at text[at] start a UTF-8 character.
+    bool starts_character(std::size_t at, std::size_t m) const {
+        for (const char second : {'\x80', '\x90', '\xA0'}) {
+            char s[4] = {text[at], second, '\x80', '\x80'};
+            for (std::size_t i = 1; i < m && i < 4; ++i) {
+                s[i] = text[at + i];
+            }
+            std::uint32_t code = 0;
+            const std::size_t n = out::utf8_length(std::string_view(s, 4), 0, code);
+            if (n >= m) {
+                return true;
+            }
+            if (m >= 2) {
+                break; // the second byte is given
+            }
+        }
         return false;
+    }
+
+    bool hex4(unsigned& code) {
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int c = take();
+            const int d = c < 0 ? 16 : out::digit_value(static_cast<char>(c));
+            if (d >= 16) {
+                return false;
+            }
+            code = code << 4 | static_cast<unsigned>(d);
+        }
+        return true;
+    }
+
+    token string() {
+        for (;;) {
+            const int c = take();
+            if (c == '"') {
+                return token::string;
+            }
+            if (c < 0x20) { // a control byte, or the end
+                return token::wrong;
+            }
+            if (c == '\\') {
+                const int e = take();
+                if (e == 'u') {
+                    unsigned code = 0;
+                    if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF)) {
+                        return token::wrong;
+                    }
+                    if (code >= 0xD800 && code <= 0xDBFF) {
+                        unsigned low = 0;
+                        if (take() != '\\' || take() != 'u' || !hex4(low) || low < 0xDC00 ||
+                            low > 0xDFFF) {
+                            return token::wrong;
+                        }
+                    }
+                } else if (e < 0 || std::string_view("\"\\/bfnrt").find(static_cast<char>(e)) ==
+                                        std::string_view::npos) {
+                    return token::wrong;
+                }
+            } else if (c >= 0x80) {
+                const std::size_t at = taken - 1;
+                std::uint32_t code = 0;
+                const std::size_t n = out::utf8_length(text, at, code);
+                if (n != 0) {
+                    taken = at + n;
+                    continue;
+                }
+                // Taken up to the first byte that no character can hold.
+                std::size_t m = 1;
+                while (starts_character(at, m)) {
+                    ++m;
+                    if (take() < 0) {
+                        return token::wrong;
+                    }
+                }
+                return token::wrong;
+            }
+        }
+    }
+
+    bool digits() {
+        int c = take();
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        while ((c = take()) >= '0' && c <= '9') {
+        }
+        give_back();
+        return true;
+    }
+
+    token number(std::size_t start) {
+        bool real = false;
+        int c = take(); // the first byte again
+        if (c == '-') {
+            c = take();
+            if (c < '0' || c > '9') {
+                return token::wrong;
+            }
+        }
+        if (c != '0') {
+            while ((c = take()) >= '0' && c <= '9') {
+            }
+            give_back();
+        }
+        c = take();
+        if (c == '.') {
+            real = true;
+            if (!digits()) {
+                return token::wrong;
+            }
+            c = take();
+        }
+        if (c == 'e' || c == 'E') {
+            real = true;
+            c = take();
+            if (c != '+' && c != '-') {
+                give_back();
+            }
+            if (!digits()) {
+                return token::wrong;
+            }
+        } else {
+            give_back();
+        }
+        const std::string digits_text(text.substr(start, taken - start));
+        if (real || digits_text.size() > 18) {
+            char* stop = nullptr;
+            if (!std::isfinite(std::strtod(digits_text.c_str(), &stop))) {
+                return token::wrong;
+            }
+        }
+        return token::value;
+    }
+
+    token next() {
+        if (taken == 0) {
+            if (take() == 0xEF) {
+                if (take() != 0xBB || take() != 0xBF) {
+                    return token::wrong;
+                }
+            } else {
+                give_back();
+            }
+        }
+        int c = take();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            c = take();
+        }
+        switch (c) {
+        case '{':
+            return token::open_object;
+        case '}':
+            return token::close_object;
+        case '[':
+            return token::open_array;
+        case ']':
+            return token::close_array;
+        case ':':
+            return token::colon;
+        case ',':
+            return token::comma;
+        case '"':
+            return string();
+        case 't':
+            return word("true") ? token::value : token::wrong;
+        case 'f':
+            return word("false") ? token::value : token::wrong;
+        case 'n':
+            return word("null") ? token::value : token::wrong;
+        case 0:
+        case -1:
+            return token::end;
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                give_back();
+                return number(taken);
+            }
+            return token::wrong;
+        }
+    }
+
+    // The byte where the text is found wrong; a NUL byte after the value is
+    // wrong there too. 0 when the text is JSON.
+    std::size_t find() {
+        std::vector<bool> arrays; // the containers open: an array, or an object
+        token t = next();
+        for (;;) {
+            // A value.
+            if (t == token::open_object) {
+                t = next();
+                if (t != token::close_object) {
+                    if (t != token::string || next() != token::colon) {
+                        return taken;
+                    }
+                    arrays.push_back(false);
+                    t = next();
+                    continue;
+                }
+            } else if (t == token::open_array) {
+                t = next();
+                if (t != token::close_array) {
+                    arrays.push_back(true);
+                    continue;
+                }
+            } else if (t != token::string && t != token::value) {
+                return taken;
+            }
+            // After a value: the next one, or the ends of containers.
+            for (;;) {
+                t = next();
+                if (arrays.empty()) {
+                    return t == token::end && taken > text.size() ? 0 : taken;
+                }
+                if (t == token::comma) {
+                    t = next();
+                    if (!arrays.back() && (t != token::string || next() != token::colon)) {
+                        return taken;
+                    }
+                    if (!arrays.back()) {
+                        t = next();
+                    }
+                    break;
+                }
+                if (t != (arrays.back() ? token::close_array : token::close_object)) {
+                    return taken;
+                }
+                arrays.pop_back();
+            }
+        }
     }
 };
 
@@ -178,13 +392,15 @@ int nesting_depth(std::string_view text, int limit) {
     return 0;
 }
 
+std::size_t wrong_byte(std::string_view text) {
+    return wrong_byte_reader{text}.find();
+}
+
 std::string where_wrong(std::string_view text, int depth_limit) {
     if (nesting_depth(text, depth_limit) > depth_limit) {
         return "the document nests deeper than " + std::to_string(depth_limit) + " levels";
     }
-    wrong_place place;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &place);
-    return "not a JSON document (at byte " + std::to_string(place.found ? place.byte : 0) + ")";
+    return "not a JSON document (at byte " + std::to_string(wrong_byte(text)) + ")";
 }
 
 bool json_cursor::open() {
@@ -274,7 +490,7 @@ bool json_cursor::string(std::string_view& out) {
             at = p;
             return escaped(start, out);
         }
-        const std::size_t n = utf8_length(p, stop, k);
+        const std::size_t n = utf8_length(p, stop);
         if (n == 0) {
             at = p;
             return wrong();
@@ -300,7 +516,7 @@ bool json_cursor::escaped(const char* start, std::string_view& out) {
             continue;
         }
         if (k != backslash) {
-            const std::size_t n = utf8_length(at, end, k);
+            const std::size_t n = utf8_length(at, end);
             if (n == 0) {
                 return wrong();
             }
@@ -389,8 +605,8 @@ bool json_cursor::number(json_number& out) {
     return true;
 }
 
-// A number with a fraction, an exponent or many digits: read as
-// nlohmann-json reads it (its grammar, then strtoll, strtoull or strtod).
+// A number with a fraction, an exponent or many digits: its grammar, then
+// strtoll, strtoull or strtod.
 bool json_cursor::slow_number(const char* start, json_number& out) {
     bool integer = true;
     if (at != end && *at == '.') {
@@ -441,7 +657,8 @@ bool json_cursor::slow_number(const char* start, json_number& out) {
         }
     }
     char* stop = nullptr;
-    return std::isfinite(std::strtod(token.c_str(), &stop)) || wrong();
+    out.real = std::strtod(token.c_str(), &stop);
+    return std::isfinite(out.real) || wrong();
 }
 
 bool json_cursor::word(std::string_view w) {

@@ -1,10 +1,10 @@
 // A reader of JSON text that is pulled one value at a time: the import walks
 // an export document with it and stores each source member as it reaches
-// it, without building the document's values. It takes exactly the
-// documents nlohmann-json's parse takes (RFC 8259 JSON; valid UTF-8 in
-// strings; a number with a fraction or an exponent, or an integer too large
-// for 64 bits, is a floating-point number and must be finite; a UTF-8 byte
-// order mark before the value), and no nesting deeper than its limit.
+// it, without building the document's values. It takes RFC 8259 JSON
+// (valid UTF-8 in strings; a number with a fraction or an exponent, or an
+// integer too large for 64 bits, is a floating-point number and must be
+// finite; a UTF-8 byte order mark before the value), and no nesting deeper
+// than its limit. The tests and the fuzzing hold it to a second reader.
 //
 // Use:
 //   json_cursor c = start_cursor(text, 32);
@@ -28,14 +28,15 @@ namespace organdump::edit {
 
 enum class json_token : std::uint8_t { object, array, string, number, boolean, null, wrong };
 
-// A number as nlohmann-json types it: an integer (negative: a signed one,
-// otherwise an unsigned one) or a floating-point number.
+// A number as it is typed: an integer (negative: a signed one, otherwise an
+// unsigned one) or a floating-point number.
 struct json_number {
     bool integer = false;
     bool negative = false;
     std::uint64_t bits = 0; // an integer's value; a negative one in two's complement
+    double real = 0;        // a floating-point number's value
 
-    // The value as nlohmann-json's get<std::int64_t>() gives it.
+    // The value as a signed integer (an unsigned one past its range wraps).
     constexpr std::int64_t as_int64() const { return static_cast<std::int64_t>(bits); }
 };
 
@@ -195,9 +196,16 @@ json_cursor start_cursor(std::string_view text, int depth_limit);
 // (strings skipped with their escapes); 0 when it is not deeper than limit.
 int nesting_depth(std::string_view text, int limit);
 
+// The byte (counted from 1) at which a reading of a text that is not JSON
+// stops: the byte that makes it wrong, the text's size + 1 when it ends too
+// soon, or the last byte of a token that stands where no token of its kind
+// may (a number where a member's name must be, a number too large for a
+// double); a NUL byte after the value is wrong too. 0 for JSON.
+std::size_t wrong_byte(std::string_view text);
+
 // Why a text that a cursor found wrong is wrong, in the words the import
 // uses: "nests deeper than N levels", or "not a JSON document (at byte N)"
-// with the byte nlohmann-json's parse names.
+// with the byte wrong_byte names.
 std::string where_wrong(std::string_view text, int depth_limit);
 
 } // namespace organdump::edit

@@ -53,19 +53,31 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 }
 
 // The candidates nearest to a name: those at the least edit distance, at
-// most three, when that distance is small beside the name.
+// most three, when that distance is small beside the name. A candidate
+// whose length differs from the name's by more than that is farther: its
+// distance is not worked out, so that a long name (an argument of any
+// length) costs no more than one of about a candidate's length.
 std::vector<std::string> nearest_of(std::string_view name, const std::vector<std::string>& names) {
-    std::size_t best = static_cast<std::size_t>(-1);
-    for (const std::string& n : names) {
-        best = std::min(best, edit_distance(name, n));
+    const std::size_t limit = std::max<std::size_t>(4, name.size() / 2);
+    constexpr std::size_t far = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> distance(names.size(), far);
+    std::size_t best = far;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t length = names[i].size();
+        const std::size_t apart =
+            length > name.size() ? length - name.size() : name.size() - length;
+        if (apart <= limit) {
+            distance[i] = edit_distance(name, names[i]);
+            best = std::min(best, distance[i]);
+        }
     }
     std::vector<std::string> out;
-    if (best > std::max<std::size_t>(4, name.size() / 2)) {
+    if (best > limit) {
         return out;
     }
-    for (const std::string& n : names) {
-        if (edit_distance(name, n) == best && out.size() < 3) {
-            out.push_back(n);
+    for (std::size_t i = 0; i < names.size() && out.size() < 3; ++i) {
+        if (distance[i] == best) {
+            out.push_back(names[i]);
         }
     }
     return out;

@@ -1065,6 +1065,139 @@ TEST(EditImport, RefusalsWarningsAndLimits) {
     }
 }
 
+// The members of every object in the order of their names (as jq -S writes
+// them) instead of the export's: the same model, the same messages and the
+// same status, for a document that is taken and for documents refused for a
+// derived member that disagrees, a member no export has, a value out of
+// range or a member missing; with --force too.
+TEST(EditImport, AnyMemberOrderGivesTheSameModelAndMessages) {
+    temp_dir dir;
+    std::mt19937 random(30);
+    const std::string model_path = dir.write_model("m.bin", random_model(random, 60));
+    const std::string exported = testkit::run_json_tool({model_path}).out;
+    const auto edited = [&exported](const std::string& from, const std::string& to) {
+        std::string text = exported;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string w = "organdump-edit: ";
+    struct order_case {
+        std::string text;
+        std::string refused; // the first line of standard error without --force
+    };
+    const order_case cases[] = {
+        {exported, ""},
+        {edited("\"view\":\"", "\"view\":\"x"), w + "/sections/0/stops/0/view says \"x"},
+        {edited("\"keyboard\":{\"trem_depth\":[", "\"keyboard\":{\"trem_depth\":[9,"),
+         w + "/sections/0/keyboard/trem_depth says "},
+        {edited("\"decoded\":{\"program\":[", "\"decoded\":{\"program\":[7,"),
+         w + "/sections/0/stops/0/decoded/program says "},
+        {edited("\"globals\":{", "\"globals\":{\"pitchh\":1,"), w + "no field /globals/pitchh"},
+        {edited("\"pitch\":", "\"pitch\":9999"), w + "/globals/pitch: 9999"},
+        {edited("\"panning\":{", "\"panningg\":{"),
+         w + "the document has no member /sections/0/stops/0/panning\n"},
+        {edited("\"panning\":{\"", "\"panning\":{\"x\":1,\""),
+         w + "no field /sections/0/stops/0/panning/x"},
+    };
+    const std::string out = dir.file("out.bin");
+    for (const order_case& c : cases) {
+        const std::string sorted = json::parse(c.text).dump();
+        ASSERT_NE(sorted, c.text);
+        for (const bool force : {false, true}) {
+            std::vector<std::string> args = {"-o", out, "--import"};
+            if (force) {
+                args.insert(args.begin(), "--force");
+            }
+            args.push_back(dir.write("doc.json", c.text));
+            const auto a = run_edit_tool(args);
+            const std::string model_a = testkit::read_file(out);
+            ::unlink(out.c_str());
+            args.back() = dir.write("doc.json", sorted);
+            const auto b = run_edit_tool(args);
+            const std::string model_b = testkit::read_file(out);
+            ::unlink(out.c_str());
+            EXPECT_EQ(a.status, b.status) << c.refused;
+            EXPECT_EQ(a.err, b.err) << c.refused;
+            EXPECT_EQ(a.out + b.out, "") << c.refused;
+            EXPECT_TRUE(model_a == model_b) << c.refused;
+            if (!force) {
+                EXPECT_EQ(a.status, c.refused.empty() ? 0 : 1) << c.refused;
+                EXPECT_EQ(a.err.substr(0, c.refused.size()), c.refused);
+                EXPECT_EQ(model_a.empty(), !c.refused.empty()) << c.refused;
+            }
+        }
+    }
+}
+
+// A document that is not JSON is named by the byte where its reading
+// stops, counted from 1: the byte that makes it wrong, the size + 1 when it
+// ends too soon, the last byte of a token where none of its kind may stand.
+// Nothing is written, and the status is 2.
+TEST(EditImport, ABadDocumentIsNamedByTheByteWhereItGoesWrong) {
+    temp_dir dir;
+    const std::string out = dir.file("out.bin");
+    // The value of member x starts at byte 25.
+    const std::string p = R"({"organdump_json":3,"x":)";
+    struct bad_document {
+        std::string text;
+        std::string why; // "at byte N", or the depth
+    };
+    const std::string deep = p + std::string(32, '[') + std::string(32, ']') + "}";
+    const bad_document cases[] = {
+        // Cut short: the end is the byte after the last.
+        {"", "at byte 1"},
+        {p + R"("ab)", "at byte 28"},
+        {p + "1", "at byte 26"},
+        {p + "tru", "at byte 28"},
+        {p + "\"\xe2\x82", "at byte 28"},
+        // Escapes: the byte that no escape may hold.
+        {p + R"("a\q"})", "at byte 28"},
+        {p + R"("\u12G4"})", "at byte 30"},
+        {p + R"("\udc00"})", "at byte 31"},       // a second half alone
+        {p + R"("\ud800\u0041"})", "at byte 37"}, // a first half without its second
+        // UTF-8: the first byte that no character can hold.
+        {p + "\"a\xff\"}", "at byte 27"},            // no character starts so
+        {p + "\"\xc3(\"}", "at byte 27"},            // a continuation missing
+        {p + "\"\xe0\x80\x80\"}", "at byte 27"},     // an overlong form
+        {p + "\"\xed\xa0\x80\"}", "at byte 27"},     // a surrogate
+        {p + "\"\xf4\x90\x80\x80\"}", "at byte 27"}, // past U+10FFFF
+        {p + "\"\xf0\x9f\x98\"}", "at byte 29"},     // cut before the quote
+        {"\xef\xbb{}", "at byte 3"},                 // a byte order mark cut
+        // Numbers: the byte after the sign, the point or the exponent.
+        {p + "-}", "at byte 26"},
+        {p + "1.}", "at byte 27"},
+        {p + "1e+}", "at byte 28"},
+        {p + "1e400}", "at byte 29"}, // too large: its last digit
+        // A token where none of its kind may stand: its last byte.
+        {"{1:2}", "at byte 2"},
+        {R"({"a" 1})", "at byte 6"},
+        {"[1,]", "at byte 4"},
+        // Something after the document.
+        {R"({"organdump_json":3} x)", "at byte 22"},
+        {R"({"organdump_json":3}{})", "at byte 21"},
+        // A NUL byte, in a string, in place of a value, and after the
+        // document: each its own byte.
+        {p + std::string("\"a\0b\"}", 6), "at byte 27"},
+        {p + std::string("\0}", 2), "at byte 25"},
+        {std::string("{\"organdump_json\":3}\0", 21), "at byte 21"},
+        // Nested too deep: 33 levels with the document's own.
+        {deep, "deep"},
+    };
+    for (const bad_document& c : cases) {
+        const std::string path = dir.write("doc.json", c.text);
+        const auto r = run_edit_tool({"-o", out, "--import", path});
+        EXPECT_EQ(r.status, 2) << c.why;
+        EXPECT_EQ(r.out, "") << c.why;
+        EXPECT_EQ(r.err,
+                  "organdump-edit: cannot read " + path + ": " +
+                      (c.why == "deep" ? std::string("the document nests deeper than 32 levels")
+                                       : "not a JSON document (" + c.why + ")") +
+                      "\n");
+        EXPECT_EQ(::access(out.c_str(), F_OK), -1) << c.why;
+    }
+}
+
 // The whole file comes back: export then import gives the bytes after the
 // model too, from a file and from a pipe, compact and indented. The model
 // read is bounded as the bytes it keeps after the model are.

@@ -561,3 +561,41 @@ TEST(EditFile, WrongCommandLinesAndUnreadableFiles) {
 
 } // namespace
 } // namespace organdump
+
+namespace organdump {
+namespace {
+
+// /model/after_model sets the bytes after the model: an array, [] for none,
+// null to keep them; anything else is refused with the element at fault.
+TEST(EditFile, TheBytesAfterTheModel) {
+    temp_dir dir;
+    const std::string zero(model_size, '\0');
+    const std::string longer = dir.write("longer.bin", zero + "tail");
+    const std::string out = dir.file("out.bin");
+    const std::pair<std::string, std::string> taken[] = {
+        {"/model/after_model=[1, 2,255]\n", zero + "\x01\x02\xff"},
+        {"/model/after_model=[]\n", zero},
+        {"/model/after_model= null\n", zero + "tail"},
+    };
+    for (const auto& [line, bytes] : taken) {
+        const auto r = run_edit_tool({"-q", "-f", dir.write("t.txt", line), "-o", out, longer});
+        EXPECT_EQ(r.status, 0) << line << r.err;
+        EXPECT_EQ(r.err, "") << line;
+        EXPECT_TRUE(testkit::read_file(out) == bytes) << line;
+        ::unlink(out.c_str());
+    }
+    const std::string file = dir.write("bad.txt", "/model/after_model=[256]\n"
+                                                  "/model/after_model=[1,]\n"
+                                                  "/model/after_model=x\n");
+    const auto r = run_edit_tool({"-q", "-f", file, "-o", out, longer});
+    const std::string p = "organdump-edit: " + file + ":";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, p + "1: /model/after_model/0: expected a byte (0 to 255)\n" + p +
+                         "2: /model/after_model/1: expected a byte (0 to 255)\n" + p +
+                         "3: /model/after_model: expected null or a JSON array of bytes (0 to "
+                         "255)\norgandump-edit: nothing written\n");
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+}
+
+} // namespace
+} // namespace organdump

@@ -2,12 +2,14 @@
 // its door script in fuzz_doors.hpp) chooses a program, its command line
 // (good and wrong: unknown options, missing arguments, "--", "-", too many
 // operands, names of control bytes; for organdump-edit its options and
-// PATH=VALUE assignments, from a table and as the fuzzer writes them), its
+// PATH=VALUE assignments, from a table and as the fuzzer writes them; for
+// organdump-merge its three models, one of them standard input), its
 // model files on tmpfs (longer or shorter than a model, too), its timbre
 // map and how many descriptors it may open, and runs the program's run
 // entry in process, as its main does, on a fresh state. What
-// organdump-edit writes goes to the files on tmpfs (or to standard
-// output); the folder is brought back to its files after each of its runs. Standard input, output
+// organdump-edit and organdump-merge write goes to the files on tmpfs (or
+// to standard output); the folder is brought back to its files after each
+// of their runs. Standard input, output
 // and error are files in memory for the run (descriptors 0, 1 and 2); what the run wrote there is
 // then checked:
 // - the status is one the program's manual page gives;
@@ -17,18 +19,17 @@
 //   standard output; the companions' standard error is terminal-safe alike
 //   in every run, and each of its lines a message of the program
 //   ("PROG: "), or the usage and help lines after one (organdump-edit's, when
-//   it writes the model on standard output, ends in what changed); for
-//   organdump-edit the terminal check holds where none of its arguments
-//   holds a control byte or an escape and no document is imported (any
-//   such byte is then its own), and everywhere when built with
-//   ORGANDUMP_FUZZ_EDIT_MESSAGES=1, once its messages show what it was
-//   given through the text policy;
+//   it writes the model on standard output, ends in what changed), whatever
+//   the arguments, names and documents it was given hold;
 // - help and version are answered when asked for and the line is not wrong;
 // - organdump-json's document (status 0) and organdump-diff --json's parse
 //   as JSON; a failed run leaves standard output empty;
 // - organdump-html's page is well formed and shows no marker sequence
 //   (fuzz_doors.hpp) unescaped, from names of the model, the map or files;
-// - no run leaves a descriptor open, nor organdump-edit a temporary file.
+// - organdump-merge's conflicts (status 1) are told, and a merge it writes
+//   on standard output is a whole model;
+// - no run leaves a descriptor open, nor organdump-edit or organdump-merge
+//   a temporary file.
 // A failed check restores the descriptors, tells what failed on standard
 // error and aborts. Sanitizer reports go to the fuzzer's standard error
 // also during a run. With ORGANDUMP_FUZZ_DOORS_SHOW set in the environment
@@ -44,6 +45,7 @@
 #include "fuzz/fuzz_workspace.hpp"
 #include "html/html_run.hpp"
 #include "kit/page_check.hpp"
+#include "merge/merge_run.hpp"
 #include "json/json_run.hpp"
 
 #include <nlohmann/json.hpp>
@@ -64,10 +66,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#ifndef ORGANDUMP_FUZZ_EDIT_MESSAGES
-#define ORGANDUMP_FUZZ_EDIT_MESSAGES 0
-#endif
 
 namespace {
 
@@ -188,7 +186,8 @@ bool messages_only(std::string_view err, std::string_view name) {
 // -h or --version before any "--" (an option's argument aside).
 struct asked {
     bool help_or_version = false;
-    bool json = false; // organdump-diff's --json
+    bool json = false;  // organdump-diff's --json
+    bool quiet = false; // organdump-merge's -q, --quiet (or an abbreviation)
 };
 
 asked what_is_asked(const std::vector<std::string>& args, door_program program) {
@@ -199,19 +198,25 @@ asked what_is_asked(const std::vector<std::string>& args, door_program program) 
             break;
         }
         if ((program == door_program::html && arg == "--compare") ||
-            (program == door_program::edit && (arg == "-o" || arg == "--import"))) {
+            (program == door_program::edit &&
+             (arg == "-o" || arg == "--import" || arg == "-e" || arg == "--patch")) ||
+            (program == door_program::merge && (arg == "-o" || arg == "--output"))) {
             ++i; // its argument
             continue;
         }
         a.help_or_version =
             a.help_or_version || arg == "--help" || arg == "-h" || arg == "--version";
         a.json = a.json || arg == "--json";
+        a.quiet = a.quiet || starts_with(arg, "--q") ||
+                  (arg.size() > 1 && arg[0] == '-' && arg[1] != '-' &&
+                   arg.find('q') != std::string::npos);
     }
     return a;
 }
 
-constexpr const char* program_names[] = {"organdump", "organdump-json", "organdump-diff",
-                                         "organdump-html", "organdump-edit"};
+constexpr const char* program_names[fz::door_program_count] = {"organdump",      "organdump-json",
+                                                               "organdump-diff", "organdump-html",
+                                                               "organdump-edit", "organdump-merge"};
 
 // organdump-edit's further argument number n (an edit_arguments entry, or
 // else a line of the map text).
@@ -274,6 +279,14 @@ std::vector<std::string> usual_command_line(const fz::run_input& in, door_progra
         for (std::size_t n = 0; n < in.phys % 4; ++n) {
             args.push_back(edit_argument(fz::edit_argument_count + n, in.map_text));
         }
+        return args;
+    case door_program::merge:
+        // Model A's changes to model B merged with standard input's (model
+        // A again, or model C) into a new file.
+        if ((in.phys & 1) != 0) {
+            args.emplace_back("-q");
+        }
+        args.insert(args.end(), {"-o", d.missing, d.model_b, d.model_a, "-"});
         return args;
     }
     if (map) {
@@ -414,6 +427,10 @@ int run_program(door_program program, std::vector<char*>& argv, bool terminal) {
     }
     case door_program::edit:
         return organdump::edit::run_edit(argc, argv.data());
+    case door_program::merge: {
+        const auto state = std::make_unique<organdump::merge::merge_state>();
+        return organdump::merge::run_merge(argc, argv.data(), *state);
+    }
     }
     std::abort();
 }
@@ -433,17 +450,17 @@ void check_report(const outcome& o, bool terminal) {
     }
 }
 
-// text_checked: standard error is held to the terminal check.
-void check_companion(door_program program, const outcome& o, const asked& a, bool text_checked) {
+void check_companion(door_program program, const outcome& o, const asked& a) {
     const char* name = program_names[static_cast<int>(program)];
     constexpr int ok = 0;
     constexpr int usage = 2;
     const int unreadable = program == door_program::diff ? 2 : 1;
     const bool edit = program == door_program::edit;
+    const bool merge = program == door_program::merge;
     if (o.status < 0 || o.status > 2) {
         fail(name, "a status its manual page does not give", o);
     }
-    if (text_checked && !terminal_safe(o.err)) {
+    if (!terminal_safe(o.err)) {
         fail(name, "a control byte reached standard error", o);
     }
     // organdump-edit, writing the model on standard output (or trying to,
@@ -470,9 +487,14 @@ void check_companion(door_program program, const outcome& o, const asked& a, boo
         fail(name, "standard error holds a line that is no message", o);
     }
     // organdump-edit: 1 refused, 2 trouble; neither writes a model.
+    // organdump-merge: 1 merged with conflicts (each told), 2 trouble.
     const bool failed =
-        edit ? o.status != ok
-             : o.status == usage || (o.status == unreadable && program != door_program::diff);
+        edit    ? o.status != ok
+        : merge ? o.status == usage
+                : o.status == usage || (o.status == unreadable && program != door_program::diff);
+    if (merge && o.status == 1 && !a.quiet && o.err.empty()) {
+        fail(name, "conflicts that are not told", o);
+    }
     if (failed && o.err.empty()) {
         fail(name, "a failure that says nothing", o);
     }
@@ -515,17 +537,25 @@ void check_companion(door_program program, const outcome& o, const asked& a, boo
             }
         }
         break;
+    case door_program::merge:
+        // The merge, when written on standard output: a whole model.
+        if (!o.out.empty() && o.out.size() < model_size) {
+            fail(name, "a merge on standard output shorter than a model", o);
+        }
+        break;
     case door_program::report:
     case door_program::edit:
         break;
     }
 }
 
-// What organdump-edit may leave in the folder: its files, the models it
-// wrote, a copy kept by --in-place=SUFFIX; never a temporary file (a name
-// beginning with a dot). The folder is brought back to the harness's files:
-// what the run made is removed, a link it replaced by a file made again.
-void restore_after_edit(const doors& d, const fz::workspace& ws, const outcome& o) {
+// What organdump-edit and organdump-merge may leave in the folder: its
+// files, the models they wrote, a copy kept by --in-place=SUFFIX; never a
+// temporary file (a name beginning with a dot). The folder is brought back
+// to the harness's files: what the run made is removed, a link it replaced
+// by a file made again.
+void restore_after_write(const char* program, const doors& d, const fz::workspace& ws,
+                         const outcome& o) {
     const std::string dir = ws.dir;
     const std::string kept[] = {"a.bin", "b.bin", "map.txt", "timbres"};
     DIR* folder = ::opendir(dir.c_str());
@@ -566,7 +596,7 @@ void restore_after_edit(const doors& d, const fz::workspace& ws, const outcome& 
         }
     }
     if (temporary) {
-        fail("organdump-edit", ("a temporary file left: " + temporary_name).c_str(), o);
+        fail(program, ("a temporary file left: " + temporary_name).c_str(), o);
     }
 }
 
@@ -596,15 +626,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned by = door(1);
         length = by < 128 ? model_size - (by + 1) : model_size + (by - 127);
     }
-    // Model B: A itself, or every second patch alone.
+    // Model B: A itself, or every second patch alone; model C (only for
+    // organdump-merge) the other patches alone.
     organdump::model_image b = a;
+    organdump::model_image c{};
     if ((flags & fz::door_same_b) == 0) {
         fz::run_input halves;
-        for (std::size_t i = 0; i < in.patches.size(); i += 2) {
-            halves.patches.push_back(in.patches[i]);
+        fz::run_input others;
+        for (std::size_t i = 0; i < in.patches.size(); ++i) {
+            (i % 2 == 0 ? halves : others).patches.push_back(in.patches[i]);
         }
         b = {};
         fz::apply_patches(halves, b);
+        if (program == door_program::merge) {
+            fz::apply_patches(others, c);
+        }
     }
     const std::string a_bytes = image_bytes(a, length);
     const std::string b_bytes = image_bytes(b, model_size);
@@ -632,9 +668,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::setrlimit(RLIMIT_NOFILE, &lower);
     }
     const bool stdin_b = (flags & fz::door_stdin_b) != 0;
-    const std::string_view input = !stdin_b                        ? a_bytes
-                                   : program == door_program::edit ? in.map_text
-                                                                   : b_bytes;
+    const std::string c_bytes =
+        program == door_program::merge && stdin_b ? image_bytes(c, model_size) : std::string();
+    const std::string_view input = !stdin_b                         ? a_bytes
+                                   : program == door_program::edit  ? in.map_text
+                                   : program == door_program::merge ? c_bytes
+                                                                    : b_bytes;
     const outcome o = captured(d, input, [&] { return run_program(program, argv, terminal); });
     if (few) {
         ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -646,21 +685,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lowest_free_descriptor() != free_before) {
         fail(program_names[static_cast<int>(program)], "a descriptor left open", o);
     }
-    bool text_checked = true;
-    if (program == door_program::edit) {
-        restore_after_edit(d, ws, o);
-        // What organdump-edit was given that its messages may show.
-        for (std::size_t i = 1; i < args.size() && ORGANDUMP_FUZZ_EDIT_MESSAGES == 0; ++i) {
-            if (!terminal_safe(args[i]) || args[i].find('\\') != std::string::npos ||
-                starts_with(args[i], "--import")) {
-                text_checked = false;
-            }
-        }
+    if (program == door_program::edit || program == door_program::merge) {
+        restore_after_write(program_names[static_cast<int>(program)], d, ws, o);
     }
     if (program == door_program::report) {
         check_report(o, terminal);
     } else {
-        check_companion(program, o, what_is_asked(args, program), text_checked);
+        check_companion(program, o, what_is_asked(args, program));
     }
     return 0;
 }

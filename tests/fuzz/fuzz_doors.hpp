@@ -3,13 +3,15 @@
 // files and its command line.
 //
 //   byte 0  bits 0-1 the program (door_program), and bit 2: for organdump
-//           its output taken for a terminal, for the other three
-//           organdump-edit in their place (door_code); bit 3 model A's
+//           its output taken for a terminal, for organdump-diff
+//           organdump-merge in its place, for the other two organdump-edit
+//           (door_code); bit 3 model A's
 //           length changed by byte 1; bit 4 model B the same as model A
 //           (else made of every second patch only); bit 5 marker names
 //           written over model A's name and subname; bit 6 standard input
 //           holds model B (else model A; for organdump-edit the map text,
-//           a document to --import); bit 7 few descriptors: the run may
+//           a document to --import; for organdump-merge model C, made of
+//           the patches that model B leaves out); bit 7 few descriptors: the run may
 //           open byte 1 % 8 more
 //   byte 1  with bit 3: below 128, model A shorter by byte 1 + 1 bytes;
 //           from 128, longer by byte 1 - 127 bytes
@@ -31,7 +33,7 @@
 
 namespace organdump::fuzz {
 
-enum class door_program : std::uint8_t { report, json, diff, html, edit };
+enum class door_program : std::uint8_t { report, json, diff, html, edit, merge };
 
 enum : std::uint8_t {
     door_terminal = 4,
@@ -46,13 +48,22 @@ enum : std::uint8_t {
 // for a program.
 constexpr door_program program_of(std::uint8_t flags) {
     const auto program = static_cast<door_program>(flags & 3);
-    return program != door_program::report && (flags & door_terminal) != 0 ? door_program::edit
-                                                                           : program;
+    if (program == door_program::report || (flags & door_terminal) == 0) {
+        return program;
+    }
+    return program == door_program::diff ? door_program::merge : door_program::edit;
 }
 constexpr std::uint8_t door_code(door_program program) {
-    return program == door_program::edit ? static_cast<std::uint8_t>(1 | door_terminal)
-                                         : static_cast<std::uint8_t>(program);
+    switch (program) {
+    case door_program::edit:
+        return static_cast<std::uint8_t>(1 | door_terminal);
+    case door_program::merge:
+        return static_cast<std::uint8_t>(2 | door_terminal);
+    default:
+        return static_cast<std::uint8_t>(program);
+    }
 }
+inline constexpr int door_program_count = 6;
 
 // The arguments a byte of the script stands for.
 enum door_argument : std::uint8_t {
@@ -94,15 +105,17 @@ inline constexpr std::size_t own_option_count = arg_own_5 - arg_own_0 + 1;
 // A program's own options, right and wrong (organdump's: keyboard counts);
 // a trailing "B" after "=" stands for model B's path, "H" for the hostile
 // name of no file.
-inline constexpr std::string_view own_options[5][own_option_count] = {
+inline constexpr std::string_view own_options[door_program_count][own_option_count] = {
     {"0", "8", "9", "-1", "2147483648", "3x"},
     {"--pretty", "--pretty=1", "--pre", "-p", "--pretty=", "-"},
     {"-q", "--brief", "--json", "--ignore-unused", "-qq", "--json=1"},
     {"--compare", "--compare=B", "--compare=", "--compare=-", "--comp", "--compare=H"},
     {"-o", "--in-place", "--import", "--in-place=.orig", "-nq", "--force"},
+    {"-o", "--output=-", "-q", "--output=B", "--output=", "--quiet=1"},
 };
 
-// organdump-edit's further arguments: options, and assignments good and
+// organdump-edit's further arguments: options (--patch FILE, -e PATH=VALUE
+// among them), and assignments good and
 // wrong of every kind of value (numbers, labels, flags, texts with
 // escapes, arrays), to fields of every area, with names and values of
 // control bytes and line-reordering characters.
@@ -111,6 +124,11 @@ inline constexpr std::string_view edit_arguments[] = {
     "--dry-run",
     "--output=-",
     "--in-place=",
+    "--patch",
+    "--patch=-",
+    "-e",
+    "--edit=/globals/pitch=2",
+    "-e/header/scope/pitch_bit=true",
     "/globals/pitch=1",
     "/globals/pitch=-300",
     "/globals/pitch=0x7f",

@@ -3,15 +3,19 @@
 // - even: the rest is a document, read by `organdump-edit -o OUT --import -`
 //   with the document on standard input;
 // - odd: bytes 1 and 2 choose a number of the source members (header,
-//   globals, voices, panning) and bytes 3 to 6 its new value (signed, little
-//   endian; with bit 1 of byte 0 clear only byte 3, as a signed byte); the
-//   rest is a fuzz input (fuzz_input.hpp) whose patches make a model; its
-//   export with that one number changed is the document. The number is
+//   globals, voices, panning) and its new value: bytes 3 to 6 (signed,
+//   little endian) where byte 0's bits 1 and 4 are both set, else byte 3
+//   alone, of the number's sign; the rest is a fuzz input (fuzz_input.hpp)
+//   whose patches make a model; its export with that one number changed is
+//   the document. The number is
 //   changed in the export's text, found by a walk of it (scan below), so
 //   that the members stay in the export's order; with byte 0's bits 2 to 7
 //   all set (one odd input in 64) the export is instead changed through
 //   nlohmann-json and written again by it, members by name, which costs
-//   many times a run of the edit.
+//   many times a run of the edit. The changed export is imported with
+//   --force (the source members win over the derived ones that the change
+//   makes disagree), but where byte 0's bits 2 and 3 are 1 and 0; a fuzzed
+//   document with --force where byte 0's bit 1 is set.
 // The edit's run entry runs in process, as its main does, with standard
 // input, output and error files in memory (descriptors 0, 1 and 2) and OUT
 // on tmpfs; nothing is set up again from run to run, and the export of a
@@ -20,10 +24,8 @@
 // - the status is 0, 1 or 2; 1 and 2 say why on standard error, each line a
 //   message of the program, and write no model;
 // - standard error holds no byte a terminal takes for a control
-//   (fuzz_terminal.hpp): always for a document that holds none and no
-//   escape (so that any such byte is the program's own), for every document
-//   when built with ORGANDUMP_FUZZ_EDIT_MESSAGES=1, once the program's
-//   messages show the document's text through the text policy;
+//   (fuzz_terminal.hpp), whatever the document holds (its text, and what its
+//   escapes make, shown through the text policy);
 // - status 0 writes a model of 56616 bytes; for the changed export its own
 //   export holds the changed value at the changed member;
 // - the quick reader and nlohmann-json's whole parse give the same model,
@@ -58,10 +60,6 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
-
-#ifndef ORGANDUMP_FUZZ_EDIT_MESSAGES
-#define ORGANDUMP_FUZZ_EDIT_MESSAGES 0
-#endif
 
 // The integers of the source members in a document the export wrote, found
 // by one walk of its text, which builds no value. Left out of the coverage
@@ -344,7 +342,7 @@ struct outcome {
     std::string model; // the bytes written, when written
 };
 
-outcome run_import(const streams& s, std::string_view document) {
+outcome run_import(const streams& s, std::string_view document, bool force) {
     ::unlink(s.out_path.c_str());
     fz::set_contents(s.io.stream[0], document);
     fz::set_contents(s.io.stream[1], {});
@@ -354,9 +352,10 @@ outcome run_import(const streams& s, std::string_view document) {
     char o[] = "-o";
     char import[] = "--import";
     char dash[] = "-";
-    char* argv[] = {name, o, out.data(), import, dash, nullptr};
+    char force_option[] = "--force";
+    char* argv[] = {name, o, out.data(), import, dash, force ? force_option : nullptr, nullptr};
     fz::point_standard_streams(s.io.stream);
-    const int status = edit::run_edit(5, argv);
+    const int status = edit::run_edit(force ? 6 : 5, argv);
     fz::point_standard_streams(s.io.saved);
     outcome r{status, fz::read_all(s.io.stream[1]), fz::read_all(s.io.stream[2]), false, {}};
     if (const int fd = ::open(s.out_path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
@@ -390,20 +389,47 @@ bool messages_only(std::string_view err) {
     return true;
 }
 
-// The quick reader and the whole parse agree on everything.
-void check_readers_agree(std::string_view document) {
+// The quick reader and the whole parse agree on everything, with --force
+// or without.
+void check_readers_agree(std::string_view document, bool force) {
     const auto quick = std::make_unique<model_image>();
     const auto whole = std::make_unique<model_image>();
     edit::findings fq, fw;
     std::string tq, tw;
-    const bool rq = edit::import_document(document, *quick, fq, tq);
-    const bool rw = organdump::testkit::import_whole_parse(document, *whole, fw, tw);
+    std::string after_q, after_w;
+    const bool rq = edit::import_document(document, *quick, fq, tq, {force, &after_q});
+    const bool rw =
+        organdump::testkit::import_whole_parse(document, *whole, fw, tw, {force, &after_w});
     if (rq != rw || tq != tw || fq.refusals != fw.refusals || fq.notes != fw.notes ||
-        (rq && *quick != *whole)) {
+        (rq && (*quick != *whole || after_q != after_w))) {
         std::fprintf(stderr, "organdump_fuzz_import: the readers disagree: %d %d [%s] [%s]\n", rq,
                      rw, tq.c_str(), tw.c_str());
         std::abort();
     }
+}
+
+// How many inputs reached each check, told on standard error at the end of
+// the fuzzer's run when ORGANDUMP_FUZZ_IMPORT_COUNTS is set in the
+// environment: that the changed exports are imported, not refused.
+struct counts {
+    unsigned long inputs = 0;
+    unsigned long changed = 0;       // exports with one number changed
+    unsigned long value_checked = 0; // ... whose written model was checked
+    unsigned long forced = 0;        // ... imported with --force
+    unsigned long exports = 0;       // exports of a model other than the last
+};
+
+counts& the_counts() {
+    static counts c;
+    return c;
+}
+
+void tell_counts() {
+    const counts& c = the_counts();
+    std::fprintf(stderr,
+                 "organdump_fuzz_import: %lu inputs, %lu changed exports (%lu with --force), "
+                 "%lu of them with the written model's value checked; %lu exports made\n",
+                 c.inputs, c.changed, c.forced, c.value_checked, c.exports);
 }
 
 // The export of a model as organdump-json writes it without a map; the
@@ -465,6 +491,7 @@ struct exported_model {
 const exported_model& exported(const model_image& model) {
     static const auto last = std::make_unique<exported_model>();
     if (!last->made || last->model != model) {
+        ++the_counts().exports;
         last->model = model;
         last->doc = export_of(model);
         last->found.count = 0;
@@ -518,11 +545,20 @@ std::string held_at(std::string_view doc, const std::string& pointer, std::int64
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::getenv("ORGANDUMP_FUZZ_IMPORT_COUNTS") != nullptr) {
+        std::atexit(tell_counts);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const streams& s = the_streams();
     if (size == 0) {
         return 0;
     }
+    counts& count = the_counts();
+    ++count.inputs;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string document;
     std::string changed; // the changed member's pointer
@@ -530,9 +566,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fuzzed document, or an export written again by a whole parse: the
     // readers compared.
     bool compare_readers = true;
+    // --force: for a fuzzed document with bit 1 of byte 0; for a changed
+    // export but where bits 2 and 3 are 1 and 0 (one in four), since most
+    // changes make a derived member (a label, a text's bytes, a stop's
+    // record_bytes) disagree with its source, which is refused without it.
+    bool force = (data[0] & 2) != 0;
     if ((data[0] & 1) == 0) {
         document = std::string(input.substr(1));
     } else {
+        force = (data[0] & 0x0C) != 0x04;
         if (size < 7) {
             return 0;
         }
@@ -543,29 +585,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         value =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(data[3]) | data[4] << 8 |
                                       data[5] << 16 | static_cast<std::uint32_t>(data[6]) << 24);
-        // Small values more often than not: most fields are one byte.
-        if ((data[0] & 2) == 0) {
-            value = static_cast<std::int8_t>(data[3]);
-        }
         const exported_model& e = exported(model);
+        // Small values three times in four: most fields are one byte, and
+        // most of those unsigned. A value of the number's own sign, so that
+        // the import takes it more often than not: byte 3 as a signed byte
+        // where the number is negative; else 0 to 127, or to 255 where bit
+        // 0 of byte 4 is set (a signed byte refuses 128 to 255).
+        if ((data[0] & 0x12) != 0x12) {
+            const bool negative = e.doc.view()[e.found.begin[choice % e.found.count]] == '-';
+            value = negative             ? static_cast<std::int8_t>(data[3])
+                    : (data[4] & 1) != 0 ? data[3]
+                                         : data[3] & 0x7F;
+        }
         compare_readers = (data[0] & 0xFC) == 0xFC;
         document = compare_readers ? changed_by_parse(e.doc.view(), choice, value, changed)
                                    : changed_in_text(e, choice, value, changed);
     }
     if (compare_readers) {
-        check_readers_agree(document);
+        check_readers_agree(document, force);
     }
-    const outcome o = run_import(s, document);
+    if (!changed.empty()) {
+        ++count.changed;
+        count.forced += force ? 1 : 0;
+    }
+    const outcome o = run_import(s, document, force);
     if (o.status < 0 || o.status > 2) {
         fail("a status the manual page does not give", o, document);
     }
-    // A control byte of the document, or one that an escape of it makes,
-    // may be shown as it is until the messages show the document's text
-    // through the text policy.
-    const bool text_checked =
-        ORGANDUMP_FUZZ_EDIT_MESSAGES != 0 ||
-        (fz::terminal_safe(document) && document.find('\\') == std::string::npos);
-    if (text_checked && !fz::terminal_safe(o.err)) {
+    if (!fz::terminal_safe(o.err)) {
         fail("a control byte reached standard error", o, document);
     }
     if (o.status != 0) {
@@ -592,6 +639,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail(("the export of the model does not hold the value at " + changed).c_str(), o,
                  document);
         }
+        ++count.value_checked;
     }
     return 0;
 }

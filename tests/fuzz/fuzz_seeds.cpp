@@ -142,6 +142,18 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
     run_input document = plain;
     document.map_text = "{\"organdump_json\":3,\"globals\":{\"temperament_idx\":{\"value\":5,"
                         "\"label\":\"\\u001b]0;PWN\\u0007\"}}}";
+    // A member's name of 27,000 bytes, to which the nearest names are
+    // sought: no slower than a short one.
+    run_input long_name = plain;
+    long_name.map_text = "/globals/p";
+    for (int i = 0; i < 13455; ++i) {
+        long_name.map_text += "0,";
+    }
+    long_name.map_text += "=1";
+    run_input patch = plain;
+    patch.map_text =
+        "[{\"op\":\"replace\",\"path\":\"/globals/pitch\",\"value\":3},"
+        "{\"op\":\"test\",\"path\":\"/globals/model_name/text\",\"value\":\"\\u001b[2J\"}]";
     run_input raw_document = plain;
     raw_document.map_text =
         "{\"organdump_json\":3,\"header\":{\"model_name\":\"\x1b[2J\xe2\x80\xae\"}}";
@@ -196,6 +208,20 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
          {arg_own_0, arg_missing, arg_own_2, arg_dash},
          document},
         {"door-edit-import-file", 0, {arg_own_0, arg_model_b, arg_own_2, arg_map}, raw_document},
+        {"door-edit-long-name", 0, {arg_own_0, arg_missing, arg_model_a, edit_line(0)}, long_name},
+        {"door-edit-patch",
+         0,
+         {edit_arg("--patch"), arg_map, arg_own_0, arg_missing, arg_model_a},
+         patch},
+        {"door-edit-patch-stdin",
+         door_stdin_b,
+         {edit_arg("--patch=-"), arg_own_0, arg_missing, arg_model_a},
+         patch},
+        {"door-edit-e",
+         0,
+         {edit_arg("--edit=/globals/pitch=2"), edit_arg("-e/header/scope/pitch_bit=true"),
+          arg_own_1, arg_model_a, arg_model_b},
+         plain},
         {"door-edit-import-model", 0, {arg_own_2, arg_model_a, arg_own_0, arg_missing}, plain},
         {"door-edit-wrong-values",
          0,
@@ -253,6 +279,74 @@ void add_edit_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
     for (const auto& e : edits) {
         seeds.emplace_back(e.name,
                            door_run(door_program::edit, e.flags, e.args, e.in, e.length_change));
+    }
+}
+
+// organdump-merge's front door (base model B, ours model A; theirs model C
+// on standard input, made of A's odd patches): merges clean and with
+// conflicts, into a new file, over OURS, on standard output, quiet; wrong
+// command lines; a short model; names of control bytes.
+void add_merge_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds,
+                          const run_input& plain, const run_input& hostile) {
+    using namespace organdump::fuzz;
+    // The model's name: set by patch 0 (in base and ours), its first byte
+    // changed by patch 1 (in ours and theirs): both sides change the text,
+    // differently, a conflict; patch 2 (in base and ours) a voice that
+    // theirs takes away.
+    run_input conflicting = plain;
+    conflicting.patches.clear();
+    const auto name_offset = static_cast<std::uint16_t>(layout::model_name.offset);
+    conflicting.patches.push_back({name_offset, "ABCDEF"});
+    conflicting.patches.push_back({name_offset, "X"});
+    model_builder voice;
+    voice.set_voice(0, 0, V::voice_kind, 1).set_voice(0, 0, V::id_num, 9);
+    for (const fuzz::model_patch& p : patches_of(voice.image)) {
+        conflicting.patches.push_back(p);
+    }
+    const struct {
+        const char* name;
+        std::uint8_t flags;
+        std::vector<std::uint8_t> args;
+        const run_input& in;
+        std::uint8_t length_change = 0;
+    } merges[] = {
+        {"door-merge",
+         door_stdin_b,
+         {arg_own_0, arg_missing, arg_model_b, arg_model_a, arg_dash},
+         conflicting},
+        {"door-merge-quiet-stdout",
+         door_stdin_b,
+         {arg_own_2, arg_own_1, arg_model_b, arg_model_a, arg_dash},
+         conflicting},
+        {"door-merge-over-ours", 0, {arg_model_b, arg_model_a, arg_model_b}, conflicting},
+        {"door-merge-same", door_same_b, {arg_model_a, arg_model_b, arg_model_a}, plain},
+        {"door-merge-into-b", 0, {arg_own_3, arg_model_a, arg_model_a, arg_model_b}, plain},
+        {"door-merge-hostile",
+         0,
+         {arg_own_0, arg_hostile_missing, arg_hostile_model, arg_model_a, arg_hostile_model},
+         hostile},
+        {"door-merge-short",
+         door_length,
+         {arg_own_0, arg_missing, arg_model_a, arg_model_b, arg_model_b},
+         plain,
+         9},
+        {"door-merge-two-stdin", 0, {arg_dash, arg_model_a, arg_dash}, plain},
+        {"door-merge-stdin-ours", 0, {arg_model_b, arg_dash, arg_model_a}, plain},
+        {"door-merge-too-few", 0, {arg_own_2, arg_model_a, arg_model_b}, plain},
+        {"door-merge-wrong-options",
+         0,
+         {arg_own_4, arg_own_5, arg_unknown_long, arg_model_a, arg_model_b, arg_model_a},
+         plain},
+        {"door-merge-help", 0, {arg_own_0, arg_help, arg_help, arg_model_a}, plain},
+        {"door-merge-version", 0, {arg_version, arg_missing}, plain},
+        {"door-merge-folder",
+         0,
+         {arg_own_0, arg_folder, arg_model_a, arg_folder, arg_model_b},
+         plain},
+    };
+    for (const auto& m : merges) {
+        seeds.emplace_back(m.name,
+                           door_run(door_program::merge, m.flags, m.args, m.in, m.length_change));
     }
 }
 
@@ -457,6 +551,7 @@ void add_door_seeds(std::vector<std::pair<std::string, run_input>>& seeds) {
         seeds.emplace_back(d.name, door_run(d.program, d.flags, d.args, d.in, d.length_change));
     }
     add_edit_door_seeds(seeds, plain, differing, hostile);
+    add_merge_door_seeds(seeds, plain, hostile);
 }
 
 bool write_bytes(const std::string& dir, const std::string& name, const std::string& bytes) {

@@ -4,8 +4,10 @@
 #include "edit/json_values.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
+#include "model/decode.hpp"
 #include "model/pointer.hpp"
 #include "model/pointer_resolve.hpp"
+#include "model/voice.hpp"
 #include "output/text_policy.hpp"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +25,242 @@ using pointer::target;
 using pointer::target_kind;
 
 namespace {
+
+// The readings of values through nlohmann-json's values, as the program
+// read them before it read them with its own cursor: the reference for
+// json_tree.hpp's values (their JSON in messages, their comparison).
+// A JSON integer as a number of the cursor's kind.
+json_number whole_integer_of(const json& v) {
+    json_number n;
+    n.integer = true;
+    n.negative = v.is_number_integer() && !v.is_number_unsigned();
+    n.bits =
+        n.negative ? static_cast<std::uint64_t>(v.get<std::int64_t>()) : v.get<std::uint64_t>();
+    return n;
+}
+
+// A JSON value as a message shows it: its JSON, in the text policy's
+// message form.
+std::string whole_json_text(const json& v) {
+    return out::shown_text_of(v.dump(), out::text_context::message);
+}
+
+given_label whole_label_of(const json& v) {
+    given_label l;
+    l.kind = v.is_string() ? given_label::form::string
+             : v.is_null() ? given_label::form::null
+                           : given_label::form::other;
+    l.text = v.is_string() ? v.get_ref<const std::string&>() : v.dump();
+    return l;
+}
+
+byte_list whole_bytes_of(const json& v) {
+    byte_list b;
+    b.null = v.is_null();
+    b.array = v.is_array();
+    if (b.array) {
+        for (const json& e : v) {
+            b.add(e.is_number_integer(), e.is_number_integer() ? e.get<std::int64_t>() : 0);
+        }
+    }
+    return b;
+}
+
+void whole_set_from_json(const setter& s, const target& t, const json& v) {
+    const std::string_view what = "a number";
+    if (v.is_number_integer()) {
+        set_integer(s, t, whole_integer_of(v));
+        return;
+    }
+    if (v.is_string() && t.entry->labels != nullptr) {
+        set_from_text(s, t, v.get_ref<const std::string&>());
+        return;
+    }
+    if (v.is_object() && t.entry->labels != nullptr) {
+        const auto value = v.find("value");
+        const auto label = v.find("label");
+        if (value == v.end() && label != v.end()) {
+            // The label alone sets the value.
+            set_from_label(s, t, whole_label_of(*label));
+        } else if (value == v.end() || !value->is_number_integer()) {
+            s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
+        } else {
+            whole_set_from_json(s, t, *value);
+            if (label != v.end()) {
+                check_label(s, t, value->get<std::int64_t>(), whole_label_of(*label));
+            }
+        }
+        std::vector<std::string> others;
+        for (const auto& [name, member] : v.items()) {
+            if (name != "value" && name != "label") {
+                others.push_back(name);
+            }
+        }
+        refuse_unknown_members(s, others, pointer_text(t));
+        return;
+    }
+    s.refuse(pointer_text(t) + ": expected " + std::string(what) +
+             (t.entry->labels != nullptr ? " or a label" : "") + ", not " + whole_json_text(v));
+}
+
+void whole_set_whole(const setter& s, const target& t, const json& v) {
+    const catalogue_entry& e = *t.entry;
+    const std::size_t rows = pointer::element_rows(e);
+    const std::size_t cols = pointer::element_cols(e);
+    if (!v.is_array() || v.size() != rows) {
+        s.refuse(pointer_text(t) + ": expected an array of " + std::to_string(rows) +
+                 (cols > 1 ? " rows" : " values"));
+        return;
+    }
+    target one = t;
+    one.kind = target_kind::element;
+    for (std::size_t i = 0; i < rows; ++i) {
+        one.index[0] = i;
+        if (cols == 1) {
+            whole_set_from_json(s, one, v[i]);
+            continue;
+        }
+        if (!v[i].is_array() || v[i].size() != cols) {
+            s.refuse(pointer_text(t) + "/" + std::to_string(i) + ": expected an array of " +
+                     std::to_string(cols) + " values");
+            continue;
+        }
+        for (std::size_t j = 0; j < cols; ++j) {
+            one.index[1] = j;
+            whole_set_from_json(s, one, v[i][j]);
+        }
+    }
+}
+
+// One element as the export writes it: a number, or a labelled value.
+json whole_element_json(const catalogue_entry& e, std::int64_t v) {
+    if (e.labels == nullptr) {
+        return v;
+    }
+    const char* label = entry_label(e, v);
+    return json{{"value", v}, {"label", label != nullptr ? json(label) : json(nullptr)}};
+}
+
+// Section k's elements of the global arrays whose indices naming names.
+json whole_keyboard_view(const model_image& model, std::size_t k, indices naming) {
+    json out = json::object();
+    for (const catalogue_entry& e : L::global_entries) {
+        if (!per_keyboard_entry(e, naming)) {
+            continue;
+        }
+        if (e.cols == 1) {
+            out[e.name] = whole_element_json(e, element_value(model, e, k));
+            continue;
+        }
+        json row = json::array();
+        for (std::size_t j = 0; j < e.cols; ++j) {
+            row.push_back(whole_element_json(e, element_value(model, e, k, j)));
+        }
+        out[e.name] = row;
+    }
+    return out;
+}
+
+std::string whole_said_json(const json& v) {
+    return out::shown_text_of(v.dump(), out::text_context::message);
+}
+
+json whole_view_of_model(const model_image& model, derived_view v, int k, int st) {
+    if (v == derived_view::version) {
+        return model_version(model);
+    }
+    if (v == derived_view::keyboard) {
+        return whole_keyboard_view(model, static_cast<std::size_t>(k), indices::section);
+    }
+    if (v == derived_view::physical_keyboard) {
+        return static_cast<std::size_t>(k) < L::phys_keyboard_count
+                   ? whole_keyboard_view(model, static_cast<std::size_t>(k), indices::keyboard)
+                   : json(nullptr);
+    }
+    const decoded_stop d = decode_stop(model, k, st);
+    if (v == derived_view::voice_class) {
+        return voice_class_key(d.kind);
+    }
+    if (v == derived_view::view) {
+        const voice_view view = view_of(d.record);
+        return view == voice_view::pm          ? "pm"
+               : view == voice_view::orchestra ? "orchestra"
+                                               : "common";
+    }
+    return json{{"program", {d.program[0], d.program[1]}},
+                {"note_range_from", d.note_range_from},
+                {"note_range_to", d.note_range_to},
+                {"swl_range_from", d.swl_range_from},
+                {"swl_range_to", d.swl_range_to}};
+}
+
+void whole_check_view(const setter& s, derived_view v, int k, int st, const json& given) {
+    const json expected = whole_view_of_model(s.model, v, k, st);
+    if (given == expected) {
+        return;
+    }
+    const std::string at = view_pointer(v, k, st);
+    if (!given.is_object() || !expected.is_object()) {
+        refuse_disagreement(s, at + " says " + whole_said_json(given),
+                            expected.is_null()
+                                ? std::string("the section has no physical keyboard (null)")
+                                : view_source(v, k, st, "") + " gives " + expected.dump());
+        return;
+    }
+    std::vector<std::string> others;
+    for (const auto& item : given.items()) {
+        if (!expected.contains(item.key())) {
+            others.push_back(item.key());
+        }
+    }
+    refuse_unknown_members(s, others, at);
+    for (const auto& item : expected.items()) {
+        const auto member = given.find(item.key());
+        if (member != given.end() && *member != item.value()) {
+            refuse_disagreement(
+                s, member_pointer(at, item.key()) + " says " + whole_said_json(*member),
+                view_source(v, k, st, item.key()) + " gives " + item.value().dump());
+        }
+    }
+}
+
+// Takes every event of nlohmann-json's reading and keeps where it found the
+// text wrong.
+struct wrong_place {
+    std::size_t byte = 0;
+    bool found = false;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(std::string&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        byte = position;
+        found = true;
+        return false;
+    }
+};
+
+// Why a text is not a JSON document, with the byte nlohmann-json's parse
+// names; a NUL byte, which it takes for the end of the text, is named when
+// the text is JSON before it.
+std::string whole_where_wrong(std::string_view text) {
+    if (nesting_depth(text, document_depth_limit) > document_depth_limit) {
+        return "the document nests deeper than " + std::to_string(document_depth_limit) + " levels";
+    }
+    wrong_place place;
+    json::sax_parse(text.begin(), text.end(), &place);
+    const std::size_t byte = place.found ? place.byte : text.find('\0') + 1;
+    return "not a JSON document (at byte " + std::to_string(byte) + ")";
+}
 
 // The members of an object that are none of the known names, refused.
 template <typename Known>
@@ -71,10 +309,10 @@ void import_entry(const setter& s, const catalogue_entry& e, const json& v, int 
         if (text == v.end() || !text->is_string() || after == v.end()) {
             s.refuse(path + ": expected an object with text and after_zero");
         } else {
-            const byte_list after_zero = bytes_of(*after);
+            const byte_list after_zero = whole_bytes_of(*after);
             set_text(s, t, text->get_ref<const std::string&>(), &after_zero);
             if (const auto bytes = v.find("bytes"); bytes != v.end()) {
-                check_text_bytes(s, t, bytes_of(*bytes));
+                check_text_bytes(s, t, whole_bytes_of(*bytes));
             }
         }
         unknown_members(s, v, path, [](const std::string& n) {
@@ -84,11 +322,11 @@ void import_entry(const setter& s, const catalogue_entry& e, const json& v, int 
     }
     if (e.kind == entry_kind::unused || pointer::element_rows(e) * pointer::element_cols(e) > 1) {
         t.kind = target_kind::whole;
-        set_whole(s, t, v);
+        whole_set_whole(s, t, v);
         return;
     }
     t.kind = target_kind::element;
-    set_from_json(s, t, v);
+    whole_set_from_json(s, t, v);
 }
 
 void import_header(const setter& s, const json& header) {
@@ -243,7 +481,7 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
     }
     // Derived: the record's bytes, checked against what the voice gave.
     if (const auto bytes = stop.find("record_bytes"); bytes != stop.end()) {
-        check_record_bytes(s, k, st, bytes_of(*bytes));
+        check_record_bytes(s, k, st, whole_bytes_of(*bytes));
     }
     unknown_members(s, stop, at, [](const std::string& n) { return is_stop_member(n); });
 }
@@ -253,7 +491,7 @@ void import_stop(const setter& s, const json& stop, int k, int st) {
 void check_all_views(const setter& s, const json& doc) {
     if (const auto header = doc.find("header"); header != doc.end() && header->is_object()) {
         if (const auto version = header->find("version"); version != header->end()) {
-            check_view(s, derived_view::version, -1, -1, *version);
+            whole_check_view(s, derived_view::version, -1, -1, *version);
         }
     }
     const auto sections = doc.find("sections");
@@ -267,7 +505,7 @@ void check_all_views(const setter& s, const json& doc) {
         }
         for (const derived_view v : {derived_view::keyboard, derived_view::physical_keyboard}) {
             if (const auto view = section.find(view_name(v)); view != section.end()) {
-                check_view(s, v, static_cast<int>(k), -1, *view);
+                whole_check_view(s, v, static_cast<int>(k), -1, *view);
             }
         }
         const auto stops = section.find("stops");
@@ -283,7 +521,7 @@ void check_all_views(const setter& s, const json& doc) {
             for (const derived_view v :
                  {derived_view::voice_class, derived_view::view, derived_view::decoded}) {
                 if (const auto view = stop.find(view_name(v)); view != stop.end()) {
-                    check_view(s, v, static_cast<int>(k), static_cast<int>(st), *view);
+                    whole_check_view(s, v, static_cast<int>(k), static_cast<int>(st), *view);
                 }
             }
         }
@@ -390,7 +628,7 @@ bool import_whole_parse(std::string_view text, model_image& model, findings& f,
     model.fill(0);
     if (nul || doc.is_discarded() ||
         nesting_depth(text, document_depth_limit) > document_depth_limit) {
-        trouble = where_wrong(text, document_depth_limit);
+        trouble = whole_where_wrong(text);
         return false;
     }
     finding_sink out;

@@ -122,6 +122,13 @@ TEST(Pointer, DerivedAndUnknownMembersSayWhy) {
          "instead"},
         {"/sections/0/stops/\x07", "no stop /sections/0/stops/\\x07: a section has stops 0 to 31"},
     };
+    // A member's name of any length (an argument can be as long as the
+    // system allows): refused at once, with nothing offered.
+    const std::string long_name = "/globals/" + std::string(1 << 20, 'p') + "itch";
+    const pointer::resolution r = pointer::resolve(long_name);
+    EXPECT_EQ(r.state, status::unknown);
+    EXPECT_EQ(r.problem.find("did you mean"), std::string::npos);
+    EXPECT_EQ(r.problem.substr(0, 20), "no field /globals/pp");
     for (const auto& [text, problem] : cases) {
         const pointer::resolution r = pointer::resolve(text);
         EXPECT_NE(r.state, status::source) << text;
@@ -135,6 +142,14 @@ TEST(Pointer, TheNearestNamesAreOffered) {
     EXPECT_EQ(pointer::nearest("MEANTONE 3", labels),
               (std::vector<std::string>{"MEANTONE 3#", "MEANTONE 3b"}));
     EXPECT_EQ(pointer::nearest("XYZXYZXYZXYZ", labels), std::vector<std::string>{});
+    // At the bound: a distance of half the name's length (at least 4) is
+    // offered, one more is not, also where the lengths alone tell it.
+    const std::vector<std::string> short_names = {"ABCD", "pitch"};
+    EXPECT_EQ(pointer::nearest("ABCDWXYZ", short_names), std::vector<std::string>{"ABCD"});
+    EXPECT_EQ(pointer::nearest("ABCDWXYZQ", short_names), std::vector<std::string>{});
+    EXPECT_EQ(pointer::nearest("AB", short_names), std::vector<std::string>{"ABCD"});
+    EXPECT_EQ(pointer::nearest(std::string(1 << 20, 'p') + "itch", short_names),
+              std::vector<std::string>{});
     EXPECT_EQ(pointer::did_you_mean({"A"}), "did you mean A?");
     EXPECT_EQ(pointer::did_you_mean({"A", "B", "C"}), "did you mean A, B or C?");
     EXPECT_EQ(pointer::did_you_mean({}), "");
