@@ -588,12 +588,14 @@ TEST(EditFile, TheBytesAfterTheModel) {
                                                   "/model/after_model=[1,]\n"
                                                   "/model/after_model=x\n");
     const auto r = run_edit_tool({"-q", "-f", file, "-o", out, longer});
-    const std::string p = "organdump-edit: " + file + ":";
+    // The values are checked on the model, each refusal named after it.
+    const std::string p = "organdump-edit: " + longer + ": " + file + ":";
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, p + "1: /model/after_model/0: expected a byte (0 to 255)\n" + p +
                          "2: /model/after_model/1: expected a byte (0 to 255)\n" + p +
                          "3: /model/after_model: expected null or a JSON array of bytes (0 to "
-                         "255)\norgandump-edit: nothing written\n");
+                         "255)\norgandump-edit: " +
+                         longer + ": nothing written\n");
     EXPECT_NE(::access(out.c_str(), F_OK), 0);
 }
 
