@@ -269,19 +269,22 @@ if(NOT ORGANDUMP_DEB_ARCHITECTURE)
     endif()
 endif()
 
-# lintian reads the static programs' machine code as text too, and a run of
-# its bytes reads as a misspelt word: on x86-64 GCC stores a message of
-# organdump-json ("An element of ...") as overlapping 8-byte immediates, one
-# of which reads "ment of", which is no word of any text the programs
-# print. Such readings come and go with the code: the armhf programs'
-# bytes have none now, and an override that matches nothing is a fault of
-# its own.
+# lintian reads the static programs' machine code as text too, and runs of
+# its bytes read as misspelt words: on x86-64 GCC stores messages of
+# organdump-json ("An element of ...") and organdump-edit ("... more ...")
+# as overlapping 8-byte immediates, which read "ment of" and " mor", no
+# word of any text the programs print. Such readings come and go with the
+# code (the armhf programs' bytes have none now); .ci/check-packages lets a
+# spelling override go unused, and nothing else.
 set(organdump_spelling_override "")
 if(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64)
     string(CONCAT organdump_spelling_override
         "# GCC stores \"An element\" of a message as overlapping immediates, one\n"
         "# of which reads \"ment of\"; the message itself is spelt right.\n"
-        "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n")
+        "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n"
+        "# Likewise \" more\" of organdump-edit's messages, whose immediates\n"
+        "# hold \" mor\" apart from its last letter.\n"
+        "spelling-error-in-binary mor more [usr/bin/organdump-edit]\n")
 endif()
 # The programs are linked fully statically on purpose (see the top
 # CMakeLists.txt): lintian is told so, with the reason.
