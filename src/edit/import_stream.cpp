@@ -75,6 +75,21 @@ constexpr auto header_names = names_of(L::header_entries);
 constexpr auto global_names = names_of(L::global_entries);
 constexpr auto voice_names = names_of(L::voice_entries);
 
+// The place of a name in a list of names, or the list's size.
+template <std::size_t N>
+constexpr std::size_t place_of(const std::array<std::string_view, N>& names,
+                               std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) {
+            return i;
+        }
+    }
+    return N;
+}
+// A PM voice's signature: the member that makes the record a PM voice's.
+constexpr std::size_t signature_place = place_of(voice_names, "signature");
+static_assert(signature_place < voice_names.size());
+
 // The place of the entry named name in a list, or the list's size; the
 // document gives the entries in the catalogue's order, so the one after
 // the last found is tried first.
@@ -832,7 +847,8 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
         if (!next_entry(im.c, first, voice_names, guess, name, i)) {
             break;
         }
-        if (!settled && name == "signature") {
+        // The names of the list differ, so its place names the member.
+        if (!settled && i == signature_place) {
             if (members != 0) {
                 return false;
             }
