@@ -178,7 +178,8 @@ string(REPLACE "\n" "\n " organdump_license_terms "${organdump_license_terms}")
 
 # ---- The libraries linked into the programs ---------------------------------
 # The programs are linked statically: they hold code of the C library (glibc)
-# and of GCC's runtime (libstdc++, libgcc), and of no other library. Debian's Built-Using names the source packages of the
+# and of GCC's runtime (libstdc++, libgcc), and the companions of an amd64
+# build nettle's. Debian's Built-Using names the source packages of the
 # static libraries the compiler links, found at configure time: each
 # library's file, its Debian package (dpkg-query -S) and that package's source
 # and version (dpkg-query -W); on a system without dpkg the field is left out.
@@ -188,6 +189,11 @@ if(ORGANDUMP_FULLY_STATIC)
 endif()
 if(ORGANDUMP_FULLY_STATIC OR ORGANDUMP_STATIC_RUNTIME)
     list(APPEND organdump_static_libraries libstdc++.a libgcc.a libgcc_eh.a)
+endif()
+# The companions of an amd64 build hold nettle's SHA-256 (the run-time
+# digest, src/model/file_digest.hpp).
+if(ORGANDUMP_RUNTIME_DIGEST STREQUAL "nettle")
+    list(APPEND organdump_static_libraries libnettle.a)
 endif()
 find_program(ORGANDUMP_DPKG_QUERY dpkg-query)
 set(organdump_built_using "")
@@ -221,6 +227,10 @@ list(JOIN organdump_library_versions ",\n " organdump_library_versions)
 # code the programs hold, each under its licence; the licence texts that
 # Debian ships are named in /usr/share/common-licenses.
 file(READ ${PROJECT_SOURCE_DIR}/cmake/linked_libraries.copyright organdump_linked_notices)
+if(ORGANDUMP_RUNTIME_DIGEST STREQUAL "nettle")
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/nettle.copyright organdump_nettle_notice)
+    string(APPEND organdump_linked_notices "\n${organdump_nettle_notice}")
+endif()
 if(organdump_library_versions)
     set(organdump_linked_from
         "Comment: The programs of this build are linked with\n ${organdump_library_versions}.\n")
@@ -259,23 +269,19 @@ if(NOT ORGANDUMP_DEB_ARCHITECTURE)
     endif()
 endif()
 
-# lintian reads the static programs' machine code as text too, and two runs
-# of its bytes read as misspelt words: on x86-64 GCC stores a message of
+# lintian reads the static programs' machine code as text too, and a run of
+# its bytes reads as a misspelt word: on x86-64 GCC stores a message of
 # organdump-json ("An element of ...") as overlapping 8-byte immediates, one
-# of which reads "ment of"; on 32-bit ARM the bytes "aF]E" of organdump-json's
-# code read "aFE" once lintian drops the bracket. Neither is a word of any
-# text the programs print.
+# of which reads "ment of", which is no word of any text the programs
+# print. Such readings come and go with the code: the armhf programs'
+# bytes have none now, and an override that matches nothing is a fault of
+# its own.
 set(organdump_spelling_override "")
 if(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL amd64)
     string(CONCAT organdump_spelling_override
         "# GCC stores \"An element\" of a message as overlapping immediates, one\n"
         "# of which reads \"ment of\"; the message itself is spelt right.\n"
         "spelling-error-in-binary ment meant [usr/bin/organdump-json]\n")
-elseif(ORGANDUMP_FULLY_STATIC AND ORGANDUMP_DEB_ARCHITECTURE STREQUAL armhf)
-    string(CONCAT organdump_spelling_override
-        "# Machine code, not text: the bytes \"aF]E\" of an instruction sequence,\n"
-        "# read as a word once the bracket is dropped.\n"
-        "spelling-error-in-binary aFE safe [usr/bin/organdump-json]\n")
 endif()
 # The programs are linked fully statically on purpose (see the top
 # CMakeLists.txt): lintian is told so, with the reason.

@@ -255,7 +255,7 @@ _organdump_json() {
         _organdump_reply_pointers ""
         return
     fi
-    _organdump_companion "--pretty --lines --select --timbres --map --layout --schema
+    _organdump_companion "--pretty --lines --select --timbres --map --layout --schema --flat
         -h --help --version --" "--map" "--timbres"
 }
 _organdump_diff() {
@@ -266,8 +266,8 @@ _organdump_html() {
     _organdump_companion "--compare -h --help --version --" "--compare" ""
 }
 # organdump-edit: after the model, each operand is an assignment; -e gives
-# one and --patch a patch file for many models (the operands are then all
-# models).
+# one, -f a file of them and --patch a patch file, for many models (the
+# operands are then all models).
 _organdump_edit() {
     local i w operands=0 models_only='' ended='' word prev
     _organdump_words
@@ -279,22 +279,24 @@ _organdump_edit() {
         fi
         case $w in
         --) ended=1 ;;
-        -e | --edit | --patch) models_only=1 && ((i++)) ;;
+        -e | --edit | --patch | -f | --file) models_only=1 && ((i++)) ;;
         --import) models_only=1 && ((i++)) ;;
         -o | --output) ((i++)) ;;
-        -?*) [[ $w == --import=* || $w == --patch=* || $w == --edit=* || $w == -e?* ]] && models_only=1 ;;
+        -?*) [[ $w == --import=* || $w == --patch=* || $w == --edit=* || $w == -e?* || $w == --file=* ||
+            $w == -f?* ]] && models_only=1 ;;
         *) ((operands++)) ;;
         esac
     done
     word=${_organdump_line[_organdump_at]} prev=${_organdump_line[_organdump_at - 1]}
     if [[ -z $ended && ($prev == -e || $prev == --edit) ]]; then
         _organdump_assignment "$word"
-    elif [[ -n $ended || ($word != -* && $prev != -o && $prev != --output && $prev != --import) ]] &&
+    elif [[ -n $ended || ($word != -* && $prev != -o && $prev != --output && $prev != --import && $prev != -f &&
+        $prev != --file) ]] &&
         [[ -z $models_only ]] && ((operands > 0)); then
         _organdump_assignment "$word"
     else
         _organdump_companion "-o --output --in-place --in-place= --import -n --dry-run --force
-        -q --quiet -e --edit --patch -h --help --version --" "-o --output --import --patch" ""
+        -q --quiet -e --edit --patch -f --file -h --help --version --" "-o --output --import --patch -f --file" ""
     fi
 }
 _organdump_merge() {

@@ -30,14 +30,18 @@ need_packages() {
 
 # The programs depend on nothing but the C++ standard library: every JSON
 # document is written with the project's own writer and read with
-# organdump-edit's own reader. The tests parse the export and
+# organdump-edit's own reader. On amd64 the companions take a model file's
+# SHA-256 from nettle's static library (nettle-dev), which uses the
+# processor's SHA instructions; the armhf build keeps the project's portable
+# digest (nettle's 32-bit ARM code has no such instructions), so it needs no
+# nettle for the target. The tests parse the export and
 # organdump-diff's document with nlohmann-json (header-only, the same for
 # every architecture), which is also the reference that organdump-edit's
 # reader is held to, and check the export against its schema with
 # python3-jsonschema; organdump-diff's patches are applied by a real RFC 6902
 # implementation, python3-jsonpatch. The examples of the README and the
 # manual pages run jq and less.
-build_packages=(cmake g++ make)
+build_packages=(cmake g++ make nettle-dev)
 test_packages=("${build_packages[@]}" nlohmann-json3-dev libgtest-dev libgmock-dev python3-jsonschema python3-jsonpatch jq less)
 # The ARM cross build: compiler, emulator, and GoogleTest's sources to build
 # for the target.

@@ -7,6 +7,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/load.hpp"
 #include "model/pointer_resolve.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
@@ -454,10 +455,172 @@ void assign(const setter& s, std::string_view assignment) {
 
 } // namespace
 
-void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f) {
+namespace {
+
+// A finding of an assignment with every byte that could drive a terminal
+// escaped: its pieces of the input are shown already (their backslashes
+// doubled), but a JSON value is quoted as JSON writes it, which leaves a
+// character that reorders the line as it is. The text policy applied
+// between the backslashes changes nothing else.
+std::string terminal_safe(std::string_view text) {
+    std::string out;
+    for (;;) {
+        const std::size_t slash = text.find('\\');
+        out::append_text(out, text.substr(0, slash), out::text_context::message);
+        if (slash == std::string_view::npos) {
+            return out;
+        }
+        out.push_back('\\');
+        text.remove_prefix(slash + 1);
+    }
+}
+
+// The bytes after the model from an assignment's value: true when the
+// assignment is one of /model/after_model (taken, or refused into out).
+bool assign_after_model(std::string_view assignment, std::string* tail, finding_sink& out) {
+    constexpr std::string_view path = "/model/after_model=";
+    if (assignment.substr(0, path.size()) != path) {
+        return false;
+    }
+    const std::string_view value = assignment.substr(path.size());
+    const auto refuse = [&](std::string text) { out.refusals.push_back({0, std::move(text)}); };
+    if (tail == nullptr) {
+        refuse("/model/after_model: the bytes after the model are set only on a model file");
+        return true;
+    }
+    // null, or a JSON array of byte numbers: [], [0,255,10].
+    std::string_view rest = value;
+    const auto skip_blanks = [&] {
+        while (!rest.empty() &&
+               (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\n' || rest[0] == '\r')) {
+            rest.remove_prefix(1);
+        }
+    };
+    const std::string expected =
+        "/model/after_model: expected null or a JSON array of bytes (0 to 255)";
+    skip_blanks();
+    if (rest.substr(0, 4) == "null") {
+        rest.remove_prefix(4);
+        skip_blanks();
+        if (!rest.empty()) {
+            refuse(expected);
+        }
+        return true; // not carried: the bytes stay as they are
+    }
+    if (rest.empty() || rest[0] != '[') {
+        refuse(expected);
+        return true;
+    }
+    rest.remove_prefix(1);
+    skip_blanks();
+    std::string bytes;
+    bool first = true;
+    while (rest.empty() || rest[0] != ']') {
+        if (!first) {
+            if (rest.empty() || rest[0] != ',') {
+                refuse(expected);
+                return true;
+            }
+            rest.remove_prefix(1);
+            skip_blanks();
+        }
+        first = false;
+        std::size_t digits = 0;
+        unsigned v = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && v <= 255) {
+            v = v * 10 + static_cast<unsigned>(rest[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || v > 255 || (digits > 1 && rest[0] == '0')) {
+            refuse("/model/after_model/" + std::to_string(bytes.size()) +
+                   ": expected a byte (0 to 255)");
+            return true;
+        }
+        if (bytes.size() == model_tail_limit) {
+            refuse("/model/after_model: more than " + std::to_string(model_tail_limit) +
+                   " bytes; at most that many follow a model");
+            return true;
+        }
+        bytes.push_back(static_cast<char>(v));
+        rest.remove_prefix(digits);
+        skip_blanks();
+    }
+    rest.remove_prefix(1);
+    skip_blanks();
+    if (!rest.empty()) {
+        refuse(expected);
+        return true;
+    }
+    *tail = std::move(bytes);
+    return true;
+}
+
+} // namespace
+
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
+                      std::string* tail) {
     finding_sink out;
-    assign(setter{model, force, false, out}, assignment);
-    out.finish(f);
+    if (!assign_after_model(assignment, tail, out)) {
+        assign(setter{model, force, false, out}, assignment);
+    }
+    findings made;
+    out.finish(made);
+    for (std::string& r : made.refusals) {
+        f.refusals.push_back(terminal_safe(r));
+    }
+    for (std::string& n : made.notes) {
+        f.notes.push_back(terminal_safe(n));
+    }
+}
+
+std::vector<assignment_line> read_assignment_file(std::string_view text) {
+    std::vector<assignment_line> lines;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') {
+            continue;
+        }
+        if (const std::size_t comment = line.find("\t#"); comment != std::string_view::npos) {
+            line = line.substr(0, comment);
+        }
+        lines.push_back({line, number});
+    }
+    return lines;
+}
+
+std::string line_place(const std::string& name, const assignment_line& line) {
+    return name + ":" + std::to_string(line.number) + ": ";
+}
+
+void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
+                            const std::string& name, bool force, findings& f, std::string* tail) {
+    for (const assignment_line& line : lines) {
+        findings one;
+        apply_assignment(model, line.text, force, one, tail);
+        if (one.refusals.empty() && one.notes.empty()) {
+            continue;
+        }
+        const std::string at = line_place(name, line);
+        for (std::string& r : one.refusals) {
+            f.refusals.push_back(at + r);
+        }
+        for (std::string& n : one.notes) {
+            f.notes.push_back(at + n);
+        }
+    }
+}
+
+void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
+                           bool force, findings& f, std::string* tail) {
+    apply_assignment_lines(model, read_assignment_file(text), name, force, f, tail);
 }
 
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,

@@ -31,7 +31,39 @@ struct findings {
 // Applies one assignment to the model. force allows what is refused by
 // default (a value outside its label table, a keyboard number naming no
 // section, a byte of an unused range, a text without its terminating zero).
-void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f);
+// tail, when given, is the bytes after the model, which an assignment of
+// /model/after_model sets: a JSON array of bytes ([] for none), or null,
+// which leaves them as they are (the export's null: it did not carry them).
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
+                      std::string* tail = nullptr);
+
+// An assignment of a file (organdump-edit -f): its text, within the
+// file's, and its line's number, from 1.
+struct assignment_line {
+    std::string_view text;
+    std::size_t number = 0;
+};
+
+// The assignments of a file, one a line, in order: a line ends at a line
+// end (a carriage return before it is dropped), its assignment at a tab
+// followed by # (the flat form's comment); blank lines (nothing but blanks
+// and tabs) and lines whose first byte other than a blank or a tab is #
+// are skipped. The texts lie in text, which must outlive them.
+std::vector<assignment_line> read_assignment_file(std::string_view text);
+
+// "NAME:LINE: ", the start of each finding of a file's line (name already
+// in its shown form).
+std::string line_place(const std::string& name, const assignment_line& line);
+
+// Applies a file's assignments, read once by read_assignment_file, in
+// order. Each finding starts with the line's place.
+void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
+                            const std::string& name, bool force, findings& f,
+                            std::string* tail = nullptr);
+
+// Reads a file's assignments and applies them.
+void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
+                           bool force, findings& f, std::string* tail = nullptr);
 
 // How a document is imported: force lets the source members win over the
 // derived members that disagree with them (a note each, where they are

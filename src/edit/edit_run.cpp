@@ -45,6 +45,10 @@ constexpr cli::option_entry option_table[] = {
     {"patch", 0, "FILE",
      "apply a JSON Patch of organdump-diff --patch\n(- for standard input); every operand is then\n"
      "a model, and --in-place edits each"},
+    {"file", 'f', "FILE",
+     "read assignments from FILE, one a line, before\nthose of -e (- for standard input); "
+     "every\noperand is then a model, and --in-place edits\neach; organdump-json --flat "
+     "writes such a file"},
 };
 constexpr int option_output = 0;
 constexpr int option_in_place = 1;
@@ -54,12 +58,14 @@ constexpr int option_force = 4;
 constexpr int option_quiet = 5;
 constexpr int option_edit = 6;
 constexpr int option_patch = 7;
+constexpr int option_file = 8;
 
 constexpr cli::program program = {
     "organdump-edit",
     "[options] (-o <OUT> | --in-place[=<SUFFIX>]) <MODEL>\n"
     "                      <PATH=VALUE>...\n"
-    "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch <FILE>)\n"
+    "   or: organdump-edit [options] ([-f <FILE>] [-e <PATH=VALUE>]...\n"
+    "                      | --patch <FILE>)\n"
     "                      (-o <OUT> <MODEL> | --in-place[=<SUFFIX>] <MODEL>...)\n"
     "   or: organdump-edit [options] -o <OUT> --import <DOCUMENT>",
     "Sets fields of an organ model file by their JSON pointers in the export of\n"
@@ -68,14 +74,16 @@ constexpr cli::program program = {
     "a temporary file beside OUT, renamed over it once it is whole. What changed is\n"
     "printed as organdump-diff prints it. MODEL is never opened for writing.\n",
     option_table,
-    8,
+    static_cast<int>(sizeof option_table / sizeof option_table[0]),
     "VALUE is a number (decimal, 0x hexadecimal, a sign), a label of the field's\n"
     "table (also in another case), or true or false for a scope flag, each with\n"
     "or without blanks around it; a text, taken as it is (\\xHH and \\\\ escapes);\n"
-    "or a JSON array for a whole array.\n"
+    "or a JSON array for a whole array. In a FILE, blank lines and lines that\n"
+    "start with # are skipped, and a tab followed by # ends an assignment (what\n"
+    "follows is a comment).\n"
     "\n"
-    "With -e or --patch every operand is a model: each is edited and written on\n"
-    "its own, and has its line on standard error.\n"
+    "With -e, -f or --patch every operand is a model: each is edited and written\n"
+    "on its own, and has its line on standard error.\n"
     "\n"
     "Exit status: 0 written (with --dry-run: writable; with several models: all of\n"
     "them), 1 refused (nothing written; with several models: any of them), 2 trouble.\n",
@@ -92,9 +100,10 @@ struct options {
     bool force = false;
     bool quiet = false;
     const char* model = nullptr;
+    const char* file = nullptr;
     std::vector<const char*> assignments;
     const char* patch = nullptr;
-    // -e or --patch: every operand is a model.
+    // -e, -f or --patch: every operand is a model.
     bool many = false;
     std::vector<const char*> models;
 };
@@ -105,7 +114,7 @@ int parse(int argc, char** argv, options& o) {
         return answered;
     }
     // An option with an argument given twice would drop one of them.
-    for (const int i : {option_output, option_in_place, option_import, option_patch}) {
+    for (const int i : {option_output, option_in_place, option_import, option_patch, option_file}) {
         if (line.given[i] > 1) {
             return cli::wrong_command_line(program, std::string("option --") +
                                                         option_table[i].long_name +
@@ -121,6 +130,7 @@ int parse(int argc, char** argv, options& o) {
     o.dry_run = line.given[option_dry_run] != 0;
     o.force = line.given[option_force] != 0;
     o.quiet = line.given[option_quiet] != 0;
+    o.file = line.given[option_file] != 0 ? line.value[option_file] : nullptr;
     if (o.output != nullptr && o.in_place) {
         return cli::wrong_command_line(program, "-o and --in-place exclude each other");
     }
@@ -131,13 +141,16 @@ int parse(int argc, char** argv, options& o) {
         return cli::wrong_command_line(program, "--in-place= needs a suffix after the =");
     }
     o.patch = line.given[option_patch] != 0 ? line.value[option_patch] : nullptr;
-    o.many = o.patch != nullptr || line.given[option_edit] != 0;
+    o.many = o.patch != nullptr || o.file != nullptr || line.given[option_edit] != 0;
     if (o.many) {
         if (o.import != nullptr) {
-            return cli::wrong_command_line(program, "--import takes no -e and no --patch");
+            return cli::wrong_command_line(program, "--import takes no -e, no -f and no --patch");
         }
         if (o.patch != nullptr && line.given[option_edit] != 0) {
             return cli::wrong_command_line(program, "-e and --patch exclude each other");
+        }
+        if (o.patch != nullptr && o.file != nullptr) {
+            return cli::wrong_command_line(program, "-f and --patch exclude each other");
         }
         o.assignments = line.values[option_edit];
         o.models = line.operand_list;
@@ -157,6 +170,10 @@ int parse(int argc, char** argv, options& o) {
                 cli::is_standard_input(o.patch)) {
                 return cli::wrong_command_line(
                     program, "the patch and a model cannot both be standard input");
+            }
+            if (o.file != nullptr && cli::is_standard_input(m) && cli::is_standard_input(o.file)) {
+                return cli::wrong_command_line(
+                    program, "-f - and the model - cannot both be standard input");
             }
         }
         return -1;
@@ -275,6 +292,34 @@ void say(const std::string& text) {
     cli::report(program, text);
 }
 
+// "" when an assignment's path names a source member or the bytes after
+// the model; else the message.
+std::string path_problem(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return quoted(text) + " is no assignment: write PATH=VALUE";
+    }
+    // The bytes after the model are no field, and are set all the same.
+    if (text.substr(0, equals) == "/model/after_model") {
+        return {};
+    }
+    const pointer::resolution r = pointer::resolve(text.substr(0, equals));
+    return r.state == pointer::status::source ? std::string() : r.problem;
+}
+
+// Says the refusals, at most 50 of them and how many more, then that
+// nothing is written.
+void say_refusals(const std::vector<std::string>& refusals, const std::string& prefix) {
+    constexpr std::size_t shown_at_most = 50;
+    for (std::size_t i = 0; i < refusals.size() && i < shown_at_most; ++i) {
+        say(prefix + refusals[i]);
+    }
+    if (refusals.size() > shown_at_most) {
+        say(prefix + "and " + std::to_string(refusals.size() - shown_at_most) + " more");
+    }
+    say(prefix + "nothing written");
+}
+
 // What changed from before to after: only the areas that hold a changed
 // byte are compared (the others give no difference).
 compare::comparison changes(const model_image& before, const model_image& after) {
@@ -362,11 +407,13 @@ void note_other_names(const cli::output_target& target, findings& found) {
     }
 }
 
-// How one model of a run is edited: the patch read once (or nullptr), and
-// whether the run is of the form where every operand is a model (many),
-// with more than one of them (several).
+// How one model of a run is edited: the patch and the assignment file
+// read once (or nullptr), and whether the run is of the form where every
+// operand is a model (many), with more than one of them (several).
 struct edit_form {
     const parsed_patch* patch = nullptr;
+    const std::vector<assignment_line>* file_lines = nullptr;
+    std::string file_name;
     bool many = false;
     bool several = false;
 };
@@ -465,22 +512,18 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
         }
         have_before = true;
         after = before;
+        if (form.file_lines != nullptr) {
+            apply_assignment_lines(after, *form.file_lines, form.file_name, o.force, found, &tail);
+        }
         for (const char* a : o.assignments) {
-            apply_assignment(after, a, o.force, found);
+            apply_assignment(after, a, o.force, found, &tail);
         }
         if (form.patch != nullptr) {
             apply_patch(*form.patch, after, found);
         }
     }
     if (!found.refusals.empty()) {
-        constexpr std::size_t shown_at_most = 50;
-        for (std::size_t i = 0; i < found.refusals.size() && i < shown_at_most; ++i) {
-            say(prefix + found.refusals[i]);
-        }
-        if (found.refusals.size() > shown_at_most) {
-            say(prefix + "and " + std::to_string(found.refusals.size() - shown_at_most) + " more");
-        }
-        say(prefix + "nothing written");
+        say_refusals(found.refusals, prefix);
         return exit_refused;
     }
     std::string bytes(reinterpret_cast<const char*>(after.data()), after.size());
@@ -554,11 +597,13 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
     return exit_written;
 }
 
-// The run of the form where every operand is a model: the patch is read
-// and the assignments' paths checked once, before any model; then each
-// model is edited and written on its own.
+// The run of the form where every operand is a model: the patch or the
+// assignment file is read and the assignments' paths checked once, before
+// any model; then each model is edited and written on its own.
 int edit_many(options& o, bool to_stdout) {
     parsed_patch patch;
+    std::string file_text;
+    std::vector<assignment_line> file_lines;
     edit_form form;
     form.many = true;
     form.several = o.models.size() > 1;
@@ -580,15 +625,36 @@ int edit_many(options& o, bool to_stdout) {
         }
         form.patch = &patch;
     }
-    for (const char* a : o.assignments) {
-        const std::string_view text(a);
-        const pointer::resolution r = pointer::resolve(text.substr(0, text.find('=')));
-        if (text.find('=') == std::string_view::npos) {
-            say(quoted(text) + " is no assignment: write PATH=VALUE");
+    if (o.file != nullptr) {
+        bool too_large = false;
+        if (std::string problem = read_input(o.file, file_text, document_size_limit, too_large);
+            !problem.empty()) {
+            say(problem);
+            return exit_trouble;
+        }
+        if (too_large) {
+            say("cannot read " + cli::model_name(o.file) + ": it is larger than " +
+                std::to_string(document_size_limit >> 20) + " MiB");
+            return exit_trouble;
+        }
+        file_lines = read_assignment_file(file_text);
+        form.file_name = cli::model_name(o.file);
+        // Every line's path is checked, and every refused line named.
+        std::vector<std::string> refusals;
+        for (const assignment_line& line : file_lines) {
+            if (std::string problem = path_problem(line.text); !problem.empty()) {
+                refusals.push_back(line_place(form.file_name, line) + problem);
+            }
+        }
+        if (!refusals.empty()) {
+            say_refusals(refusals, std::string());
             return exit_refused;
         }
-        if (r.state != pointer::status::source) {
-            say(r.problem);
+        form.file_lines = &file_lines;
+    }
+    for (const char* a : o.assignments) {
+        if (std::string problem = path_problem(a); !problem.empty()) {
+            say(problem);
             return exit_refused;
         }
     }

@@ -5,6 +5,7 @@
 #include "model/pointer.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
+#include "output/text_policy.hpp"
 
 #include "output/text_policy.hpp"
 
@@ -622,7 +623,7 @@ void take_tail(const setter& s, const given_tail& g, std::string& tail) {
 }
 
 voice_view stop_view(const model_image& model, int k, int st) {
-    return view_of(read_voice_record(model, k, st));
+    return view_of_kind(voice_element_value(model, L::entry_of<L::voice::voice_kind>(), k, st));
 }
 
 } // namespace organdump::edit

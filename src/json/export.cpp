@@ -2,9 +2,9 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/file_digest.hpp"
 #include "model/model.hpp"
 #include "model/problems.hpp"
-#include "model/sha256.hpp"
 #include "model/voice.hpp"
 #include "output/json_writer.hpp"
 #include "project_version.hpp"
@@ -191,7 +191,9 @@ void header(writer& w, const model_image& model) {
     w.begin_object();
     for (std::size_t i = 0; i < L::header_entries.size(); ++i) {
         w.key(plan.header[i].key);
-        entry_value(w, model, plan.header[i], L::header_entries[i]);
+        if (!left_out(w)) {
+            entry_value(w, model, plan.header[i], L::header_entries[i]);
+        }
     }
     key(w, N::header_version);
     w.number(model_version(model));
@@ -216,7 +218,9 @@ void globals(writer& w, const model_image& model) {
             continue; // exported per stop, under each stop's panning
         }
         w.key(plan.global[i].key);
-        entry_value(w, model, plan.global[i], e);
+        if (!left_out(w)) {
+            entry_value(w, model, plan.global[i], e);
+        }
     }
     w.end_object();
 }
@@ -547,7 +551,10 @@ void write_export(writer& w, const export_input& in) {
     if (in.sha256.size() == 64) {
         w.identifier_string(in.sha256);
     } else {
-        const std::array<char, 64> digest = sha256_hex(in.model.data(), in.model.size());
+        file_digest d;
+        file_digest_start(d);
+        file_digest_update(d, in.model.data(), in.model.size());
+        const std::array<char, 64> digest = file_digest_finish(d);
         w.identifier_string(std::string_view(digest.data(), digest.size()));
     }
     member(w, N::bytes_after_model,

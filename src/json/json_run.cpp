@@ -6,6 +6,7 @@
 #include "model/pointer_resolve.hpp"
 #include "json/describe.hpp"
 #include "json/export.hpp"
+#include "json/flat.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +25,8 @@ enum option_index {
     opt_timbres,
     opt_map,
     opt_layout,
-    opt_schema
+    opt_schema,
+    opt_flat
 };
 
 constexpr cli::option_entry options[] = {
@@ -37,6 +39,9 @@ constexpr cli::option_entry options[] = {
     {"map", 0, "FILE", "the timbre map file, read once for every model"},
     {"layout", 0, nullptr, "write where every source member's bytes lie"},
     {"schema", 0, nullptr, "write the JSON Schema of the document"},
+    {"flat", 0, nullptr,
+     "write every source member of the model one a line,\nPOINTER=VALUE, as organdump-edit -f "
+     "reads it"},
 };
 
 constexpr cli::program program = {
@@ -45,7 +50,8 @@ constexpr cli::program program = {
     "                      [<timbres bin directory> <timbre map file>]\n"
     "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
     "                      MODEL...\n"
-    "  or:  organdump-json --layout | --schema [--pretty]",
+    "  or:  organdump-json --layout | --schema [--pretty]\n"
+    "  or:  organdump-json --flat <raw organ model file>",
     "Writes everything an organ model file holds as one JSON document on standard\n"
     "output: its provenance (size and SHA-256 of the file), the header, every\n"
     "global setting, the voice record and panning of all 8 x 32 stops, the bytes\n"
@@ -68,10 +74,10 @@ int write_failed(int error) {
 // warning of a file longer than a model. A character device that holds
 // more than a model (it may never end) is read no further: its length and
 // digest are of the bytes read.
-bool load(const char* path, json_state& state, model_file_facts& facts) {
+bool load(const char* path, json_state& state, model_file_facts& facts,
+          file_facts wanted = file_facts::length_digest_and_tail) {
     model_load loaded;
-    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts,
-                                       file_facts::length_digest_and_tail)) {
+    if (!cli::load_whole_model_operand(program, path, state.model, loaded, facts, wanted)) {
         return false;
     }
     if (loaded.longer && facts.tail_kept) {
@@ -158,6 +164,27 @@ int run_steps(int argc, char** argv, json_state& state) {
         }
         w.end_line();
         const int error = w.finish();
+        return error == 0 ? json_exit_ok : write_failed(error);
+    }
+    if (line.given[opt_flat] != 0) {
+        if (pretty || lines || line.given[opt_select] != 0 || line.given[opt_map] != 0 ||
+            line.given[opt_timbres] != 0) {
+            return cli::wrong_command_line(program,
+                                           "--flat writes every source member of one model: "
+                                           "no other option");
+        }
+        if (line.operand_count != 1) {
+            return cli::wrong_command_line(
+                program, line.operand_count == 0 ? "a model file is needed"
+                                                 : "--flat takes one model file and no more");
+        }
+        model_file_facts loaded;
+        if (!load(line.operands[0], state, loaded)) {
+            return json_exit_unreadable;
+        }
+        const int error = write_flat(
+            state.model, loaded.tail_kept || loaded.size <= model_size ? &loaded.tail : nullptr,
+            STDOUT_FILENO);
         return error == 0 ? json_exit_ok : write_failed(error);
     }
     if (lines && pretty) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "model/image.hpp"
-#include "model/sha256.hpp"
 
 #include <array>
 #include <cstddef>
@@ -36,6 +35,10 @@ struct model_load {
 // (the model and the byte past it) for a regular file, as many as a pipe
 // needs to deliver them.
 model_load load_model_from(int fd, model_image& model);
+
+// The reading of both loadings: the model, and one byte past it asked for,
+// which `past` receives when there is one (longer).
+model_load load_model_and_next_byte(int fd, model_image& model, unsigned char& past);
 
 // Opens the file, reads its model as load_model_from does and closes it.
 model_load load_model_file(const char* path, model_image& model);

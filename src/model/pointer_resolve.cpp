@@ -145,8 +145,10 @@ template <typename List> std::vector<std::string> names_of(const List& list, ent
 
 template <typename List>
 const catalogue_entry* find_named(const List& list, std::string_view name, entry_region region) {
+    // The first byte first: most names differ there, and the whole name is
+    // measured only when it does not.
     for (const catalogue_entry& e : list) {
-        if (e.region == region && name == e.name) {
+        if (e.region == region && !name.empty() && e.name[0] == name[0] && name == e.name) {
             return &e;
         }
     }

@@ -496,8 +496,9 @@ TEST_F(EditWriting, DryRunAndStandardOutput) {
 TEST_F(EditWriting, WrongCommandLines) {
     const std::string tail = "Usage: organdump-edit [options] (-o <OUT> | --in-place[=<SUFFIX>]) "
                              "<MODEL>\n                      <PATH=VALUE>...\n"
-                             "   or: organdump-edit [options] (-e <PATH=VALUE>... | --patch "
-                             "<FILE>)\n                      (-o <OUT> <MODEL> | "
+                             "   or: organdump-edit [options] ([-f <FILE>] [-e <PATH=VALUE>]...\n"
+                             "                      | --patch <FILE>)\n"
+                             "                      (-o <OUT> <MODEL> | "
                              "--in-place[=<SUFFIX>] <MODEL>...)\n   or: "
                              "organdump-edit [options] -o <OUT> --import <DOCUMENT>\nTry "
                              "'organdump-edit --help' for more information.\n";

@@ -213,7 +213,7 @@ TEST(EditPatch, WrongCommandLines) {
          "-e and --patch exclude each other"},
         {{"--patch", patch, "--in-place"}, "a model file is needed"},
         {{"--patch", patch, "-o", dir.file("o.bin"), "--import", a},
-         "--import takes no -e and no --patch"},
+         "--import takes no -e, no -f and no --patch"},
     };
     for (const auto& [args, problem] : cases) {
         const auto r = run_edit_tool(args);

@@ -52,7 +52,8 @@ const std::vector<companion>& companions() {
          "                      [<timbres bin directory> <timbre map file>]\n"
          "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
          "                      MODEL...\n"
-         "  or:  organdump-json --layout | --schema [--pretty]\n",
+         "  or:  organdump-json --layout | --schema [--pretty]\n"
+         "  or:  organdump-json --flat <raw organ model file>\n",
          "Writes everything an organ model file holds as one JSON document on standard\n"
          "output: its provenance (size and SHA-256 of the file), the header, every\n"
          "global setting, the voice record and panning of all 8 x 32 stops, the bytes\n"
@@ -68,6 +69,8 @@ const std::vector<companion>& companions() {
          "      --map <FILE>        the timbre map file, read once for every model\n"
          "      --layout            write where every source member's bytes lie\n"
          "      --schema            write the JSON Schema of the document\n"
+         "      --flat              write every source member of the model one a line,\n"
+         "                          POINTER=VALUE, as organdump-edit -f reads it\n"
          "  -h, --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "\n"

@@ -444,6 +444,7 @@ TEST(JsonSource, ASelectionThatNamesNothingAndAnOptionGivenTwiceAreRefused) {
         "  or:  organdump-json --lines [--select POINTER]... [--timbres DIR --map FILE]\n"
         "                      MODEL...\n"
         "  or:  organdump-json --layout | --schema [--pretty]\n"
+        "  or:  organdump-json --flat <raw organ model file>\n"
         "Try 'organdump-json --help' for more information.\n";
     const struct {
         std::vector<std::string> args;

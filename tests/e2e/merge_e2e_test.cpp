@@ -1,7 +1,9 @@
 // organdump-merge as a program: a clean merge, conflicts on standard error
 // with status 1, OURS replaced or left untouched, -o, -q, the bytes after
-// the model, inputs that are not whole models, the front door; and the
-// program as git's merge driver in a real repository.
+// the model, inputs that are not whole models, the front door; and models
+// in a real git repository: organdump-json --flat as the diff's text
+// (git diff, git log -p, git grep --textconv) and the program as the merge
+// driver.
 #include "kit/testkit.hpp"
 
 #include "project_version.hpp"
@@ -327,7 +329,7 @@ TEST_F(Merge, FrontDoor) {
     EXPECT_EQ(to_terminal.status, 2);
 }
 
-// ---- git's merge driver ----------------------------------------------------
+// ---- models in git: the flat form as their text, the merge driver ----------
 
 // A shell word of s, in single quotes.
 std::string quoted(const std::string& s) {
@@ -365,8 +367,9 @@ protected:
         ASSERT_EQ(git({"commit", "-q", "-m", message}).status, 0);
     }
 
-    // A repository whose main branch and branch "sister" changed the base
-    // model each by one of the edits; main checked out.
+    // A repository set up as the README shows, whose main branch and
+    // branch "sister" changed the base model each by one of the edits; main
+    // checked out.
     void set_up(const std::function<void(model_builder&)>& on_main,
                 const std::function<void(model_builder&)>& on_sister) {
         ASSERT_EQ(git({"init", "-q"}).status, 0);
@@ -375,9 +378,15 @@ protected:
             driver += quoted(word) + " ";
         }
         driver += "%O %A %B";
+        std::string textconv;
+        for (const std::string& word : testkit::built_program_words(testkit::json_tool_path())) {
+            textconv += quoted(word) + " ";
+        }
+        textconv += "--flat";
         ASSERT_EQ(git({"config", "merge.organdump.driver", driver}).status, 0);
         ASSERT_EQ(git({"config", "merge.organdump.name", "organ model merge"}).status, 0);
-        dir.write("repo/.gitattributes", "*.bin merge=organdump\n");
+        ASSERT_EQ(git({"config", "diff.organdump.textconv", textconv}).status, 0);
+        dir.write("repo/.gitattributes", "*.bin diff=organdump merge=organdump\n");
         ASSERT_EQ(git({"add", ".gitattributes"}).status, 0);
         commit_model(base_model(), "base");
         ASSERT_EQ(git({"checkout", "-q", "-b", "sister"}).status, 0);
@@ -390,6 +399,79 @@ protected:
         commit_model(main, "main");
     }
 };
+
+// The lines of a diff that tell what changed ("-..." and "+..."), its
+// headers ("--- a/...", "+++ b/...") left out.
+std::string changed_lines(const std::string& diff) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < diff.size()) {
+        const std::size_t end = std::min(diff.find('\n', at), diff.size());
+        const std::string line = diff.substr(at, end - at);
+        if ((line[0] == '-' || line[0] == '+') && line.compare(0, 3, "---") != 0 &&
+            line.compare(0, 3, "+++") != 0) {
+            out += line + "\n";
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+// base_model's pitch, 40 (+4.0 cents), and main's 20, with the meanings
+// the report gives them (440 Hz raised by the cents); a volume, which has
+// no meaning.
+const std::string pitch_and_volume_lines = "-/globals/pitch=40\t# 441.02 Hz\n"
+                                           "+/globals/pitch=20\t# 440.51 Hz\n"
+                                           "-/sections/0/stops/0/voice/volumes/1=0\n"
+                                           "+/sections/0/stops/0/voice/volumes/1=9\n";
+
+TEST_F(GitMerge, DiffAndLogNameTheChangedMembersWithTheirMeanings) {
+    set_up([](model_builder& m) { m.set(L::pitch, 20).set_voice<1>(0, 0, V::volumes, 9); },
+           [](model_builder& m) { m.set(L::temperament_idx, 5); });
+    const run_result diff = git({"diff", "HEAD~1", "HEAD"});
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.err, "");
+    EXPECT_EQ(changed_lines(diff.out), pitch_and_volume_lines) << diff.out;
+    EXPECT_EQ(diff.out.find("Binary files"), std::string::npos);
+    // A change not yet committed, and the log of the branch: the same lines.
+    dir.write_model("repo/organ.bin", base_model().image);
+    const run_result worktree = git({"diff"});
+    EXPECT_EQ(worktree.status, 0) << worktree.err;
+    EXPECT_EQ(changed_lines(worktree.out), "-/globals/pitch=20\t# 440.51 Hz\n"
+                                           "+/globals/pitch=40\t# 441.02 Hz\n"
+                                           "-/sections/0/stops/0/voice/volumes/1=9\n"
+                                           "+/sections/0/stops/0/voice/volumes/1=0\n");
+    ASSERT_EQ(git({"checkout", "-q", "organ.bin"}).status, 0);
+    const run_result log = git({"log", "-p", "--format=commit %s"});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.err, "");
+    // main's commit, then the base's: the attributes and the whole model
+    // added.
+    const std::size_t base_at = log.out.find("commit base\n");
+    ASSERT_NE(base_at, std::string::npos) << log.out;
+    EXPECT_EQ(log.out.compare(0, 12, "commit main\n"), 0) << log.out;
+    EXPECT_EQ(changed_lines(log.out.substr(0, base_at)), pitch_and_volume_lines);
+    const std::string added = changed_lines(log.out.substr(base_at));
+    EXPECT_NE(added.find("\n+/globals/pitch=40\t# 441.02 Hz\n"), std::string::npos);
+    EXPECT_NE(added.find("\n+/globals/model_name=Organ\n"), std::string::npos) << added;
+    EXPECT_EQ(added.find("\n-"), std::string::npos);
+}
+
+TEST_F(GitMerge, GrepWithTheTextFindsAValueInEachRevision) {
+    set_up([](model_builder& m) { m.set(L::pitch, 20); },
+           [](model_builder& m) { m.set(L::temperament_idx, 5); });
+    const run_result r = git({"grep", "--textconv", "-e", "^/globals/pitch=", "HEAD~1", "HEAD"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "HEAD~1:organ.bin:/globals/pitch=40\t# 441.02 Hz\n"
+                     "HEAD:organ.bin:/globals/pitch=20\t# 440.51 Hz\n");
+    const run_result worktree = git({"grep", "--textconv", "-e", "temperament_idx=WERCK"});
+    EXPECT_EQ(worktree.status, 0) << worktree.err;
+    EXPECT_EQ(worktree.out, "organ.bin:/globals/temperament_idx=WERCKMEISTER III\n");
+    // Without the text a model's bytes hold no such line.
+    const run_result bytes = git({"grep", "-e", "temperament_idx=WERCK"});
+    EXPECT_EQ(bytes.status, 1);
+    EXPECT_EQ(bytes.out, "");
+}
 
 TEST_F(GitMerge, BranchesThatChangedDifferentFieldsMergeWithBothChanges) {
     set_up([](model_builder& m) { m.set(L::temperament_idx, 5); },
