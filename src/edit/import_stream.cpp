@@ -476,6 +476,44 @@ void read_whole(importer& im, const target& whole) {
     im.c.open();
     bool first = true;
     std::size_t i = 0;
+    if (bytes && !im.c.failed) {
+        // The elements as the export writes them ("0,-128,5]": no white
+        // space, at most three digits, values the type holds) are stored
+        // here at once; the loop below goes on from the first that is not.
+        const char* p = im.c.at;
+        const char* const end = im.c.end;
+        while (i < rows) {
+            const char* q = p;
+            if (!first) {
+                if (q == end || *q != ',') {
+                    break;
+                }
+                ++q;
+            }
+            const bool negative = q != end && *q == '-';
+            q += negative ? 1 : 0;
+            const char* const digits = q;
+            int n = 0;
+            while (q != end && q - digits < 4 && static_cast<unsigned char>(*q - '0') < 10) {
+                n = n * 10 + (*q - '0');
+                ++q;
+            }
+            const auto count = q - digits;
+            if (count == 0 || count > 3 || (*digits == '0' && count > 1) || q == end ||
+                (*q != ',' && *q != ']')) {
+                break;
+            }
+            const std::int64_t v = negative ? -n : n;
+            if (v < least || v > greatest) {
+                break;
+            }
+            byte_at[i * e.row_stride] = static_cast<std::uint8_t>(v);
+            ++i;
+            first = false;
+            p = q;
+        }
+        im.c.at = p;
+    }
     for (;; ++i) {
         std::int64_t v = 0;
         const json_cursor::quick q =

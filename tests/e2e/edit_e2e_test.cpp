@@ -762,6 +762,23 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
         replaced("\"model\":{", "\"model\":{\"after_model\":[1],\"after_model\":[9,9],\"x\":1,"),
         replaced("\"model\":{", "\"model\":[],\"zzz\":2,\"model\":{\"x\":1,"),
         replaced("\"scope\":{", "\"scope\":{\"pitch_bitt\":1},\"scope\":{\"x\":1,"),
+        // Arrays of one-byte elements written otherwise than the export
+        // writes them: four digits, a value the type does not hold, -0,
+        // a leading zero's place, white space, a fraction, an exponent,
+        // too many and too few elements.
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[1000,"),
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[-129,256,"),
+        replaced("\"unused_6\":[", "\"unused_6\":[ -0 ,"),
+        replaced("\"unused_6\":[", "\"unused_6\":[0,\n1,"),
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[2.5,1E2,"),
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[255,-1,7,"),
+        replaced("\"unused_6\":[", "\"unused_6\":[],\"x\":["),
+        replaced("\"unused_4_7\":[", "\"unused_4_7\":[0,0,0,0,0,0,0,0,0,0,0,0,0,"),
+        // ... and such arrays that are no JSON.
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[00,"),
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[-,"),
+        replaced("\"unused_10_11\":[", "\"unused_10_11\":[1,,"),
+        replaced("\"unused_6\":[0]", "\"unused_6\":[0,]"),
         "\xef\xbb\xbf" + text,
         text.substr(0, text.size() / 3),
         text.substr(0, text.size() - 1) + R"(,"sections":[]})",
