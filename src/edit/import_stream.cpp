@@ -482,25 +482,45 @@ void read_whole(importer& im, const target& whole) {
         // here at once; the loop below goes on from the first that is not.
         const char* p = im.c.at;
         const char* const end = im.c.end;
-        while (i < rows) {
+        const bool zero_held = least <= 0 && greatest >= 0;
+        // Each turn reads at most six bytes (",-128,"), so the end of the
+        // text needs no check within it.
+        while (i < rows && end - p >= 6) {
+            // Four zeros at once: ",0,0,0,0" before a comma or the end.
+            if (!first && zero_held && rows - i >= 4 && end - p >= 9 &&
+                std::memcmp(p, ",0,0,0,0", 8) == 0 && (p[8] == ',' || p[8] == ']')) {
+                for (std::size_t j = 0; j < 4; ++j) {
+                    byte_at[(i + j) * e.row_stride] = 0;
+                }
+                i += 4;
+                p += 8;
+                continue;
+            }
             const char* q = p;
             if (!first) {
-                if (q == end || *q != ',') {
+                if (*q != ',') {
                     break;
                 }
                 ++q;
             }
-            const bool negative = q != end && *q == '-';
+            const bool negative = *q == '-';
             q += negative ? 1 : 0;
-            const char* const digits = q;
-            int n = 0;
-            while (q != end && q - digits < 4 && static_cast<unsigned char>(*q - '0') < 10) {
-                n = n * 10 + (*q - '0');
-                ++q;
+            // At most three digits, no leading zero.
+            unsigned digit = static_cast<unsigned char>(*q - '0');
+            if (digit > 9) {
+                break;
             }
-            const auto count = q - digits;
-            if (count == 0 || count > 3 || (*digits == '0' && count > 1) || q == end ||
-                (*q != ',' && *q != ']')) {
+            int n = static_cast<int>(digit);
+            ++q;
+            if (n != 0 && (digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+                n = n * 10 + static_cast<int>(digit);
+                ++q;
+                if ((digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+                    n = n * 10 + static_cast<int>(digit);
+                    ++q;
+                }
+            }
+            if (*q != ',' && *q != ']') {
                 break;
             }
             const std::int64_t v = negative ? -n : n;
