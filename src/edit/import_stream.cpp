@@ -988,6 +988,34 @@ std::string area_pointer(bool per_stop, int k, int st) {
     return per_stop ? pointer::stop_pointer(k, st) + "/panning" : std::string("/globals");
 }
 
+// The places in the global area's list of the entries of a region, and
+// for each place the first at or after it that is the region's; made when
+// the program is compiled, so that a stop's panning does not walk the
+// whole list.
+struct region_places {
+    std::array<std::uint16_t, L::global_entries.size()> places{};
+    std::size_t count = 0;
+    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
+};
+constexpr region_places places_of(entry_region region) {
+    constexpr std::size_t n = L::global_entries.size();
+    region_places out{};
+    out.next[n] = static_cast<std::uint16_t>(n);
+    for (std::size_t i = n; i-- > 0;) {
+        out.next[i] =
+            L::global_entries[i].region == region ? static_cast<std::uint16_t>(i) : out.next[i + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (L::global_entries[i].region == region) {
+            out.places[out.count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+    return out;
+}
+constexpr region_places global_places = places_of(entry_region::global);
+constexpr region_places per_stop_places = places_of(entry_region::per_stop);
+static_assert(L::global_entries.size() < 65535);
+
 finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
     return per_stop ? stop_key(k, st, part_panning, i) : key_of(region_globals, i);
 }
@@ -1015,10 +1043,9 @@ void read_area(importer& im, entry_region region, int k, int st) {
     std::string_view name;
     std::size_t i = 0;
     std::vector<std::string> others;
+    const region_places& in_region = per_stop ? per_stop_places : global_places;
     for (;;) {
-        while (guess < n && L::global_entries[guess].region != region) {
-            ++guess;
-        }
+        guess = guess < n ? in_region.next[guess] : guess;
         if (!next_entry(im.c, first, global_names, guess, name, i)) {
             break;
         }
@@ -1035,8 +1062,8 @@ void read_area(importer& im, entry_region region, int k, int st) {
         seen[i] = true;
         read_entry(im, L::global_entries[i], k, st, key, fields, row_unit, again);
     }
-    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-        if (!seen[i] && L::global_entries[i].region == region) {
+    for (std::size_t p = 0; p < in_region.count && !im.c.failed; ++p) {
+        if (const std::size_t i = in_region.places[p]; !seen[i]) {
             im.refuse_at(area_key(per_stop, k, st, i), "the document has no member " +
                                                            area_pointer(per_stop, k, st) + "/" +
                                                            global_names[i].data());
