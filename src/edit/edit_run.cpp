@@ -419,13 +419,15 @@ struct edit_form {
 };
 
 // The line of a model in a run of many: "NAME: written: fields 2, ...".
-std::string model_line(const options& o, const compare::comparison* c) {
+std::string model_line(const options& o, const compare::comparison* c, bool tail_changed) {
     std::string line = cli::model_name(o.model) + (o.dry_run ? ": writable" : ": written");
     if (c == nullptr) {
         return line;
     }
     if (c->differences.empty()) {
-        return line + ", unchanged";
+        // The bytes after the model are no field: their change is told by
+        // its note, and the model is not called unchanged.
+        return tail_changed ? line + ", the model unchanged" : line + ", unchanged";
     }
     std::string summary = compare::summary_line(*c);
     constexpr std::string_view head = "Summary: ";
@@ -446,6 +448,7 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
     findings found;
     std::string input;
     std::string tail; // the bytes after the model, kept
+    bool tail_changed = false;
     bool have_before = false;
     cli::output_target target;
     int status = exit_trouble;
@@ -506,9 +509,6 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
         }
         if (input.size() > model_size) {
             tail = input.substr(model_size);
-            found.notes.push_back(cli::model_name(o.model) + ": the " +
-                                  std::to_string(tail.size()) + " bytes after the model's " +
-                                  std::to_string(model_size) + " are kept as they are");
         }
         have_before = true;
         after = before;
@@ -520,6 +520,20 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
         }
         if (form.patch != nullptr) {
             apply_patch(*form.patch, after, found);
+        }
+        // What becomes of the bytes after the model is told: kept, or set
+        // by /model/after_model.
+        const std::size_t had = input.size() > model_size ? input.size() - model_size : 0;
+        tail_changed =
+            tail.size() != had || (had > 0 && tail.compare(0, had, input, model_size, had) != 0);
+        if (tail_changed) {
+            found.notes.push_back(cli::model_name(o.model) + ": the " + std::to_string(had) +
+                                  " bytes after the model's " + std::to_string(model_size) +
+                                  " become " + std::to_string(tail.size()));
+        } else if (had > 0) {
+            found.notes.push_back(cli::model_name(o.model) + ": the " + std::to_string(had) +
+                                  " bytes after the model's " + std::to_string(model_size) +
+                                  " are kept as they are");
         }
     }
     if (!found.refusals.empty()) {
@@ -580,7 +594,7 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
     }
     const compare::comparison c = have_before ? changes(before, after) : compare::comparison{};
     if (form.many) {
-        say(model_line(o, have_before ? &c : nullptr));
+        say(model_line(o, have_before ? &c : nullptr, tail_changed));
     }
     if (have_before && !form.several) {
         const std::string lines = change_lines(c);

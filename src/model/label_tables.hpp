@@ -61,9 +61,15 @@ constexpr const enum_entry* find_entry(const label_table& table, long long v) {
 }
 
 // The label of v, or nullptr when the table holds no entry for v.
+// (By position, not through find_entry: GCC's undefined-behaviour checks
+// make a comparison of an entry's address no constant expression, and the
+// label tables are checked at compile time in such builds too.)
 constexpr const char* find_label(const label_table& table, long long v) {
-    const enum_entry* e = find_entry(table, v);
-    return e == nullptr ? nullptr : e->text;
+    const long long position = v - table.first;
+    if (position < 0 || position >= table.count) {
+        return nullptr;
+    }
+    return table.entries[position].text;
 }
 
 inline constexpr enum_entry note_name_entries[] = {{0, "C_"}, {1, "C#"}, {2, "D_"},  {3, "D#"},

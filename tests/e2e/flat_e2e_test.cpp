@@ -584,6 +584,31 @@ TEST(EditFile, TheBytesAfterTheModel) {
         EXPECT_TRUE(testkit::read_file(out) == bytes) << line;
         ::unlink(out.c_str());
     }
+    // Without -q the run tells what became of them: kept, or how many they
+    // are now; a model whose fields are the same is not called unchanged
+    // when its bytes after it changed.
+    struct told {
+        std::string line, err;
+    };
+    const std::string m = "organdump-edit: " + longer + ": ";
+    const told tells[] = {
+        {"/model/after_model=[1, 2,255]\n",
+         m + "the 4 bytes after the model's 56616 become 3\n" + m +
+             "written, the model unchanged\n"},
+        {"/model/after_model=[116, 97, 105, 108]\n",
+         m + "the 4 bytes after the model's 56616 are kept as they are\n" + m +
+             "written, unchanged\n"},
+        {"/model/after_model=null\n",
+         m + "the 4 bytes after the model's 56616 are kept as they are\n" + m +
+             "written, unchanged\n"},
+    };
+    for (const told& t : tells) {
+        const auto r = run_edit_tool({"-f", dir.write("t.txt", t.line), "-o", out, longer});
+        EXPECT_EQ(r.status, 0) << t.line;
+        EXPECT_EQ(r.out, "") << t.line;
+        EXPECT_EQ(r.err, t.err) << t.line;
+        ::unlink(out.c_str());
+    }
     const std::string file = dir.write("bad.txt", "/model/after_model=[256]\n"
                                                   "/model/after_model=[1,]\n"
                                                   "/model/after_model=x\n");
