@@ -213,7 +213,15 @@ int parse(int argc, char** argv, options& o) {
 // The whole input, read from a descriptor opened for reading only; "" on
 // success, else the message. At most limit bytes are taken; more is said
 // by too_large. open_fd, when not -1, is the operand already open.
-std::string read_input(const char* operand, std::string& bytes, std::size_t limit, bool& too_large,
+// The bytes of an input as read, in a buffer that is not cleared first.
+struct input_buffer {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+std::string read_input(const char* operand, input_buffer& in, std::size_t limit, bool& too_large,
                        int open_fd = -1) {
     // A descriptor open already (the locked model) is read and left open.
     const bool borrowed = cli::is_standard_input(operand) || open_fd >= 0;
@@ -225,7 +233,7 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
     }
     too_large = false;
     // The bytes are read into a buffer that grows, made at once for a
-    // file's, and copied into bytes once.
+    // file's.
     std::size_t room = 65536;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
@@ -255,17 +263,29 @@ std::string read_input(const char* operand, std::string& bytes, std::size_t limi
         if (n == 0) {
             break;
         }
-        if (bytes.size() + have + static_cast<std::size_t>(n) > limit) {
+        if (have + static_cast<std::size_t>(n) > limit) {
             too_large = true;
             break;
         }
         have += static_cast<std::size_t>(n);
     }
-    bytes.append(buffer.get(), have);
+    in.data = std::move(buffer);
+    in.size = have;
     if (!borrowed) {
         ::close(fd);
     }
     return {};
+}
+
+// The same, the bytes copied into bytes.
+std::string read_input(const char* operand, std::string& bytes, std::size_t limit, bool& too_large,
+                       int open_fd = -1) {
+    input_buffer in;
+    std::string problem = read_input(operand, in, limit, too_large, open_fd);
+    if (problem.empty()) {
+        bytes.assign(in.data.get(), in.size);
+    }
+    return problem;
 }
 
 void say(const std::string& text) {
@@ -434,7 +454,9 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
     int status = exit_trouble;
     if (o.import != nullptr) {
         bool too_large = false;
-        if (std::string problem = read_input(o.import, input, document_size_limit, too_large);
+        // The document is read in place, not copied.
+        input_buffer document;
+        if (std::string problem = read_input(o.import, document, document_size_limit, too_large);
             !problem.empty()) {
             say(problem);
             return exit_trouble;
@@ -444,8 +466,8 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
             trouble =
                 "the document is larger than " + std::to_string(document_size_limit >> 20) + " MiB";
         }
-        if (!trouble.empty() ||
-            !import_document(input, after, found, trouble, import_settings{o.force, &tail})) {
+        if (!trouble.empty() || !import_document(document.view(), after, found, trouble,
+                                                 import_settings{o.force, &tail})) {
             say("cannot read " + cli::model_name(o.import) + ": " + trouble);
             return exit_trouble;
         }

@@ -75,6 +75,21 @@ constexpr auto header_names = names_of(L::header_entries);
 constexpr auto global_names = names_of(L::global_entries);
 constexpr auto voice_names = names_of(L::voice_entries);
 
+// The place of a name in a list of names, or the list's size.
+template <std::size_t N>
+constexpr std::size_t place_of(const std::array<std::string_view, N>& names,
+                               std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) {
+            return i;
+        }
+    }
+    return N;
+}
+// A PM voice's signature: the member that makes the record a PM voice's.
+constexpr std::size_t signature_place = place_of(voice_names, "signature");
+static_assert(signature_place < voice_names.size());
+
 // The place of the entry named name in a list, or the list's size; the
 // document gives the entries in the catalogue's order, so the one after
 // the last found is tried first.
@@ -461,6 +476,64 @@ void read_whole(importer& im, const target& whole) {
     im.c.open();
     bool first = true;
     std::size_t i = 0;
+    if (bytes && !im.c.failed) {
+        // The elements as the export writes them ("0,-128,5]": no white
+        // space, at most three digits, values the type holds) are stored
+        // here at once; the loop below goes on from the first that is not.
+        const char* p = im.c.at;
+        const char* const end = im.c.end;
+        const bool zero_held = least <= 0 && greatest >= 0;
+        // Each turn reads at most six bytes (",-128,"), so the end of the
+        // text needs no check within it.
+        while (i < rows && end - p >= 6) {
+            // Four zeros at once: ",0,0,0,0" before a comma or the end.
+            if (!first && zero_held && rows - i >= 4 && end - p >= 9 &&
+                std::memcmp(p, ",0,0,0,0", 8) == 0 && (p[8] == ',' || p[8] == ']')) {
+                for (std::size_t j = 0; j < 4; ++j) {
+                    byte_at[(i + j) * e.row_stride] = 0;
+                }
+                i += 4;
+                p += 8;
+                continue;
+            }
+            const char* q = p;
+            if (!first) {
+                if (*q != ',') {
+                    break;
+                }
+                ++q;
+            }
+            const bool negative = *q == '-';
+            q += negative ? 1 : 0;
+            // At most three digits, no leading zero.
+            unsigned digit = static_cast<unsigned char>(*q - '0');
+            if (digit > 9) {
+                break;
+            }
+            int n = static_cast<int>(digit);
+            ++q;
+            if (n != 0 && (digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+                n = n * 10 + static_cast<int>(digit);
+                ++q;
+                if ((digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+                    n = n * 10 + static_cast<int>(digit);
+                    ++q;
+                }
+            }
+            if (*q != ',' && *q != ']') {
+                break;
+            }
+            const std::int64_t v = negative ? -n : n;
+            if (v < least || v > greatest) {
+                break;
+            }
+            byte_at[i * e.row_stride] = static_cast<std::uint8_t>(v);
+            ++i;
+            first = false;
+            p = q;
+        }
+        im.c.at = p;
+    }
     for (;; ++i) {
         std::int64_t v = 0;
         const json_cursor::quick q =
@@ -832,7 +905,8 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
         if (!next_entry(im.c, first, voice_names, guess, name, i)) {
             break;
         }
-        if (!settled && name == "signature") {
+        // The names of the list differ, so its place names the member.
+        if (!settled && i == signature_place) {
             if (members != 0) {
                 return false;
             }
@@ -914,6 +988,34 @@ std::string area_pointer(bool per_stop, int k, int st) {
     return per_stop ? pointer::stop_pointer(k, st) + "/panning" : std::string("/globals");
 }
 
+// The places in the global area's list of the entries of a region, and
+// for each place the first at or after it that is the region's; made when
+// the program is compiled, so that a stop's panning does not walk the
+// whole list.
+struct region_places {
+    std::array<std::uint16_t, L::global_entries.size()> places{};
+    std::size_t count = 0;
+    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
+};
+constexpr region_places places_of(entry_region region) {
+    constexpr std::size_t n = L::global_entries.size();
+    region_places out{};
+    out.next[n] = static_cast<std::uint16_t>(n);
+    for (std::size_t i = n; i-- > 0;) {
+        out.next[i] =
+            L::global_entries[i].region == region ? static_cast<std::uint16_t>(i) : out.next[i + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (L::global_entries[i].region == region) {
+            out.places[out.count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+    return out;
+}
+constexpr region_places global_places = places_of(entry_region::global);
+constexpr region_places per_stop_places = places_of(entry_region::per_stop);
+static_assert(L::global_entries.size() < 65535);
+
 finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
     return per_stop ? stop_key(k, st, part_panning, i) : key_of(region_globals, i);
 }
@@ -941,10 +1043,9 @@ void read_area(importer& im, entry_region region, int k, int st) {
     std::string_view name;
     std::size_t i = 0;
     std::vector<std::string> others;
+    const region_places& in_region = per_stop ? per_stop_places : global_places;
     for (;;) {
-        while (guess < n && L::global_entries[guess].region != region) {
-            ++guess;
-        }
+        guess = guess < n ? in_region.next[guess] : guess;
         if (!next_entry(im.c, first, global_names, guess, name, i)) {
             break;
         }
@@ -961,8 +1062,8 @@ void read_area(importer& im, entry_region region, int k, int st) {
         seen[i] = true;
         read_entry(im, L::global_entries[i], k, st, key, fields, row_unit, again);
     }
-    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-        if (!seen[i] && L::global_entries[i].region == region) {
+    for (std::size_t p = 0; p < in_region.count && !im.c.failed; ++p) {
+        if (const std::size_t i = in_region.places[p]; !seen[i]) {
             im.refuse_at(area_key(per_stop, k, st, i), "the document has no member " +
                                                            area_pointer(per_stop, k, st) + "/" +
                                                            global_names[i].data());
