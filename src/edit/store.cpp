@@ -5,8 +5,7 @@
 #include "model/pointer.hpp"
 #include "model/problems.hpp"
 #include "model/voice.hpp"
-#include "output/text_policy.hpp"
-
+#include "output/digits.hpp"
 #include "output/text_policy.hpp"
 
 #include <algorithm>
@@ -21,21 +20,9 @@ namespace P = json_pointer;
 using pointer::target;
 using pointer::target_kind;
 
-// The blanks around a value (a number, a label, a flag value) are no part
-// of it: spaces and tabs, taken off both ends for every kind alike. A
-// text is taken as it is.
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
+// The blanks around a value are no part of it (the floor's one rule).
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && is_blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return out::trim_blanks(s);
 }
 
 char upper(char c) {
@@ -222,27 +209,7 @@ void finding_sink::finish(findings& f) {
 }
 
 bool parse_number(std::string_view s, std::int64_t& out) {
-    s = trimmed(s);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty() || s.size() > 16) {
-        return false;
-    }
-    std::uint64_t v = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    if (error != std::errc() || end != s.data() + s.size()) {
-        return false;
-    }
-    out = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
-    return true;
+    return out::read_number(s, out);
 }
 
 std::string table_text(const label_table& t) {

@@ -6,12 +6,12 @@
 #include "model/model.hpp"
 #include "model/settings.hpp"
 #include "model/voice.hpp"
+#include "output/digits.hpp"
 #include "output/text_policy.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,24 +25,11 @@ namespace {
 
 namespace L = layout;
 
-// Whether a text reads as a number where an assignment takes one: an
-// optional sign, then decimal digits, or 0x and hexadecimal digits (at
-// most 16). Such a label would be read as its digits, not as the label.
+// Whether a text reads as a number where an assignment takes one: such a
+// label would be read as its digits, not as the label.
 bool reads_as_number(std::string_view s) {
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty() || s.size() > 16) {
-        return false;
-    }
-    std::uint64_t v = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    return error == std::errc() && end == s.data() + s.size();
+    std::int64_t v = 0;
+    return out::read_number(s, v);
 }
 
 // The label that stands for value v of a labelled entry in the flat form:

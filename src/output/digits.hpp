@@ -4,6 +4,11 @@
 // numbers and the JSON reader's \u escapes.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
 namespace organdump::out {
 
 // "00" to "99", two characters each: the pair of v at 2 * v.
@@ -36,6 +41,52 @@ constexpr int digit_value(char c) {
         return c - 'A' + 10;
     }
     return 16;
+}
+
+// The blanks around a value that organdump-edit takes (a number, a label, a
+// flag value) are no part of it: spaces and tabs, off both ends for every
+// kind alike. A text is taken as it is.
+constexpr bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+constexpr std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && is_blank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// A number as an assignment writes it, blanks around it aside: an optional
+// sign, then decimal digits, or 0x and hexadecimal digits (at most 16). The
+// one reading, for organdump-edit's values and for the flat form, which
+// writes a label as its number where the label would read as one.
+inline bool read_number(std::string_view s, std::int64_t& out) {
+    s = trim_blanks(s);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty() || s.size() > 16) {
+        return false;
+    }
+    std::uint64_t v = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (error != std::errc() || end != s.data() + s.size()) {
+        return false;
+    }
+    // Negated and turned signed modulo 2^64, as two's complement reads it:
+    // no overflow for -0x8000000000000000.
+    out = static_cast<std::int64_t>(negative ? ~v + 1 : v);
+    return true;
 }
 
 } // namespace organdump::out
