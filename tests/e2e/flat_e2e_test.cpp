@@ -323,7 +323,11 @@ TEST(FlatForm, ReadBackOntoAnyModelGivesTheModel) {
     const std::string longer = dir.write("longer.bin", std::string(model_size, '\x55') + "xyz");
     std::vector<std::string> targets = {models[0], models[2], models[3], models.back(), longer};
     if (!testkit::tool_runs_directly()) {
+        // Behind a checker each run of a whole flat form takes half a
+        // minute: the demo, the first hostile model, the last random one and
+        // the longer file stand for the rest, which run directly.
         targets = {longer};
+        models = {models[0], models[3], models[models.size() - 2], models.back()};
     }
     for (const std::string& model : models) {
         // The bytes after a model are told, as the export tells them.
