@@ -2,6 +2,7 @@
 // document: every byte of the model under its catalogue name.
 #pragma once
 
+#include "model/document.hpp"
 #include "model/image.hpp"
 #include "model/keyboards.hpp"
 #include "output/json_writer.hpp"
@@ -42,7 +43,7 @@ struct export_input {
 };
 
 // The document's format number.
-inline constexpr int format_number = 3;
+inline constexpr int format_number = doc::format_number;
 
 // Writes the document through w (compact or indented as w is made, into
 // its buffer or to its descriptor, whole or as its selection keeps it).
