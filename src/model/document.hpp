@@ -795,6 +795,37 @@ constexpr const member* find(const node& object, std::string_view key) {
     return nullptr;
 }
 
+// The catalogue list that an entries node gives, and whether an entry is
+// one of its members (the voice entries in the node's view).
+constexpr std::span<const layout::catalogue_entry> catalogue_of(list l) {
+    if (l == list::header) {
+        return layout::header_entries;
+    }
+    return l == list::voice ? std::span<const layout::catalogue_entry>(layout::voice_entries)
+                            : std::span<const layout::catalogue_entry>(layout::global_entries);
+}
+constexpr bool lists(const node& n, const layout::catalogue_entry& e) {
+    switch (n.from) {
+    case list::none:
+        break;
+    case list::header:
+        return e.region == layout::entry_region::header;
+    case list::globals:
+        return e.region == layout::entry_region::global;
+    case list::per_stop:
+        return e.region == layout::entry_region::per_stop;
+    case list::voice:
+        return e.region == layout::entry_region::voice &&
+               (e.view == layout::voice_view::common || e.view == n.view);
+    case list::section_view:
+    case list::keyboard_view:
+        return e.kind == layout::entry_kind::value && e.region == layout::entry_region::global &&
+               e.row_indices ==
+                   (n.from == list::section_view ? indices::section : indices::keyboard);
+    }
+    return false;
+}
+
 // Whether a member's value is made from the model's bytes (or the file's
 // after them) and may be set: its role, and that of every node above it.
 constexpr bool is_source(const member& m) {
