@@ -773,6 +773,9 @@ inline constexpr member problems{"problems",
 inline constexpr const member* document_members[] = {&format,   &program, &version, &model,
                                                      &selected, &files,   &header,  &globals,
                                                      &sections, &map,     &problems};
+// What a selected document always holds: its provenance and its list.
+inline constexpr const member* provenance[] = {&format, &program, &version, &model, &selected};
+
 inline constexpr node whole{
     .kind = shape::object,
     .r = role::source,
