@@ -119,6 +119,10 @@ struct node {
     std::span<const char* const> words = {};
     list from = list::none;                               // entries
     layout::voice_view view = layout::voice_view::common; // entries of list::voice
+    // An object of the model's fields (the document's top, the header, the
+    // globals): a name it lacks is called a field, and only its source
+    // members are offered for it; another object offers every member.
+    bool of_fields = false;
 };
 
 struct member {
@@ -355,13 +359,21 @@ inline constexpr member scope_unnamed_bits{
 // What sets the scope bytes, which the header's entries hold derived.
 inline constexpr const char* scope_bits_set_by =
     "/header/scope/<flag> and /header/scope_unnamed_bits";
+// What sets an entry that an entries node gives: nullptr for a source
+// entry, which all are but the header's scope_bits.
+constexpr const char* entry_set_by(const layout::catalogue_entry& e) {
+    return e.region == layout::entry_region::header && e.offset == layout::scope_bits.offset
+               ? scope_bits_set_by
+               : nullptr;
+}
 inline constexpr const member* header_members[] = {&header_entries, &header_version, &scope,
                                                    &scope_unnamed_bits};
 inline constexpr member header{"header",
                                {.kind = shape::object,
                                 .r = role::source,
                                 .description = "The model header (bytes 0 to 23).",
-                                .members = header_members}};
+                                .members = header_members,
+                                .of_fields = true}};
 
 // ---- The globals ----------------------------------------------------------------------
 
@@ -372,7 +384,8 @@ inline constexpr member globals{"globals",
                                 {.kind = shape::object,
                                  .r = role::source,
                                  .description = "The global settings area (bytes 49176 to 56615).",
-                                 .members = globals_members}};
+                                 .members = globals_members,
+                                 .of_fields = true}};
 
 // ---- A stop ------------------------------------------------------------------------------
 
@@ -782,7 +795,8 @@ inline constexpr node whole{
     .description = "Everything an organ model file holds, as organdump-json writes it. Members "
                    "marked readOnly are derived; the others, the source members, alone make the "
                    "model's 56616 bytes (and after_model the bytes after them).",
-    .members = document_members};
+    .members = document_members,
+    .of_fields = true};
 
 // ---- Walking the description
 // ----------------------------------------------------------------------
