@@ -12,8 +12,8 @@
 #include "model/settings.hpp"
 #include "output/json_schema.hpp"
 #include "project_version.hpp"
-#include "json/export.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -250,9 +250,9 @@ static_assert(source_arrays(doc::whole) == 2, "a stop's places are found by (sec
 
 // A member that every stop has, as write_place writes it after another
 // member, cut into what is the same for every stop: the separator and the
-// text up to the first array's index in the pointer, the rest of the
-// pointer after the last array's index up to the offset's digits, and
-// everything after them.
+// text up to the pointer's first index ("/sections" before "/1/stops/4"),
+// the rest of the pointer after its last index up to the offset's digits,
+// and everything after them.
 struct stop_member_text {
     std::string head;
     std::string middle;
@@ -271,9 +271,9 @@ struct layout_walk {
     writer& w;
     std::string pointer = {};     // the node's
     int arrays = 0;               // the arrays entered
-    std::size_t index_at[2] = {}; // where their indices stand in the pointer
+    std::size_t index_at[2] = {}; // where their indices ("/0") stand in the pointer
     int counts[2] = {};
-    std::string between = {}; // the pointer's text between the two indices
+    std::string between = {}; // the pointer's text between the two indices ("/stops")
     std::vector<stop_member_text> texts = {};
 };
 
@@ -301,7 +301,7 @@ stop_member_text cut_member(const layout_walk& lw, member_place m, const catalog
     const std::string_view member = text.substr(first, last - separator - first);
     const std::size_t at = member.find(m.pointer);
     const std::size_t numbers = at + lw.index_at[0];
-    const std::size_t after_numbers = at + lw.index_at[1] + 1; // after the last index, "0"
+    const std::size_t after_numbers = at + lw.index_at[1] + 2; // after the last index, "/0"
     const std::string mark_text = std::to_string(mark);
     const std::size_t at_offset = member.find(mark_text);
     return {std::string(member.substr(0, numbers)),
@@ -316,13 +316,13 @@ void write_stops(layout_walk& lw) {
         texts[i].head = texts[i - 1].tail + texts[i].head;
     }
     writer& w = lw.w;
+    std::string stop_numbers; // "/1/stops/4"
     for (int k = 0; k < lw.counts[0]; ++k) {
         for (int s = 0; s < lw.counts[1]; ++s) {
-            char numbers[64]; // "1/stops/4"
-            char* end = std::to_chars(numbers, numbers + 24, k).ptr;
-            end = lw.between.copy(end, lw.between.size()) + end;
-            end = std::to_chars(end, end + 24, s).ptr;
-            const std::string_view stop_numbers(numbers, static_cast<std::size_t>(end - numbers));
+            stop_numbers.clear();
+            json_pointer::append_index(stop_numbers, static_cast<std::size_t>(k));
+            stop_numbers += lw.between;
+            json_pointer::append_index(stop_numbers, static_cast<std::size_t>(s));
             for (const stop_member_text& t : texts) {
                 const std::size_t offset = stop_offset(*t.entry, t.from, k, s);
                 char digits[24];
@@ -404,41 +404,24 @@ void node_places(layout_walk& lw, const doc::node& n, const catalogue_entry* sta
     case doc::shape::entries:
         list_places(lw, n, nullptr);
         return;
-    case doc::shape::choice: {
+    case doc::shape::choice:
         // The readings of one record: every entry that one of them lists,
         // once, in the list's order.
-        bool readings = !n.choices.empty();
-        for (const doc::node* c : n.choices) {
-            readings = readings && c->kind == doc::shape::entries && c->from == n.choices[0]->from;
-        }
-        if (!readings) {
-            for (const doc::node* c : n.choices) {
-                if (c->kind != doc::shape::null) {
-                    node_places(lw, *c, stands_for);
-                }
-            }
-            return;
-        }
         for (const catalogue_entry& e : doc::catalogue_of(n.choices[0]->from)) {
-            bool listed = false;
-            for (const doc::node* c : n.choices) {
-                listed = listed || doc::lists(*c, e);
-            }
-            if (listed) {
+            if (std::any_of(n.choices.begin(), n.choices.end(),
+                            [&e](const doc::node* c) { return doc::lists(*c, e); })) {
                 entry_places(lw, e, n.choices[0]->from);
             }
         }
         return;
-    }
     case doc::shape::array: {
         const std::size_t size = lw.pointer.size();
         const int level = lw.arrays++;
-        lw.pointer += '/';
         lw.index_at[level] = lw.pointer.size();
         lw.counts[level] = static_cast<int>(n.lo);
-        lw.pointer += '0';
+        json_pointer::append_index(lw.pointer, 0);
         if (level == 1) {
-            lw.between = lw.pointer.substr(lw.index_at[0] + 1, lw.index_at[1] - lw.index_at[0] - 1);
+            lw.between = lw.pointer.substr(lw.index_at[0] + 2, lw.index_at[1] - lw.index_at[0] - 2);
         }
         node_places(lw, *n.items, nullptr);
         lw.pointer.resize(size);
