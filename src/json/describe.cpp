@@ -431,6 +431,20 @@ void node_places(layout_walk& lw, const doc::node& n, const catalogue_entry* sta
         return;
     }
     case doc::shape::scope_flags:
+    case doc::shape::bytes:
+        if (stands_for == nullptr) {
+            return; // no model bytes of their own
+        }
+        if (n.kind == doc::shape::bytes) {
+            // The scope bytes' bits that carry no flag.
+            write_place(lw.w, {.pointer = lw.pointer,
+                               .offset = stands_for->offset,
+                               .type = L::facts_of(stands_for->type).name,
+                               .shape = {static_cast<std::size_t>(n.lo)},
+                               .strides = {1},
+                               .mask = 0});
+            return;
+        }
         // A flag for each named bit of the scope bytes.
         for (const scope_flag& f : scope_flags) {
             std::string pointer = lw.pointer;
@@ -440,15 +454,6 @@ void node_places(layout_walk& lw, const doc::node& n, const catalogue_entry* sta
                                .type = "bit",
                                .bit = static_cast<int>(f.bit)});
         }
-        return;
-    case doc::shape::bytes:
-        // The scope bytes' bits that carry no flag.
-        write_place(lw.w, {.pointer = lw.pointer,
-                           .offset = stands_for->offset,
-                           .type = L::facts_of(stands_for->type).name,
-                           .shape = {static_cast<std::size_t>(n.lo)},
-                           .strides = {1},
-                           .mask = 0});
         return;
     case doc::shape::constant:
     case doc::shape::integer:
