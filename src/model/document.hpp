@@ -768,17 +768,15 @@ inline constexpr node whole{
                    "model's 56616 bytes (and after_model the bytes after them).",
     .members = document_members};
 
-// A selected document (--select) holds the document's members up to the
-// one only_selected, in their order, and, beside them, the members at its
-// pointers; a reader tells the two documents apart by that member.
-inline constexpr const member* selected_document_members[] = {&format, &program, &version, &model,
-                                                              &selected};
+// A selected document (--select): its provenance, the document's first
+// members, and beside them the members at its pointers; a reader tells it
+// from a whole one by the member only_selected, the last of them.
 inline constexpr node selected_document{
     .kind = shape::object,
     .r = role::outside,
     .description = "A selected document (organdump-json --select): partial, it holds the "
                    "provenance, its selected list and the members at those pointers.",
-    .members = selected_document_members};
+    .members = provenance};
 inline constexpr const char* either_document =
     "A whole document, or, marked by its selected member, a selected one.";
 
