@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
