@@ -182,7 +182,7 @@ std::vector<std::string> names_of(const doc::node& object) {
     const auto offered = [&object](bool source) { return source || !object.of_fields; };
     const auto add_entries = [&](const doc::node& n) {
         for (const catalogue_entry& e : entries_of(n)) {
-            if (gives(n, e) && offered(doc::entry_set_by(e) == nullptr)) {
+            if (gives(n, e) && offered(!doc::set_by_scope(e))) {
                 out.emplace_back(e.name);
             }
         }
@@ -311,8 +311,8 @@ resolution in_value(const descent& d, const doc::node& value, target t, std::siz
 resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t at,
                        const std::string& base) {
     const segments& segs = d.segs;
-    if (const char* set_by = doc::entry_set_by(e)) {
-        return derived(d.text, set_by);
+    if (doc::set_by_scope(e)) {
+        return derived(d.text, doc::scope_bits_set_by);
     }
     target t;
     t.entry = &e;
