@@ -355,6 +355,11 @@ inline constexpr member scope_unnamed_bits{
 // What sets the scope bytes, which the header's entries hold derived.
 inline constexpr const char* scope_bits_set_by =
     "/header/scope/<flag> and /header/scope_unnamed_bits";
+// Whether a catalogue entry is one of those derived ones: a reader of the
+// document takes the scope bytes from what sets them.
+constexpr bool derived_entry(const layout::catalogue_entry& e) {
+    return e.region == layout::entry_region::header && e.offset == layout::scope_bits.offset;
+}
 inline constexpr const member* header_members[] = {&header_entries, &header_version, &scope,
                                                    &scope_unnamed_bits};
 inline constexpr member header{"header",
