@@ -399,7 +399,9 @@ struct walk {
     std::string& tail; // the bytes after the model, taken
 };
 
-// A member that object must hold: refused when object is none or lacks it.
+// A member that object must hold: refused when object lacks it, or when
+// object is none (said once for each member it must hold, as the
+// program's reader says it).
 const json* required(const setter& s, const json& object, std::string_view key,
                      const std::string& at) {
     if (!object.is_object()) {
