@@ -18,11 +18,12 @@
 // objects they may be, labelled_value and text_value, are described here.
 //
 // Roles: a source member's bytes are the model's (or, for after_model,
-// the file's after it); a derived member is made from a source, which
-// set_by names as a path from the object that holds the member; an outside
-// member is no part of the model (provenance, the map, the problems, the
-// places of a section or stop). Inside a member that is not a source,
-// nothing is.
+// the file's after it); a derived member is made from a source, which its
+// rule and set_by name, as a path from the nearest object above it that is
+// not derived (a member of a derived object without a rule of its own is
+// set as that object is); an outside member is no part of the model
+// (provenance, the map, the problems, the places of a section or stop).
+// Inside a member that is not a source, nothing is.
 //
 // Use:
 //   for (const doc::member* m : doc::stop.value.members) ...
@@ -381,19 +382,25 @@ inline constexpr member globals{"globals",
 
 // ---- A stop ------------------------------------------------------------------------------
 
-inline constexpr member stop_index{
-    "index",
-    {.kind = shape::integer,
-     .r = role::outside,
-     .description = "The place in its list, from 0.",
-     .lo = 0,
-     .hi = static_cast<std::int64_t>(layout::stops_per_keyboard) - 1}};
-inline constexpr member stop_number{"number",
-                                    {.kind = shape::integer,
-                                     .r = role::outside,
-                                     .description = "The number people read: index + 1.",
-                                     .lo = 1,
-                                     .hi = static_cast<std::int64_t>(layout::stops_per_keyboard)}};
+// The place of a stop or section in its list, and the number people read.
+constexpr member place_index(std::size_t count) {
+    return {"index",
+            {.kind = shape::integer,
+             .r = role::outside,
+             .description = "The place in its list, from 0.",
+             .lo = 0,
+             .hi = static_cast<std::int64_t>(count) - 1}};
+}
+constexpr member place_number(std::size_t count) {
+    return {"number",
+            {.kind = shape::integer,
+             .r = role::outside,
+             .description = "The number people read: index + 1.",
+             .lo = 1,
+             .hi = static_cast<std::int64_t>(count)}};
+}
+inline constexpr member stop_index = place_index(layout::stops_per_keyboard);
+inline constexpr member stop_number = place_number(layout::stops_per_keyboard);
 inline constexpr member stop_voice_class{"voice_class",
                                          {.kind = shape::words,
                                           .r = role::derived,
@@ -445,41 +452,24 @@ inline constexpr member program_numbers{
      .hi = 2},
     source_rule::program_pair,
     "voice/pg"};
-// A note of a decoded range: a stored byte with up to 30 added.
+// A note of a decoded range: a stored byte with up to 30 added. Each is
+// set as decoded is, by the voice member of its name.
 inline constexpr std::int64_t lowest_note = -128;
 inline constexpr std::int64_t highest_note = 127 + 30;
-inline constexpr member note_range_from{"note_range_from",
-                                        {.kind = shape::integer,
-                                         .r = role::derived,
-                                         .description = "The PM range's first note.",
-                                         .lo = lowest_note,
-                                         .hi = highest_note},
-                                        source_rule::sibling_rest,
-                                        "voice"};
-inline constexpr member note_range_to{"note_range_to",
-                                      {.kind = shape::integer,
-                                       .r = role::derived,
-                                       .description = "The PM range's last note.",
-                                       .lo = lowest_note,
-                                       .hi = highest_note},
-                                      source_rule::sibling_rest,
-                                      "voice"};
-inline constexpr member swl_range_from{"swl_range_from",
-                                       {.kind = shape::integer,
-                                        .r = role::derived,
-                                        .description = "The swell range's first note.",
-                                        .lo = lowest_note,
-                                        .hi = highest_note},
-                                       source_rule::sibling_rest,
-                                       "voice"};
-inline constexpr member swl_range_to{"swl_range_to",
-                                     {.kind = shape::integer,
-                                      .r = role::derived,
-                                      .description = "The swell range's last note.",
-                                      .lo = lowest_note,
-                                      .hi = highest_note},
-                                     source_rule::sibling_rest,
-                                     "voice"};
+constexpr member decoded_note(std::string_view key, const char* description) {
+    return {key,
+            {.kind = shape::integer,
+             .r = role::derived,
+             .description = description,
+             .lo = lowest_note,
+             .hi = highest_note}};
+}
+inline constexpr member note_range_from =
+    decoded_note("note_range_from", "The PM range's first note.");
+inline constexpr member note_range_to = decoded_note("note_range_to", "The PM range's last note.");
+inline constexpr member swl_range_from =
+    decoded_note("swl_range_from", "The swell range's first note.");
+inline constexpr member swl_range_to = decoded_note("swl_range_to", "The swell range's last note.");
 inline constexpr const member* decoded_members[] = {&program_numbers, &note_range_from,
                                                     &note_range_to, &swl_range_from, &swl_range_to};
 // A member of decoded is set by the voice member of the same name (the
@@ -619,19 +609,8 @@ inline constexpr node stop{
 
 // ---- A section -------------------------------------------------------------------------
 
-inline constexpr member section_index{
-    "index",
-    {.kind = shape::integer,
-     .r = role::outside,
-     .description = "The place in its list, from 0.",
-     .lo = 0,
-     .hi = static_cast<std::int64_t>(layout::keyboard_count) - 1}};
-inline constexpr member section_number{"number",
-                                       {.kind = shape::integer,
-                                        .r = role::outside,
-                                        .description = "The number people read: index + 1.",
-                                        .lo = 1,
-                                        .hi = static_cast<std::int64_t>(layout::keyboard_count)}};
+inline constexpr member section_index = place_index(layout::keyboard_count);
+inline constexpr member section_number = place_number(layout::keyboard_count);
 inline constexpr member section_name{
     "name",
     {.kind = shape::string,
@@ -865,10 +844,14 @@ constexpr bool keys_distinct(const node& object) {
     return true;
 }
 
-// Every derived member names its source, by a rule; a source or outside
+// Every derived member names its source, by a rule, unless its object is
+// derived too (it is then set as its object is); a source or outside
 // member has none.
 constexpr bool sources_named(const node& object) {
     for (const member* m : object.members) {
+        if (object.r == role::derived && m->rule == source_rule::none) {
+            continue;
+        }
         const bool derived = m->value.r == role::derived;
         const bool named = m->rule != source_rule::none &&
                            (m->rule == source_rule::global_element || m->set_by != nullptr);
