@@ -356,9 +356,9 @@ inline constexpr member scope_unnamed_bits{
 // What sets the scope bytes, which the header's entries hold derived.
 inline constexpr const char* scope_bits_set_by =
     "/header/scope/<flag> and /header/scope_unnamed_bits";
-// Whether a catalogue entry is one of those derived ones: a reader of the
-// document takes the scope bytes from what sets them.
-constexpr bool derived_entry(const layout::catalogue_entry& e) {
+// Whether a header entry is the scope bytes, which the header's fixed
+// source members (the flags and the unnamed bits) set.
+constexpr bool set_by_scope(const layout::catalogue_entry& e) {
     return e.region == layout::entry_region::header && e.offset == layout::scope_bits.offset;
 }
 inline constexpr const member* header_members[] = {&header_entries, &header_version, &scope,
@@ -768,6 +768,18 @@ inline constexpr node whole{
                    "model's 56616 bytes (and after_model the bytes after them).",
     .members = document_members};
 
+// A selected document (--select): its provenance, the document's first
+// members, and beside them the members at its pointers; a reader tells it
+// from a whole one by the member only_selected, the last of them.
+inline constexpr node selected_document{
+    .kind = shape::object,
+    .r = role::outside,
+    .description = "A selected document (organdump-json --select): partial, it holds the "
+                   "provenance, its selected list and the members at those pointers.",
+    .members = provenance};
+inline constexpr const char* either_document =
+    "A whole document, or, marked by its selected member, a selected one.";
+
 // ---- Walking the description
 // ----------------------------------------------------------------------
 
@@ -885,9 +897,25 @@ constexpr bool roles_nest(const node& n) {
     return true;
 }
 
+// A selected document's members are the whole's first ones, the last of
+// them the one only_selected.
+constexpr bool selected_prefix() {
+    const std::size_t n = selected_document.members.size();
+    if (n == 0 || n > whole.members.size() || !selected_document.members[n - 1]->only_selected) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (whole.members[i] != selected_document.members[i] ||
+            (i + 1 < n && whole.members[i]->only_selected)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace proof
 
-static_assert(proof::keys_distinct(whole) && proof::roles_nest(whole));
+static_assert(proof::keys_distinct(whole) && proof::roles_nest(whole) && proof::selected_prefix());
 static_assert(proof::keys_distinct(header.value) && proof::keys_distinct(stop) &&
               proof::keys_distinct(section) && proof::keys_distinct(map_stop) &&
               proof::keys_distinct(alternative) && proof::keys_distinct(decoded.value) &&

@@ -419,7 +419,7 @@ const json* required(const setter& s, const json& object, std::string_view key,
 // The entries that node n gives, each required, from object.
 void read_entries(const walk& w, const doc::node& n, const json& object, const place& p) {
     each_entry(n, [&](const catalogue_entry& e) {
-        if (doc::derived_entry(e)) {
+        if (doc::set_by_scope(e)) {
             return;
         }
         if (const json* v = required(w.s, object, e.name, p.at)) {
