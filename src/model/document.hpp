@@ -120,6 +120,10 @@ struct node {
     std::span<const char* const> words = {};
     list from = list::none;                               // entries
     layout::voice_view view = layout::voice_view::common; // entries of list::voice
+    // An object of the model's fields (the document's top, the header, the
+    // globals): a name it lacks is called a field, and only its source
+    // members are offered for it; another object offers every member.
+    bool of_fields = false;
 };
 
 struct member {
@@ -367,7 +371,8 @@ inline constexpr member header{"header",
                                {.kind = shape::object,
                                 .r = role::source,
                                 .description = "The model header (bytes 0 to 23).",
-                                .members = header_members}};
+                                .members = header_members,
+                                .of_fields = true}};
 
 // ---- The globals ----------------------------------------------------------------------
 
@@ -378,7 +383,8 @@ inline constexpr member globals{"globals",
                                 {.kind = shape::object,
                                  .r = role::source,
                                  .description = "The global settings area (bytes 49176 to 56615).",
-                                 .members = globals_members}};
+                                 .members = globals_members,
+                                 .of_fields = true}};
 
 // ---- A stop ------------------------------------------------------------------------------
 
@@ -766,7 +772,8 @@ inline constexpr node whole{
     .description = "Everything an organ model file holds, as organdump-json writes it. Members "
                    "marked readOnly are derived; the others, the source members, alone make the "
                    "model's 56616 bytes (and after_model the bytes after them).",
-    .members = document_members};
+    .members = document_members,
+    .of_fields = true};
 
 // A selected document (--select): its provenance, the document's first
 // members, and beside them the members at its pointers; a reader tells it
