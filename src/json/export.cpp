@@ -330,7 +330,10 @@ constexpr std::uint8_t stop_entry::*stop_byte_of(const doc::member* m) {
     return nullptr;
 }
 
-template <const doc::member*> inline constexpr bool no_leaf = false;
+// False for every member: a branch the walk must never take.
+template <const doc::member*> constexpr bool no_leaf() {
+    return false;
+}
 
 // The value of an integer leaf: member M (the item N of it, for an array's)
 // of an object (Holder, when it is a node of its own).
@@ -385,7 +388,7 @@ std::int64_t integer(const place& a) {
     } else if constexpr (M == &doc::line) {
         return a.line;
     } else {
-        static_assert(no_leaf<M>, "an integer the export does not know");
+        static_assert(no_leaf<M>(), "an integer the export does not know");
         return 0;
     }
 }
@@ -492,7 +495,7 @@ void leaf(writer& w, const place& a) {
             w.string(*a.reason);
         }
     } else {
-        static_assert(no_leaf<M>, "a leaf the export does not write");
+        static_assert(no_leaf<M>(), "a leaf the export does not write");
     }
 }
 
@@ -531,7 +534,7 @@ template <const doc::member* M> std::size_t choose(writer& w, place& a) {
     } else if constexpr (M == &doc::map) {
         return in.map_read && !w.discarding() ? 1 : 0;
     } else {
-        static_assert(no_leaf<M>, "a choice the export does not make");
+        static_assert(no_leaf<M>(), "a choice the export does not make");
         return 0;
     }
 }
@@ -661,7 +664,7 @@ template <const doc::node* Holder, const doc::member* M> void items(writer& w, p
             item<Holder, M>(w, a);
         }
     } else {
-        static_assert(no_leaf<M>, "an array the export does not count");
+        static_assert(no_leaf<M>(), "an array the export does not count");
     }
 }
 
