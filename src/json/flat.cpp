@@ -184,8 +184,8 @@ struct path_text {
         return at;
     }
     std::size_t push(std::size_t index) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+        char digits[32];
+        const char* end = put_number(digits, static_cast<std::int64_t>(index));
         return push(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
     void pop(std::size_t at) { size = at; }
@@ -305,8 +305,8 @@ struct flat_writer {
     path_text path;
     int k = 0; // the section
     int s = 0; // the stop
-    voice_record record{}; // the stop's
-    voice_view view = voice_view::common;
+    voice_view view = voice_view::common; // the stop's
+    const char* voice_class = "";         // the stop's voice class, in words
 
     // A header or global entry, under the path ("/header/", "/globals/").
     void entry(const catalogue_entry& e) {
@@ -390,32 +390,43 @@ struct flat_writer {
     }
 
     // The voice record's entries in the stop's view, its voice_kind first.
+    // (The walk's place is read into locals: the lines written through
+    // the buffer's bytes could otherwise be its members, read again.)
     void voice() {
+        const model_image& m = *model;
+        const int k = this->k;
+        const int s = this->s;
+        const voice_view view = this->view;
+        const std::string_view base = path.view();
         const catalogue_entry& kind_entry = L::entry_of<L::voice::voice_kind>();
-        char* p = put(pointer_head(path.view(), kind_entry.name).put(out.line()), "=");
-        p = put_number(p, voice_element_value(*model, kind_entry, k, s));
-        p = put_meaning(p, voice_class_text(classify(record)));
+        char* p = put(pointer_head(base, kind_entry.name).put(out.line()), "=");
+        p = put_number(p, voice_element_value(m, kind_entry, k, s));
+        p = put_meaning(p, voice_class);
         out.end_line(put(p, " voice\n"));
         for (const catalogue_entry& e : L::voice_entries) {
             if (!in_view(e, view) || &e == &kind_entry) {
                 continue;
             }
-            const pointer_head head(path.view(), e.name);
+            const pointer_head head(base, e.name);
             const int indices = e.kind == entry_kind::unused || e.element_count() != 1 ? 1 : 0;
             for (std::size_t i = 0; i < e.element_count(); ++i) {
-                element(head, indices, i, 0, e, voice_element_value(*model, e, k, s, i));
+                element(head, indices, i, 0, e, voice_element_value(m, e, k, s, i));
             }
         }
     }
 
     void panning() {
+        const model_image& m = *model;
+        const int k = this->k;
+        const int s = this->s;
+        const std::string_view base = path.view();
         for (const std::size_t n : L::per_stop_entries) {
             const catalogue_entry& e = L::global_entries[n];
-            const pointer_head head(path.view(), e.name);
+            const pointer_head head(base, e.name);
             const std::size_t outputs = e.cols == 1 ? 1 : e.rows;
             for (std::size_t o = 0; o < outputs; ++o) {
                 element(head, e.cols != 1 ? 1 : 0, o, 0, e,
-                        per_stop_value(*model, e, static_cast<int>(o), k, s));
+                        per_stop_value(m, e, static_cast<int>(o), k, s));
             }
         }
     }
@@ -460,8 +471,9 @@ struct flat_writer {
                     k = static_cast<int>(i);
                 } else if (n.items == &doc::stop) {
                     s = static_cast<int>(i);
-                    record = read_voice_record(*model, k, s);
+                    const voice_record record = read_voice_record(*model, k, s);
                     view = view_of(record);
+                    voice_class = voice_class_text(classify(record));
                 }
                 walk(*n.items);
                 path.pop(at);
