@@ -235,10 +235,13 @@ void per_keyboard(writer& w, const model_image& model, std::size_t k, indices na
     }
 }
 
-// The voice record's entries in one view.
+// The voice record's entries in one view. (The place is read into locals:
+// the writer's bytes could otherwise be its members, read again.)
 void voice(writer& w, const place& a, voice_view view) {
     const model_image& model = a.in.model;
     const int k = static_cast<int>(a.k);
+    const int s = a.s;
+    const std::uint8_t* record = a.d.record.bytes.data();
     for (std::size_t n = 0; n < L::voice_entries.size(); ++n) {
         const catalogue_entry& e = L::voice_entries[n];
         if (!in_view(e, view)) {
@@ -246,16 +249,16 @@ void voice(writer& w, const place& a, voice_view view) {
         }
         const entry_plan& p = plan.voice[n];
         if (e.element_count() == 1 && e.kind != entry_kind::unused) {
-            element_member(w, p, e, voice_element_value(model, e, k, a.s));
+            element_member(w, p, e, voice_element_value(model, e, k, s));
             continue;
         }
         w.key(p.key);
         if (e.kind == entry_kind::unused) {
-            w.bytes(a.d.record.bytes.data() + e.offset, e.rows);
+            w.bytes(record + e.offset, e.rows);
         } else {
             w.begin_array();
             for (std::size_t i = 0; i < e.element_count(); ++i) {
-                element(w, p, e, voice_element_value(model, e, k, a.s, i));
+                element(w, p, e, voice_element_value(model, e, k, s, i));
             }
             w.end_array();
         }
@@ -264,17 +267,19 @@ void voice(writer& w, const place& a, voice_view view) {
 
 // The stop's elements of the per-stop arrays.
 void panning(writer& w, const place& a) {
+    const model_image& model = a.in.model;
     const int k = static_cast<int>(a.k);
+    const int s = a.s;
     for (const std::size_t n : L::per_stop_entries) {
         const catalogue_entry& e = L::global_entries[n];
         const entry_plan& p = plan.global[n];
         if (e.cols == 1) {
-            element_member(w, p, e, per_stop_value(a.in.model, e, 0, k, a.s));
+            element_member(w, p, e, per_stop_value(model, e, 0, k, s));
         } else {
             w.key(p.key);
             w.begin_array();
             for (std::size_t o = 0; o < e.rows; ++o) {
-                element(w, p, e, per_stop_value(a.in.model, e, static_cast<int>(o), k, a.s));
+                element(w, p, e, per_stop_value(model, e, static_cast<int>(o), k, s));
             }
             w.end_array();
         }
