@@ -348,8 +348,7 @@ std::int64_t integer(const place& a) {
     if constexpr (M == &doc::size) {
         return static_cast<std::int64_t>(in.file_size);
     } else if constexpr (M == &doc::bytes_after_model) {
-        return static_cast<std::int64_t>(in.file_size > model_size ? in.file_size - model_size
-                                                                   : 0);
+        return static_cast<std::int64_t>(in.file_size > model_size ? in.file_size - model_size : 0);
     } else if constexpr (M == &doc::header_version) {
         return model_version(in.model);
     } else if constexpr (M == &doc::section_index) {
@@ -468,8 +467,7 @@ void leaf(writer& w, const place& a) {
     } else if constexpr (M == &doc::file_name) {
         w.string(a.alternative->file_name);
     } else if constexpr (M == &doc::file_state) {
-        if (const char* state = doc::file_state_text(a.alternative->file_state);
-            state != nullptr) {
+        if (const char* state = doc::file_state_text(a.alternative->file_state); state != nullptr) {
             w.identifier_string(state);
         } else {
             w.null();

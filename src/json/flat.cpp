@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -303,8 +303,8 @@ struct flat_writer {
     const model_image* model = nullptr;
     const std::string* tail = nullptr;
     path_text path;
-    int k = 0; // the section
-    int s = 0; // the stop
+    int k = 0;                            // the section
+    int s = 0;                            // the stop
     voice_view view = voice_view::common; // the stop's
     const char* voice_class = "";         // the stop's voice class, in words
 
@@ -512,8 +512,7 @@ struct flat_writer {
         if (&m == &doc::after_model) {
             after_model();
         } else if (&m == &doc::scope_unnamed_bits) {
-            const std::array<std::uint8_t, L::scope_bits.rows> unnamed =
-                scope_unnamed_bits(*model);
+            const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(*model);
             bytes(unnamed.data(), unnamed.size());
         } else {
             walk(m.value);
