@@ -11,8 +11,6 @@
 #include "timbre_map/alternative.hpp"
 
 #include <array>
-#include <charconv>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,7 +56,10 @@ struct place {
     const std::string* reason = nullptr;
 };
 
-// A value the selection leaves out is written null, and not made.
+// A value the selection leaves out is written null, and not made. The walk
+// asks before every object, array, choice and entries value: the null
+// takes the writer's verdict on the key before it at once, so that the
+// keys of a container left out never stand for the next array element's.
 bool left_out(writer& w) {
     if (w.discarding()) {
         w.null();
