@@ -352,7 +352,7 @@ struct flat_writer {
 
     void header_entries() {
         for (const catalogue_entry& e : L::header_entries) {
-            if (e.offset == L::scope_bits.offset) {
+            if (doc::set_by_scope(e)) {
                 continue; // its flags and unnamed bits follow
             }
             if (e.offset == L::version_word.offset) {
