@@ -313,7 +313,11 @@ void view_text(std::string& out, const model_image& model, derived_view v, int k
         const decoded_stop d = decode_stop(model, k, st);
         out.push_back('{');
         append_key(out, doc::program_numbers.key);
-        out += "[" + std::to_string(d.program[0]) + "," + std::to_string(d.program[1]) + "]";
+        out.push_back('[');
+        out += std::to_string(d.program[0]);
+        out.push_back(',');
+        out += std::to_string(d.program[1]);
+        out.push_back(']');
         for (const auto& [m, value] : {std::pair{&doc::note_range_from, d.note_range_from},
                                        std::pair{&doc::note_range_to, d.note_range_to},
                                        std::pair{&doc::swl_range_from, d.swl_range_from},
