@@ -401,8 +401,12 @@ private:
         limit_ = buffer_.get() + capacity;
         capacity_ = capacity;
     }
+    // An empty view may hold no address at all, which memcpy must not be
+    // given even for no bytes.
     static char* copy(char* p, std::string_view s) {
-        std::memcpy(p, s.data(), s.size());
+        if (!s.empty()) {
+            std::memcpy(p, s.data(), s.size());
+        }
         return p + s.size();
     }
     // A text within quotes, which needs no escaping.

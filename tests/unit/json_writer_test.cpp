@@ -258,5 +258,23 @@ TEST(JsonWriter, ASelectionLeavesOutNothingAfterAContainerItLeftOut) {
     }
 }
 
+// An empty view that holds no address (as a default one) is written as
+// the empty text it is, by every write that takes a text, and without a
+// copy of its no bytes from no address (which the fuzzing build's
+// sanitizers refuse, as they did in the export of a problem's path).
+TEST(JsonWriter, EmptyViewsWithoutAnAddress) {
+    writer w(false);
+    w.begin_array();
+    w.identifier_string(std::string_view());
+    w.string(std::string_view());
+    w.begin_object();
+    w.key(std::string_view());
+    w.identifier_string(std::string_view());
+    w.end_object();
+    w.end_array();
+    const document d = w.take();
+    EXPECT_EQ(d.view(), "[\"\",\"\",{\"\":\"\"}]\n");
+}
+
 } // namespace
 } // namespace organdump::json
