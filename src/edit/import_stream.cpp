@@ -6,6 +6,7 @@
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
 #include "model/pointer_resolve.hpp"
 #include "output/text_policy.hpp"
 
@@ -412,6 +413,51 @@ void number_element(importer& im, const target& t, const json_number& n, const c
     }
 }
 
+// A labelled value as the export writes it, {"value":N,"label":L} with
+// no white space, N a value the type holds and L its label (null for
+// none), stored at once: true with the cursor past it. Otherwise false,
+// nothing stored, the cursor where it was.
+bool quick_labelled(importer& im, const target& t) {
+    const catalogue_entry& e = *t.entry;
+    const char* p = im.c.at;
+    const char* const end = im.c.end;
+    std::int64_t v = 0;
+    const char* const number = p + 1 + doc::value.key.size() + 3;
+    if (!key_text(p, end, '{', doc::value.key) || !quick_integer(p, end, v) ||
+        !key_text(p, end, ',', doc::label.key) || p == end) {
+        return false;
+    }
+    const L::value_type_facts& facts = L::facts_of(e.type);
+    if (v < facts.least || v > facts.greatest) {
+        return false;
+    }
+    const char* const actual = entry_label(e, v);
+    if (*p == '"') {
+        const char* const after = plain_string_end(p, end);
+        if (actual == nullptr || after == nullptr ||
+            std::string_view(p + 1, static_cast<std::size_t>(after - p - 2)) != actual) {
+            return false;
+        }
+        p = after;
+    } else if (actual != nullptr || end - p < 4 || std::memcmp(p, "null", 4) != 0) {
+        return false;
+    } else {
+        p += 4;
+    }
+    if (p == end || *p != '}') {
+        return false;
+    }
+    json_number n;
+    n.integer = true;
+    n.negative = *number == '-';
+    n.bits = static_cast<std::uint64_t>(v);
+    if (!quick_store(im, e, pointer::element_offset(t), n)) {
+        return false;
+    }
+    im.c.at = p + 1;
+    return true;
+}
+
 // One element: a number, a label, or a labelled value.
 void read_element(importer& im, const target& t) {
     const bool labelled = t.entry->labels != nullptr;
@@ -419,10 +465,18 @@ void read_element(importer& im, const target& t) {
     if (token == json_token::number) {
         const char* const start = im.c.at;
         json_number n;
-        if (!im.c.number(n)) {
+        std::int64_t v = 0;
+        if (quick_integer(im.c.at, im.c.end, v)) {
+            n.integer = true;
+            n.negative = *start == '-';
+            n.bits = static_cast<std::uint64_t>(v);
+        } else if (!im.c.number(n)) {
             return;
         }
         number_element(im, t, n, start);
+        return;
+    }
+    if (token == json_token::object && labelled && quick_labelled(im, t)) {
         return;
     }
     if (token == json_token::string && labelled) {
@@ -1247,13 +1301,17 @@ void read_section(importer& im, int k) {
 // the version, then section by section its keyboard views and its stops'.
 void check_views(importer& im) {
     std::string expected;
+    std::array<std::string, stop_view_count> stop_texts;
+    // text: the view's text when it is made before, else nullptr.
     const auto check = [&im, &expected](const importer::span& at, finding_key key, derived_view v,
-                                        int k, int st) {
+                                        int k, int st, const std::string* text = nullptr) {
         if (at.start != nullptr) {
             // Most documents give each view as the export writes it.
-            view_text(expected, im.s.model, v, k, st);
-            if (std::string_view(at.start, static_cast<std::size_t>(at.end - at.start)) ==
-                expected) {
+            if (text == nullptr) {
+                view_text(expected, im.s.model, v, k, st);
+                text = &expected;
+            }
+            if (std::string_view(at.start, static_cast<std::size_t>(at.end - at.start)) == *text) {
                 return;
             }
             im.out().key = key;
@@ -1274,9 +1332,15 @@ void check_views(importer& im) {
                   static_cast<int>(k), -1);
         }
         for (unsigned st = 0; st < L::stops_per_keyboard; ++st) {
+            const auto& given = im.stop_views[k][st];
+            if (given[0].start == nullptr && given[1].start == nullptr &&
+                given[2].start == nullptr) {
+                continue;
+            }
+            stop_view_texts(stop_texts, im.s.model, static_cast<int>(k), static_cast<int>(st));
             for (unsigned v = 0; v < stop_view_count; ++v) {
-                check(im.stop_views[k][st][v], key_of(region_views, k + 1, st + 2, v),
-                      stop_kinds[v], static_cast<int>(k), static_cast<int>(st));
+                check(given[v], key_of(region_views, k + 1, st + 2, v), stop_kinds[v],
+                      static_cast<int>(k), static_cast<int>(st), &stop_texts[v]);
             }
         }
     }
