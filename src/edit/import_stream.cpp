@@ -243,9 +243,10 @@ void read_bytes(json_cursor& c, byte_list& b) {
     }
 }
 
-// The decimal texts of the bytes, as the export writes them.
+// The decimal texts of the bytes, as the export writes them, each after
+// a comma.
 struct byte_text {
-    std::array<char, 3> digits;
+    std::array<char, 4> digits;
     std::uint8_t size;
 };
 constexpr std::array<byte_text, 256> byte_texts = [] {
@@ -253,6 +254,7 @@ constexpr std::array<byte_text, 256> byte_texts = [] {
     for (unsigned b = 0; b < 256; ++b) {
         byte_text& x = t[b];
         x.size = 0;
+        x.digits[x.size++] = ',';
         if (b >= 100) {
             x.digits[x.size++] = static_cast<char>('0' + b / 100);
         }
@@ -277,10 +279,10 @@ bool same_bytes_text(json_cursor& c, const std::uint8_t* bytes, std::size_t n) {
     char* p = text;
     for (std::size_t i = 0; i < n; ++i) {
         const byte_text& t = byte_texts[bytes[i]];
-        *p++ = i == 0 ? '[' : ',';
-        std::memcpy(p, t.digits.data(), 3);
+        std::memcpy(p, t.digits.data(), 4);
         p += t.size;
     }
+    text[0] = '[';
     *p++ = ']';
     const auto size = static_cast<std::size_t>(p - text);
     if (static_cast<std::size_t>(c.end - c.at) < size || std::memcmp(c.at, text, size) != 0) {
@@ -540,15 +542,31 @@ void read_whole(importer& im, const target& whole) {
         // Each turn reads at most six bytes (",-128,"), so the end of the
         // text needs no check within it.
         while (i < rows && end - p >= 6) {
-            // Four zeros at once: ",0,0,0,0" before a comma or the end.
-            if (!first && zero_held && rows - i >= 4 && end - p >= 9 &&
-                std::memcmp(p, ",0,0,0,0", 8) == 0 && (p[8] == ',' || p[8] == ']')) {
-                for (std::size_t j = 0; j < 4; ++j) {
-                    byte_at[(i + j) * e.row_stride] = 0;
+            // A run of zeros four at a time: ",0,0,0,0" each, the last
+            // before a comma or the end.
+            if (!first && zero_held) {
+                std::size_t run = 0;
+                const char* z = p;
+                while (rows - i - run >= 4 && end - z >= 9 && std::memcmp(z, ",0,0,0,0", 8) == 0) {
+                    z += 8;
+                    run += 4;
                 }
-                i += 4;
-                p += 8;
-                continue;
+                if (run != 0 && *z != ',' && *z != ']') {
+                    z -= 8;
+                    run -= 4;
+                }
+                if (run != 0) {
+                    if (e.row_stride == 1) {
+                        std::memset(byte_at + i, 0, run);
+                    } else {
+                        for (std::size_t j = 0; j < run; ++j) {
+                            byte_at[(i + j) * e.row_stride] = 0;
+                        }
+                    }
+                    i += run;
+                    p = z;
+                    continue;
+                }
             }
             const char* q = p;
             if (!first) {

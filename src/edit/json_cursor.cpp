@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace organdump::edit {
 namespace {
 
@@ -51,6 +55,23 @@ inline std::uint64_t not_plain(const char* p) {
 // Past the plain bytes of a string from p: at the first byte that is not
 // plain, or at end.
 inline const char* plain_run(const char* p, const char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions: a
+    // byte below a space or above 127 is below a space as a signed byte.
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const __m128i spaces = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i flagged =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, quotes), _mm_cmpeq_epi8(b, backslashes)),
+                         _mm_cmplt_epi8(b, spaces));
+        if (const int m = _mm_movemask_epi8(flagged); m != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(m));
+        }
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         if (const std::uint64_t m = not_plain(p); m != 0) {
             return p + (__builtin_ctzll(m) >> 3);
@@ -694,7 +715,9 @@ bool json_cursor::null() {
     return word("null");
 }
 
-const char* plain_string_end(const char* p, const char* end) {
+namespace {
+
+inline const char* string_end(const char* p, const char* end) {
     ++p;
     for (;;) {
         p = plain_run(p, end);
@@ -714,6 +737,12 @@ const char* plain_string_end(const char* p, const char* end) {
         }
         p += n;
     }
+}
+
+} // namespace
+
+const char* plain_string_end(const char* p, const char* end) {
+    return string_end(p, end);
 }
 
 namespace {
@@ -769,7 +798,7 @@ value:
         goto value;
     }
     case '"':
-        p = plain_string_end(p, stop);
+        p = string_end(p, stop);
         if (p == nullptr) {
             return false;
         }
@@ -801,7 +830,7 @@ value:
     }
     }
 name:
-    if (p == stop || *p != '"' || (p = plain_string_end(p, stop)) == nullptr) {
+    if (p == stop || *p != '"' || (p = string_end(p, stop)) == nullptr) {
         return false;
     }
     blank();
