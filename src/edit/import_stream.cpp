@@ -758,6 +758,107 @@ void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_k
     }
 }
 
+// The places of a list's entries in the order the export writes them
+// (the catalogue's, those of one region or view), made when the program
+// is compiled.
+struct plan {
+    std::array<std::uint16_t, L::global_entries.size()> places{};
+    std::size_t count = 0;
+};
+static_assert(L::voice_entries.size() <= L::global_entries.size());
+constexpr plan voice_plan(voice_view view) {
+    plan out{};
+    for (std::size_t i = 0; i < L::voice_entries.size(); ++i) {
+        if (in_view(L::voice_entries[i], view)) {
+            out.places[out.count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+    return out;
+}
+constexpr plan pm_plan = voice_plan(voice_view::pm);
+// An orchestra voice's members are read where the export writes them
+// until a member shows a PM voice: signature is none of them.
+static_assert(!in_view(L::voice_entries[signature_place], voice_view::orchestra));
+constexpr plan orchestra_plan = voice_plan(voice_view::orchestra);
+constexpr plan area_plan(entry_region region) {
+    plan out{};
+    for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
+        if (L::global_entries[i].region == region) {
+            out.places[out.count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+    return out;
+}
+constexpr plan global_plan = area_plan(entry_region::global);
+constexpr plan per_stop_plan = area_plan(entry_region::per_stop);
+
+// A single element's value as the export writes it (a number, or a
+// labelled value, that the type holds) stored at once: true with the
+// cursor past it; otherwise false, nothing stored, the cursor where it
+// was.
+bool quick_value(importer& im, const target& t) {
+    const catalogue_entry& e = *t.entry;
+    const char* p = im.c.at;
+    if (p == im.c.end) {
+        return false;
+    }
+    if (*p == '{') {
+        return e.labels != nullptr && quick_labelled(im, t);
+    }
+    std::int64_t v = 0;
+    if (!quick_integer(p, im.c.end, v)) {
+        return false;
+    }
+    const L::value_type_facts& facts = L::facts_of(e.type);
+    if (v < facts.least || v > facts.greatest) {
+        return false;
+    }
+    json_number n;
+    n.integer = true;
+    n.negative = *im.c.at == '-';
+    n.bits = static_cast<std::uint64_t>(v);
+    quick_store(im, e, pointer::element_offset(t), n);
+    im.c.at = p;
+    return true;
+}
+
+// The members of an object of entries of list (places in plan.places)
+// where the export writes them, from the object's start: each name
+// matched with one compare, each single value stored at once when it is
+// as the export writes it, any other read by read_entry (its findings
+// under base + place * unit). Stops at the first member that is not the
+// plan's next; gives how many of the plan were read, each marked seen.
+template <std::size_t N>
+std::size_t read_planned(importer& im, bool& first, const plan& order,
+                         const std::array<catalogue_entry, N>& list,
+                         const std::array<std::string_view, N>& names, std::array<bool, N>& seen,
+                         int k, int st, finding_key base, finding_key unit, int fields,
+                         finding_key row_unit) {
+    std::size_t s = 0;
+    for (; s < order.count; ++s) {
+        const std::size_t i = order.places[s];
+        const char* p = im.c.at;
+        if (im.c.failed || !key_text(p, im.c.end, first ? '\0' : ',', names[i])) {
+            break;
+        }
+        im.c.at = p;
+        first = false;
+        seen[i] = true;
+        const catalogue_entry& e = list[i];
+        target t;
+        t.entry = &e;
+        t.section = k;
+        t.stop = st;
+        t.kind = target_kind::element;
+        const bool single = e.kind != entry_kind::text && e.kind != entry_kind::unused &&
+                            pointer::element_rows(e) * pointer::element_cols(e) == 1;
+        if (!single || !quick_value(im, t)) {
+            read_entry(im, e, k, st, base + i * unit, fields, row_unit, false);
+        }
+    }
+    return s;
+}
+
 // A member that is an object, or every message a value of another kind
 // draws; false when it is no object.
 bool open_object(importer& im) {
@@ -970,6 +1071,21 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
     std::string_view name;
     std::size_t i = 0;
     std::vector<std::string> others;
+    {
+        // The members where the export writes them: a PM voice's start with
+        // its signature.
+        const char* p = im.c.at;
+        if (!settled && key_text(p, im.c.end, '\0', voice_names[signature_place])) {
+            view = voice_view::pm;
+            settled = true;
+        }
+        const plan& order = view == voice_view::pm ? pm_plan : orchestra_plan;
+        const std::size_t read =
+            read_planned(im, first, order, L::voice_entries, voice_names, seen, k, st,
+                         stop_key(k, st, part_voice), key_of(0, 0, 0, 0, 1), 5, 1);
+        members = read;
+        guess = read != 0 ? order.places[read - 1] + std::size_t{1} : 0;
+    }
     for (;;) {
         while (guess < n && !in_view(L::voice_entries[guess], view)) {
             ++guess;
@@ -1116,6 +1232,14 @@ void read_area(importer& im, entry_region region, int k, int st) {
     std::size_t i = 0;
     std::vector<std::string> others;
     const region_places& in_region = per_stop ? per_stop_places : global_places;
+    {
+        const plan& order = per_stop ? per_stop_plan : global_plan;
+        const std::size_t read =
+            read_planned(im, first, order, L::global_entries, global_names, seen, k, st,
+                         area_key(per_stop, k, st, 0),
+                         per_stop ? key_of(0, 0, 0, 0, 1) : key_of(0, 1), fields, row_unit);
+        guess = read != 0 ? order.places[read - 1] + std::size_t{1} : 0;
+    }
     for (;;) {
         guess = guess < n ? in_region.next[guess] : guess;
         if (!next_entry(im.c, first, global_names, guess, name, i)) {
