@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,44 @@ namespace L = layout;
 using pointer::target;
 using pointer::target_kind;
 
+// The place of member m among the members of object.
+constexpr unsigned place_in(const doc::node& object, const doc::member& m) {
+    for (std::size_t i = 0; i < object.members.size(); ++i) {
+        if (object.members[i] == &m) {
+            return static_cast<unsigned>(i);
+        }
+    }
+    return static_cast<unsigned>(object.members.size());
+}
+
+// The source regions of the document in the order the whole parse visits
+// them: the model's bytes from the header on, then /model's bytes after
+// them.
+constexpr const doc::member* visit_order[] = {&doc::header, &doc::globals, &doc::sections,
+                                              &doc::model};
+// A member's region (from 1), or 0 when it is none.
+constexpr unsigned region_of(const doc::member* m) {
+    for (std::size_t r = 0; r < std::size(visit_order); ++r) {
+        if (visit_order[r] == m) {
+            return static_cast<unsigned>(r) + 1;
+        }
+    }
+    return 0;
+}
+
 // The keys of the findings (store.hpp): the whole parse's order of visit,
-// as six fields: the region (1 header, 2 globals, 3 sections), then
-//   header   the entry's place in the catalogue, or after the entries:
-//            scope (missing), scope_unnamed_bits, each scope flag; the row
+// as six fields. The first is the region (its place in visit_order, from
+// 1), then the document's members that no export has, then the derived
+// views, checked at the end. Within an object of fixed members a member's
+// field is its place among the description's members, the names of none
+// after them all; within the entries of a list it is the entry's place in
+// the catalogue; then the row:
+//   header   the entry's place; after the entries, each fixed member at
+//            its place, then the scope flags; the row
 //   globals  the entry's place; the row
 //   sections 0 for the array as a whole, else section + 1; 0 for the
-//            section's own, else stop + 1; the part of the stop (voice,
-//            panning, record_bytes); the entry's place; the row.
+//            section's own, else stop + 1; the member's place in the stop;
+//            the entry's place; the row.
 constexpr finding_key key_of(unsigned region, unsigned p1 = 0, unsigned p2 = 0, unsigned p3 = 0,
                              unsigned p4 = 0, unsigned p5 = 0) {
     return finding_key{region} << 60 | finding_key{p1} << 48 | finding_key{p2} << 36 |
@@ -44,23 +75,30 @@ constexpr finding_key after_keys(finding_key key, int fields) {
     const int shift = 60 - 12 * (fields - 1);
     return ((key >> shift) + 1) << shift;
 }
-constexpr unsigned region_header = 1;
-constexpr unsigned region_globals = 2;
-constexpr unsigned region_sections = 3;
-constexpr unsigned region_model = 4;  // /model: the bytes after the model
-constexpr unsigned region_others = 5; // the document's members that no export has
-constexpr unsigned region_views = 6;  // the derived views, checked at the end
+constexpr unsigned region_header = region_of(&doc::header);
+constexpr unsigned region_globals = region_of(&doc::globals);
+constexpr unsigned region_sections = region_of(&doc::sections);
+constexpr unsigned region_model = region_of(&doc::model);
+constexpr unsigned region_others = std::size(visit_order) + 1;
+constexpr unsigned region_views = region_others + 1;
 // A key's field after every place it counts: the unknown members of an
 // object come after its own.
 constexpr unsigned after_places = 4095;
-constexpr unsigned part_voice = 0;
-constexpr unsigned part_panning = 1;
-constexpr unsigned part_record = 2;
-constexpr unsigned header_after = L::header_entries.size(); // scope, when it is missing
-constexpr unsigned header_unnamed = header_after + 1;
-constexpr unsigned header_flags = header_after + 2;
+// A stop's members, by their place.
+constexpr unsigned part_voice = place_in(doc::stop, doc::voice);
+constexpr unsigned part_panning = place_in(doc::stop, doc::panning);
+constexpr unsigned part_record = place_in(doc::stop, doc::record_bytes);
+constexpr unsigned stop_others = doc::stop.members.size();
+// The header's fixed members after its entries, by their place; the scope
+// flags after them.
+constexpr unsigned header_fixed(const doc::member& m) {
+    return static_cast<unsigned>(L::header_entries.size()) + place_in(doc::header.value, m);
+}
+constexpr unsigned header_flags =
+    static_cast<unsigned>(L::header_entries.size() + doc::header.value.members.size());
 constexpr unsigned scope_others = header_flags + scope_flags.size();
 constexpr unsigned header_others = scope_others + 1;
+static_assert(header_others < after_places && stop_others < after_places);
 
 // The names of a list of entries, as views, made when the program is
 // compiled.
@@ -176,6 +214,94 @@ std::string json_between(const importer& im, const char* start, const char* end)
 // The JSON of the value from start to the cursor, already read.
 std::string dump_of(const importer& im, const char* start) {
     return json_between(im, start, im.c.at);
+}
+
+// An object of fixed members of the description as it is read: which of
+// its members it gave (by their place among the node's members), and the
+// names of none of them.
+constexpr std::size_t most_members = 16;
+static_assert(doc::whole.members.size() <= most_members &&
+              doc::stop.members.size() <= most_members &&
+              doc::section.members.size() <= most_members &&
+              doc::header.value.members.size() <= most_members &&
+              doc::model.value.members.size() <= most_members);
+struct object_reading {
+    const doc::node* node = nullptr;
+    bool first = true;
+    std::size_t guess = 0; // the place tried first: after the last one given
+    std::array<bool, most_members> given{};
+    std::vector<std::string> others;
+};
+object_reading reading_of(const doc::node& object) {
+    object_reading o;
+    o.node = &object;
+    return o;
+}
+
+// The next member of the object: true with its name, its place among the
+// node's members in place (their count for a name that is none of them;
+// an entries member has no name), and whether the object gave it before
+// in again; false at the object's end. The member the export writes
+// after the last one given is tried first, with one compare.
+bool next_member(importer& im, object_reading& o, std::string_view& name, std::size_t& place,
+                 bool& again) {
+    const std::span<const doc::member* const> members = o.node->members;
+    const std::size_t n = members.size();
+    while (o.guess < n && members[o.guess]->key.empty()) {
+        ++o.guess;
+    }
+    if (o.guess < n && im.c.member_named(o.first, members[o.guess]->key)) {
+        name = members[o.guess]->key;
+        place = o.guess;
+    } else if (!im.c.member(o.first, name)) {
+        return false;
+    } else {
+        place = n;
+        for (std::size_t i = 0; i < n && !name.empty(); ++i) {
+            if (members[i]->key == name) {
+                place = i;
+                break;
+            }
+        }
+    }
+    again = false;
+    if (place < n) {
+        again = o.given[place];
+        o.given[place] = true;
+        o.guess = place + 1;
+    }
+    return true;
+}
+
+// A name that is no member of the object: kept for the refusal, its
+// value read over.
+void other_member(importer& im, object_reading& o, std::string_view name) {
+    o.others.emplace_back(name);
+    im.c.skip();
+}
+
+// Each source member that the object did not give refused, at its key
+// (by its place); at is the object's pointer.
+void refuse_missing(importer& im, const object_reading& o, const std::string& at,
+                    const std::array<finding_key, most_members>& keys) {
+    for (std::size_t i = 0; i < o.node->members.size() && !im.c.failed; ++i) {
+        const doc::member& m = *o.node->members[i];
+        if (!m.key.empty() && doc::is_source(m) && !o.given[i]) {
+            im.refuse_at(keys[i], "the document has no member " + at + "/" + std::string(m.key));
+        }
+    }
+}
+
+// A value that is no object where the node is one: refused at the key of
+// each source member of it.
+void refuse_not_object(importer& im, const doc::node& object, const std::string& at,
+                       const std::array<finding_key, most_members>& keys) {
+    for (std::size_t i = 0; i < object.members.size() && !im.c.failed; ++i) {
+        const doc::member& m = *object.members[i];
+        if (!m.key.empty() && doc::is_source(m)) {
+            im.refuse_at(keys[i], at + ": expected an object");
+        }
+    }
 }
 
 // Sets the elements of a target's entry to zero: rows [first, last) of
@@ -354,53 +480,47 @@ bool quick_store(importer& im, const catalogue_entry& e, std::size_t at, const j
     return false;
 }
 
-// {"value": N, "label": ...}: the value is stored, the label checked.
+// A labelled value (doc::labelled_value): the value is stored, the label
+// checked.
 void read_labelled(importer& im, const target& t) {
     im.c.open();
-    bool first = true;
+    object_reading o = reading_of(doc::labelled_value);
     std::string_view name;
-    bool have_value = false;
+    std::size_t place = 0;
+    bool again = false;
     json_number value;
-    bool have_label = false;
     given_label label;
-    std::vector<std::string> others;
-    for (;;) {
-        if (im.c.member_named(first, "value")) {
-            name = "value";
-        } else if (im.c.member_named(first, "label")) {
-            name = "label";
-        } else if (!im.c.member(first, name)) {
-            break;
-        }
-        if (name == "value") {
-            have_value = true;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::value) {
             value = json_number{};
             if (im.c.next() != json_token::number || !im.c.number(value)) {
                 im.c.skip();
             }
-        } else if (name == "label") {
-            have_label = true;
+        } else if (m == &doc::label) {
             label = read_label(im);
         } else {
-            others.emplace_back(name);
-            im.c.skip();
+            other_member(im, o, name);
         }
     }
     if (im.c.failed) {
         return;
     }
+    const bool have_value = o.given[place_in(doc::labelled_value, doc::value)];
+    const bool have_label = o.given[place_in(doc::labelled_value, doc::label)];
     if (!have_value && have_label) {
         set_from_label(im.s, t, label);
     } else if (!have_value || !value.integer) {
-        im.s.refuse(pointer_text(t) + "/value: expected a number");
+        im.s.refuse(pointer_text(t) + "/" + std::string(doc::value.key) + ": expected a number");
     } else {
         set_integer(im.s, t, value);
         if (have_label) {
             check_label(im.s, t, value.as_int64(), label);
         }
     }
-    if (!others.empty()) {
-        refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!o.others.empty()) {
+        refuse_unknown_members(im.s, o.others, pointer_text(t));
     }
 }
 
@@ -415,6 +535,49 @@ void number_element(importer& im, const target& t, const json_number& n, const c
     }
 }
 
+// The text that starts a member as the export writes it: before, then
+// the key quoted and a colon; made when the program is compiled.
+template <std::size_t N> struct member_text {
+    std::array<char, N + 4> text{};
+    constexpr member_text(char before, std::string_view key) {
+        text[0] = before;
+        text[1] = '"';
+        for (std::size_t i = 0; i < N; ++i) {
+            text[2 + i] = key[i];
+        }
+        text[N + 2] = '"';
+        text[N + 3] = ':';
+    }
+    // Whether the text is at p: then p is past it.
+    bool at(const char*& p, const char* end) const {
+        if (static_cast<std::size_t>(end - p) < text.size() ||
+            std::memcmp(p, text.data(), text.size()) != 0) {
+            return false;
+        }
+        p += text.size();
+        return true;
+    }
+};
+constexpr member_text<doc::value.key.size()> value_start_text{'{', doc::value.key};
+constexpr member_text<doc::label.key.size()> label_start_text{',', doc::label.key};
+
+// Whether the string at p (at its opening quote) is text exactly, with
+// no escape and only printable ASCII: then p is past it.
+bool same_plain_string(const char*& p, const char* end, const char* text) {
+    const char* q = p + 1;
+    for (; *text != '\0'; ++text, ++q) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (q == end || *q != *text || c < 0x20 || c >= 0x80 || c == '\\') {
+            return false;
+        }
+    }
+    if (q == end || *q != '"') {
+        return false;
+    }
+    p = q + 1;
+    return true;
+}
+
 // A labelled value as the export writes it, {"value":N,"label":L} with
 // no white space, N a value the type holds and L its label (null for
 // none), stored at once: true with the cursor past it. Otherwise false,
@@ -424,9 +587,9 @@ bool quick_labelled(importer& im, const target& t) {
     const char* p = im.c.at;
     const char* const end = im.c.end;
     std::int64_t v = 0;
-    const char* const number = p + 1 + doc::value.key.size() + 3;
-    if (!key_text(p, end, '{', doc::value.key) || !quick_integer(p, end, v) ||
-        !key_text(p, end, ',', doc::label.key) || p == end) {
+    const char* const number = p + value_start_text.text.size();
+    if (!value_start_text.at(p, end) || !quick_integer(p, end, v) || !label_start_text.at(p, end) ||
+        p == end) {
         return false;
     }
     const L::value_type_facts& facts = L::facts_of(e.type);
@@ -435,12 +598,9 @@ bool quick_labelled(importer& im, const target& t) {
     }
     const char* const actual = entry_label(e, v);
     if (*p == '"') {
-        const char* const after = plain_string_end(p, end);
-        if (actual == nullptr || after == nullptr ||
-            std::string_view(p + 1, static_cast<std::size_t>(after - p - 2)) != actual) {
+        if (actual == nullptr || !same_plain_string(p, end, actual)) {
             return false;
         }
-        p = after;
     } else if (actual != nullptr || end - p < 4 || std::memcmp(p, "null", 4) != 0) {
         return false;
     } else {
@@ -673,9 +833,11 @@ void read_whole(importer& im, const target& whole) {
     im.out().key = entry_key;
 }
 
-// A text field: {"text": ..., "after_zero": ..., "bytes": ...}.
+// A text field (doc::text_value): its text and the bytes after its first
+// zero stored, its bytes checked.
 void read_text(importer& im, const target& t) {
-    const std::string expected = ": expected an object with text and after_zero";
+    const std::string expected = ": expected an object with " + std::string(doc::text.key) +
+                                 " and " + std::string(doc::after_zero.key);
     if (im.c.next() != json_token::object) {
         if (im.c.skip()) {
             im.s.refuse(pointer_text(t) + expected);
@@ -683,17 +845,18 @@ void read_text(importer& im, const target& t) {
         return;
     }
     im.c.open();
-    bool first = true;
+    object_reading o = reading_of(doc::text_value);
     std::string_view name;
-    bool have_text = false;
+    std::size_t place = 0;
+    bool again = false;
     bool text_is_string = false;
     std::string text;
     const char* after_zero = nullptr;
     const char* bytes = nullptr;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "text") {
-            have_text = true;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::text) {
             text_is_string = im.c.next() == json_token::string;
             std::string_view s;
             if (text_is_string && im.c.string(s)) {
@@ -701,19 +864,19 @@ void read_text(importer& im, const target& t) {
             } else {
                 im.c.skip();
             }
-        } else if (name == "after_zero") {
+        } else if (m == &doc::after_zero) {
             after_zero = value_start(im);
-        } else if (name == "bytes") {
+        } else if (m == &doc::bytes) {
             bytes = value_start(im);
         } else {
-            others.emplace_back(name);
-            im.c.skip();
+            other_member(im, o, name);
         }
     }
     if (im.c.failed) {
         return;
     }
-    if (!have_text || !text_is_string || after_zero == nullptr) {
+    if (!o.given[place_in(doc::text_value, doc::text)] || !text_is_string ||
+        after_zero == nullptr) {
         im.s.refuse(pointer_text(t) + expected);
     } else {
         const byte_list after = bytes_at(im, after_zero);
@@ -722,8 +885,8 @@ void read_text(importer& im, const target& t) {
             check_text_bytes(im.s, t, bytes_at(im, bytes));
         }
     }
-    if (!others.empty()) {
-        refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!o.others.empty()) {
+        refuse_unknown_members(im.s, o.others, pointer_text(t));
     }
 }
 
@@ -870,12 +1033,17 @@ bool open_object(importer& im) {
     return false;
 }
 
+// Pointers of the header's members.
+std::string header_pointer(const doc::member& m) {
+    return "/" + std::string(doc::header.key) + "/" + std::string(m.key);
+}
+
 void read_scope(importer& im) {
     constexpr std::size_t n = scope_flags.size();
+    const std::string at = header_pointer(doc::scope);
     if (!open_object(im)) {
         for (std::size_t f = 0; f < n && !im.c.failed; ++f) {
-            im.refuse_at(key_of(region_header, header_flags + f),
-                         "/header/scope: expected an object");
+            im.refuse_at(key_of(region_header, header_flags + f), at + ": expected an object");
         }
         return;
     }
@@ -915,13 +1083,12 @@ void read_scope(importer& im) {
     for (std::size_t f = 0; f < n && !im.c.failed; ++f) {
         if (!seen[f]) {
             im.refuse_at(key_of(region_header, header_flags + f),
-                         std::string("the document has no member /header/scope/") +
-                             scope_flags[f].name);
+                         "the document has no member " + at + "/" + scope_flags[f].name);
         }
     }
     if (!im.c.failed) {
         im.out().key = key_of(region_header, scope_others);
-        refuse_unknown_members(im.s, others, "/header/scope");
+        refuse_unknown_members(im.s, others, at);
     }
 }
 
@@ -933,9 +1100,10 @@ void zero_unnamed(model_image& model) {
 }
 
 void read_unnamed(importer& im) {
-    const finding_key key = key_of(region_header, header_unnamed);
+    const finding_key key = key_of(region_header, header_fixed(doc::scope_unnamed_bits));
     im.out().key = key;
-    const std::string shape = "/header/scope_unnamed_bits: expected an array of 6 bytes";
+    const std::string shape = header_pointer(doc::scope_unnamed_bits) + ": expected an array of " +
+                              std::to_string(doc::scope_unnamed_bits.value.lo) + " bytes";
     zero_unnamed(im.s.model);
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
@@ -975,81 +1143,84 @@ void read_unnamed(importer& im) {
     }
 }
 
+// The keys of the header's fixed members, by their place.
+constexpr std::array<finding_key, most_members> header_keys = [] {
+    std::array<finding_key, most_members> keys{};
+    for (const doc::member* m : doc::header.value.members) {
+        keys[place_in(doc::header.value, *m)] = key_of(region_header, header_fixed(*m));
+    }
+    return keys;
+}();
+
 void read_header(importer& im) {
     im.version = {};
     constexpr std::size_t n = L::header_entries.size();
     const std::size_t scope_bits =
         static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
+    const std::string at = "/" + std::string(doc::header.key);
     if (!open_object(im)) {
         for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
             if (i != scope_bits) {
-                im.refuse_at(key_of(region_header, i), "/header: expected an object");
+                im.refuse_at(key_of(region_header, i), at + ": expected an object");
             }
         }
-        if (!im.c.failed) {
-            im.refuse_at(key_of(region_header, header_after), "/header: expected an object");
-            im.refuse_at(key_of(region_header, header_unnamed), "/header: expected an object");
-        }
+        refuse_not_object(im, doc::header.value, at, header_keys);
         return;
     }
     std::array<bool, n> seen{};
-    bool seen_scope = false;
-    bool seen_unnamed = false;
-    std::vector<std::string> others;
+    object_reading o = reading_of(doc::header.value);
     std::size_t guess = 0;
-    bool first = true;
     std::string_view name;
-    while (im.c.member(first, name)) {
-        const std::size_t i = find_name(header_names, name, guess);
-        if (i < n && i != scope_bits) {
-            const finding_key key = key_of(region_header, i);
-            const bool again = seen[i];
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::scope) {
             if (again) {
-                im.out().drop(key, after_keys(key, 2));
-            }
-            seen[i] = true;
-            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
-        } else if (name == "scope") {
-            if (seen_scope) {
                 im.out().drop(key_of(region_header, header_flags),
                               key_of(region_header, scope_others + 1));
             }
-            seen_scope = true;
             read_scope(im);
-        } else if (name == "scope_unnamed_bits") {
-            if (seen_unnamed) {
-                const finding_key key = key_of(region_header, header_unnamed);
+            continue;
+        }
+        if (m == &doc::scope_unnamed_bits) {
+            if (again) {
+                im.out().drop(header_keys[place], after_keys(header_keys[place], 2));
+            }
+            read_unnamed(im);
+            continue;
+        }
+        if (m == &doc::header_version) {
+            im.keep(im.version);
+            continue;
+        }
+        // The header's entries.
+        const std::size_t i = find_name(header_names, name, guess);
+        if (i < n && i != scope_bits) {
+            const finding_key key = key_of(region_header, i);
+            const bool repeated = seen[i];
+            if (repeated) {
                 im.out().drop(key, after_keys(key, 2));
             }
-            seen_unnamed = true;
-            read_unnamed(im);
-        } else if (name == "version") {
-            im.keep(im.version);
+            seen[i] = true;
+            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), repeated);
+        } else if (i == n) {
+            other_member(im, o, name);
         } else {
-            if (i == n) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
     for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
         if (!seen[i] && i != scope_bits) {
             im.refuse_at(key_of(region_header, i),
-                         std::string("the document has no member /header/") +
-                             header_names[i].data());
+                         "the document has no member " + at + "/" + header_names[i].data());
         }
     }
-    if (!im.c.failed && !seen_scope) {
-        im.refuse_at(key_of(region_header, header_after),
-                     "the document has no member /header/scope");
-    }
-    if (!im.c.failed && !seen_unnamed) {
-        im.refuse_at(key_of(region_header, header_unnamed),
-                     "the document has no member /header/scope_unnamed_bits");
-    }
+    refuse_missing(im, o, at, header_keys);
     if (!im.c.failed) {
         im.out().key = key_of(region_header, header_others);
-        refuse_unknown_members(im.s, others, "/header");
+        refuse_unknown_members(im.s, o.others, at);
     }
 }
 
@@ -1166,7 +1337,7 @@ void read_voice(importer& im, int k, int st) {
     im.c.at = start;
     im.c.depth = depth;
     zero_record(im.s.model, k, st);
-    im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
+    im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_voice + 1));
     read_voice_members(im, k, st, voice_view::pm, true);
 }
 
@@ -1273,48 +1444,69 @@ void read_area(importer& im, entry_region region, int k, int st) {
     }
 }
 
+// The derived views of a stop and of a section, kept to be checked at the
+// end, in derived_view's order.
+constexpr const doc::member* stop_view_members[] = {&doc::stop_voice_class, &doc::view,
+                                                    &doc::decoded};
+static_assert(std::size(stop_view_members) == stop_view_count);
+constexpr const doc::member* section_view_members[] = {&doc::keyboard, &doc::physical_keyboard};
+// The place of m in a list of members, or the list's size.
+template <std::size_t N>
+constexpr std::size_t place_among(const doc::member* const (&list)[N], const doc::member* m) {
+    std::size_t i = 0;
+    while (i < N && list[i] != m) {
+        ++i;
+    }
+    return i;
+}
+
+// The keys of stop (k, st)'s members, by their place.
+std::array<finding_key, most_members> stop_keys(int k, int st) {
+    std::array<finding_key, most_members> keys{};
+    for (std::size_t p = 0; p < doc::stop.members.size(); ++p) {
+        keys[p] = stop_key(k, st, static_cast<unsigned>(p));
+    }
+    return keys;
+}
+
 void read_stop(importer& im, int k, int st) {
     if (!open_object(im)) {
         if (!im.c.failed) {
-            const std::string at = pointer::stop_pointer(k, st);
-            im.refuse_at(stop_key(k, st, part_voice), at + ": expected an object");
-            im.refuse_at(stop_key(k, st, part_panning), at + ": expected an object");
+            refuse_not_object(im, doc::stop, pointer::stop_pointer(k, st), stop_keys(k, st));
         }
         return;
     }
     zero_record(im.s.model, k, st);
-    bool seen_voice = false;
-    bool seen_panning = false;
-    bool have_record_bytes = false;
     const char* record_start = nullptr;
     bool record_same = false; // record_bytes is the text of the record as it is
     byte_list record_bytes;
-    bool first = true;
+    object_reading o = reading_of(doc::stop);
     std::string_view name;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "voice") {
-            if (seen_voice) {
-                im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
+    std::size_t place = 0;
+    bool again = false;
+    auto& views = im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)];
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::voice) {
+            if (again) {
+                im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_voice + 1));
             }
-            seen_voice = true;
             read_voice(im, k, st);
             if (record_same) {
                 // The record read again: its bytes are compared at the end.
                 record_same = false;
                 record_bytes = bytes_at(im, record_start);
             }
-        } else if (name == "panning") {
-            if (seen_panning) {
-                im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_record));
+        } else if (m == &doc::panning) {
+            if (again) {
+                im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_panning + 1));
             }
-            seen_panning = true;
             read_area(im, entry_region::per_stop, k, st);
-        } else if (name == "record_bytes") {
-            have_record_bytes = true;
+        } else if (m == &doc::record_bytes) {
             im.c.next();
             record_start = im.c.at;
-            record_same = seen_voice &&
+            record_same = o.given[part_voice] &&
                           same_bytes_text(im.c,
                                           im.s.model.data() +
                                               L::voice_record_offset(static_cast<std::size_t>(k),
@@ -1323,50 +1515,45 @@ void read_stop(importer& im, int k, int st) {
             if (!record_same) {
                 read_bytes(im.c, record_bytes);
             }
-        } else if (name == "voice_class" || name == "view" || name == "decoded") {
-            im.keep(im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)]
-                                 [name == "voice_class" ? 0
-                                  : name == "view"      ? 1
-                                                        : 2]);
+        } else if (const std::size_t v = place_among(stop_view_members, m); v < stop_view_count) {
+            im.keep(views[v]);
+        } else if (m == nullptr) {
+            other_member(im, o, name);
         } else {
-            if (!is_stop_member(name)) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
     if (im.c.failed) {
         return;
     }
-    if (!seen_voice) {
-        im.refuse_at(stop_key(k, st, part_voice),
-                     "the document has no member " + pointer::stop_pointer(k, st) + "/voice");
-    }
-    if (!seen_panning) {
-        im.refuse_at(stop_key(k, st, part_panning),
-                     "the document has no member " + pointer::stop_pointer(k, st) + "/panning");
-    }
-    if (have_record_bytes && !record_same) {
+    const std::string at = pointer::stop_pointer(k, st);
+    refuse_missing(im, o, at, stop_keys(k, st));
+    if (o.given[part_record] && !record_same) {
         im.out().key = stop_key(k, st, part_record);
         check_record_bytes(im.s, k, st, record_bytes);
     }
-    im.out().key = stop_key(k, st, part_record + 1);
-    if (!others.empty()) {
-        refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
+    im.out().key = stop_key(k, st, stop_others);
+    if (!o.others.empty()) {
+        refuse_unknown_members(im.s, o.others, at);
     }
 }
 
 void read_section(importer& im, int k);
+
+std::string section_pointer(int k) {
+    return "/" + std::string(doc::sections.key) + "/" + std::to_string(k);
+}
 
 // The array of the sections (k -1), or of section k's stops.
 void read_list(importer& im, int k) {
     const bool sections = k < 0;
     const finding_key key =
         sections ? key_of(region_sections) : key_of(region_sections, static_cast<unsigned>(k) + 1);
-    const std::size_t count = sections ? L::keyboard_count : L::stops_per_keyboard;
-    const std::string shape =
-        sections ? std::string("/sections: expected an array of 8 sections")
-                 : "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+    const doc::member& list = sections ? doc::sections : doc::stops;
+    const auto count = static_cast<std::size_t>(list.value.lo);
+    const std::string shape = (sections ? std::string() : section_pointer(k)) + "/" +
+                              std::string(list.key) + ": expected an array of " +
+                              std::to_string(count) + " " + std::string(list.key);
     const auto forget_views = [&im, k] {
         if (k < 0) {
             im.section_views = {};
@@ -1403,39 +1590,39 @@ void read_list(importer& im, int k) {
 
 void read_section(importer& im, int k) {
     const finding_key key = key_of(region_sections, static_cast<unsigned>(k) + 1);
-    const std::string at = "/sections/" + std::to_string(k);
+    // The section's own findings, those of its members, share one key.
+    std::array<finding_key, most_members> keys{};
+    keys.fill(key);
+    const std::string at = section_pointer(k);
     if (!open_object(im)) {
-        if (!im.c.failed) {
-            im.refuse_at(key, at + ": expected an object");
-        }
+        refuse_not_object(im, doc::section, at, keys);
         return;
     }
-    bool seen_stops = false;
-    bool first = true;
+    object_reading o = reading_of(doc::section);
     std::string_view name;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "stops") {
-            if (seen_stops) {
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::stops) {
+            if (again) {
                 im.out().drop(key, after_keys(key, 2));
             }
-            seen_stops = true;
             read_list(im, k);
-        } else if (name == "keyboard" || name == "physical_keyboard") {
-            im.keep(im.section_views[static_cast<std::size_t>(k)][name == "keyboard" ? 0 : 1]);
+        } else if (const std::size_t v = place_among(section_view_members, m);
+                   v < std::size(section_view_members)) {
+            im.keep(im.section_views[static_cast<std::size_t>(k)][v]);
+        } else if (m == nullptr) {
+            other_member(im, o, name);
         } else {
-            if (!is_section_member(name)) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
-    if (!im.c.failed && !seen_stops) {
-        im.refuse_at(key, "the document has no member " + at + "/stops");
-    }
+    refuse_missing(im, o, at, keys);
     if (!im.c.failed) {
         im.out().key = key_of(region_sections, static_cast<unsigned>(k) + 1, after_places);
-        refuse_unknown_members(im.s, others, at);
+        refuse_unknown_members(im.s, o.others, at);
     }
 }
 
@@ -1540,26 +1727,30 @@ void read_after_model(importer& im, given_tail& given) {
 // /model: its bytes after the model (after_model) and their count.
 void read_model_member(importer& im) {
     const finding_key key = key_of(region_model);
+    const std::string at = "/" + std::string(doc::model.key);
     im.out().key = key;
     im.tail.clear();
     if (!open_object(im)) {
         if (!im.c.failed) {
-            im.s.refuse("/model: expected an object");
+            im.s.refuse(at + ": expected an object");
         }
         return;
     }
     given_tail given;
-    bool first = true;
+    object_reading o = reading_of(doc::model.value);
     std::string_view name;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "after_model") {
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::after_model) {
             // Given again: the last one counts.
             given.after = given_tail::form::absent;
             given.bytes.clear();
             given.bad_index = false;
             read_after_model(im, given);
-        } else if (name == "bytes_after_model") {
+        } else if (m == &doc::bytes_after_model) {
             given.have_count = true;
             im.c.next();
             const char* const start = im.c.at;
@@ -1571,10 +1762,9 @@ void read_model_member(importer& im) {
             given.count_integer = number && n.integer;
             given.count = n.as_int64();
             given.count_json = dump_of(im, start);
+        } else if (m == nullptr) {
+            other_member(im, o, name);
         } else {
-            if (!is_one_of(model_members, name)) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
@@ -1583,7 +1773,7 @@ void read_model_member(importer& im) {
     }
     im.out().key = key;
     take_tail(im.s, given, im.tail);
-    refuse_unknown_members(im.s, others, "/model",
+    refuse_unknown_members(im.s, o.others, at,
                            {std::begin(model_members), std::end(model_members)});
 }
 
@@ -1673,22 +1863,21 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     finding_sink out;
     importer im{start_cursor(text, document_depth_limit), setter{model, how.force, true, out}, {}};
     const bool object = im.c.next() == json_token::object;
-    bool have_format = false;
     json_number format;
     const char* format_start = nullptr;
     const char* format_end = nullptr;
-    std::array<bool, 4> seen{};
-    bool selected = false;
-    std::vector<std::string> others;
+    object_reading o = reading_of(doc::whole);
     if (!object) {
         im.c.skip();
     } else {
         im.c.open();
-        bool first = true;
         std::string_view name;
-        while (im.c.member(first, name)) {
-            if (name == "organdump_json") {
-                have_format = true;
+        std::size_t place = 0;
+        bool again = false;
+        while (next_member(im, o, name, place, again)) {
+            const doc::member* const m =
+                place < o.node->members.size() ? o.node->members[place] : nullptr;
+            if (m == &doc::format) {
                 format = json_number{};
                 im.c.next();
                 format_start = im.c.at;
@@ -1698,23 +1887,18 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
                 format_end = im.c.at;
                 continue;
             }
-            const unsigned region = name == "header"     ? region_header
-                                    : name == "globals"  ? region_globals
-                                    : name == "sections" ? region_sections
-                                    : name == "model"    ? region_model
-                                                         : 0;
+            const unsigned region = region_of(m);
             if (region == 0) {
-                selected = selected || name == "selected";
-                if (!is_one_of(document_members, name)) {
-                    others.emplace_back(name);
+                if (m == nullptr) {
+                    other_member(im, o, name);
+                } else {
+                    im.c.skip();
                 }
-                im.c.skip();
                 continue;
             }
-            if (seen[region - 1]) {
+            if (again) {
                 out.drop(key_of(region), key_of(region + 1));
             }
-            seen[region - 1] = true;
             if (region == region_header) {
                 read_header(im);
             } else if (region == region_globals) {
@@ -1740,8 +1924,9 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
         alone("the document is not an export of organdump-json: not an object");
         return true;
     }
-    if (!have_format) {
-        alone("the document is not an export of organdump-json: no member /organdump_json");
+    if (!o.given[place_in(doc::whole, doc::format)]) {
+        alone("the document is not an export of organdump-json: no member /" +
+              std::string(doc::format.key));
         return true;
     }
     if (!format.integer || format.as_int64() != document_format) {
@@ -1751,20 +1936,18 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
               "; this program reads format " + std::to_string(document_format));
         return true;
     }
-    if (selected) {
-        alone("the document is a selection (/selected names its members): a model is built "
-              "from a whole export");
+    if (o.given[place_in(doc::whole, doc::selected)]) {
+        alone("the document is a selection (/" + std::string(doc::selected.key) +
+              " names its members): a model is built from a whole export");
         return true;
     }
-    constexpr std::array<const char*, 3> region_names = {"header", "globals", "sections"};
-    for (unsigned r = 0; r < 3; ++r) {
-        if (!seen[r]) {
-            im.refuse_at(key_of(r + 1),
-                         std::string("the document has no member /") + region_names[r]);
-        }
+    std::array<finding_key, most_members> keys{};
+    for (std::size_t p = 0; p < doc::whole.members.size(); ++p) {
+        keys[p] = key_of(region_of(doc::whole.members[p]));
     }
+    refuse_missing(im, o, "", keys);
     im.out().key = key_of(region_others);
-    refuse_unknown_members(im.s, others, "");
+    refuse_unknown_members(im.s, o.others, "");
     check_views(im);
     if (out.refused()) {
         model.fill(0);
