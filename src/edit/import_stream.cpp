@@ -126,7 +126,8 @@ constexpr std::size_t place_of(const std::array<std::string_view, N>& names,
     return N;
 }
 // A PM voice's signature: the member that makes the record a PM voice's.
-constexpr std::size_t signature_place = place_of(voice_names, "signature");
+constexpr std::size_t signature_place =
+    static_cast<std::size_t>(&L::entry_of<L::voice::signature>() - L::voice_entries.data());
 static_assert(signature_place < voice_names.size());
 
 // The place of the entry named name in a list, or the list's size; the
@@ -145,25 +146,6 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
         }
     }
     return N;
-}
-
-// The next member of an object whose members are entries of a list: its
-// name in name, its place in the list in i (the list's size for another
-// name); false at the object's end. The name at guess is tried first, as
-// the export writes it.
-template <std::size_t N>
-bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, N>& names,
-                std::size_t& guess, std::string_view& name, std::size_t& i) {
-    if (guess < N && c.member_named(first, names[guess])) {
-        name = names[guess];
-        i = guess++;
-        return true;
-    }
-    if (!c.member(first, name)) {
-        return false;
-    }
-    i = find_name(names, name, guess);
-    return true;
 }
 
 // An import in progress: the cursor in the document, the setter, and the
@@ -220,6 +202,7 @@ std::string dump_of(const importer& im, const char* start) {
 // its members it gave (by their place among the node's members), and the
 // names of none of them.
 constexpr std::size_t most_members = 16;
+constexpr std::size_t small_object = 3;
 static_assert(doc::whole.members.size() <= most_members &&
               doc::stop.members.size() <= most_members &&
               doc::section.members.size() <= most_members &&
@@ -250,9 +233,19 @@ bool next_member(importer& im, object_reading& o, std::string_view& name, std::s
     while (o.guess < n && members[o.guess]->key.empty()) {
         ++o.guess;
     }
+    place = n;
     if (o.guess < n && im.c.member_named(o.first, members[o.guess]->key)) {
-        name = members[o.guess]->key;
         place = o.guess;
+    }
+    // A small object's members (a labelled value's, a text's) are each
+    // tried so, in whatever order they come.
+    for (std::size_t i = 0; place == n && n <= small_object && i < n; ++i) {
+        if (!members[i]->key.empty() && im.c.member_named(o.first, members[i]->key)) {
+            place = i;
+        }
+    }
+    if (place < n) {
+        name = members[place]->key;
     } else if (!im.c.member(o.first, name)) {
         return false;
     } else {
@@ -921,39 +914,99 @@ void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_k
     }
 }
 
-// The places of a list's entries in the order the export writes them
-// (the catalogue's, those of one region or view), made when the program
-// is compiled.
+// The places of a list's entries that an object holds (those of one
+// region or view), in the order the export writes them (the catalogue's),
+// and for each place the first at or after it that the object holds;
+// made when the program is compiled.
 struct plan {
     std::array<std::uint16_t, L::global_entries.size()> places{};
     std::size_t count = 0;
+    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
+    // For each place of the list, the place the object holds whose name
+    // follows its name (by_name[N]: the first name), N for none: the
+    // order of a document whose members are sorted by name.
+    std::array<std::uint16_t, L::global_entries.size() + 1> by_name{};
 };
-static_assert(L::voice_entries.size() <= L::global_entries.size());
-constexpr plan voice_plan(voice_view view) {
+static_assert(L::voice_entries.size() <= L::global_entries.size() &&
+              L::global_entries.size() < 65535);
+template <std::size_t N>
+constexpr plan plan_of(const std::array<catalogue_entry, N>& list, entry_region region,
+                       voice_view view) {
+    const auto held = [&](const catalogue_entry& e) {
+        return e.region == region && (region != entry_region::voice || in_view(e, view));
+    };
     plan out{};
-    for (std::size_t i = 0; i < L::voice_entries.size(); ++i) {
-        if (in_view(L::voice_entries[i], view)) {
+    out.next[N] = static_cast<std::uint16_t>(N);
+    for (std::size_t i = N; i-- > 0;) {
+        out.next[i] = held(list[i]) ? static_cast<std::uint16_t>(i) : out.next[i + 1];
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (held(list[i])) {
             out.places[out.count++] = static_cast<std::uint16_t>(i);
         }
     }
+    for (std::size_t i = 0; i <= N; ++i) {
+        std::size_t best = N;
+        for (std::size_t j = 0; j < N; ++j) {
+            const std::string_view name = list[j].name;
+            if (held(list[j]) && (i == N || name > std::string_view(list[i].name)) &&
+                (best == N || name < std::string_view(list[best].name))) {
+                best = j;
+            }
+        }
+        out.by_name[i] = static_cast<std::uint16_t>(best);
+    }
     return out;
 }
-constexpr plan pm_plan = voice_plan(voice_view::pm);
+
+// Where the next member of an object of entries is looked for first: the
+// entry after the last one found in the catalogue's order (the export's),
+// then the one after it in the order of the names.
+struct entry_guess {
+    std::size_t next = 0;
+    std::size_t by_name = 0;
+};
+template <std::size_t N> entry_guess first_guess(const plan& order) {
+    return {0, order.by_name[N]};
+}
+
+// The next member of an object whose members are entries of a list (the
+// places order holds): its name in name, its place in the list in i (the
+// list's size for another name); false at the object's end. The guesses
+// are tried first, each with one compare.
+template <std::size_t N>
+bool next_entry(json_cursor& c, bool& first, const plan& order,
+                const std::array<std::string_view, N>& names, entry_guess& g,
+                std::string_view& name, std::size_t& i) {
+    g.next = g.next < N ? order.next[g.next] : g.next;
+    if (g.next < N && c.member_named(first, names[g.next])) {
+        i = g.next;
+    } else if (g.by_name < N && c.member_named(first, names[g.by_name])) {
+        i = g.by_name;
+    } else if (!c.member(first, name)) {
+        return false;
+    } else {
+        i = 0;
+        while (i < N && names[i] != name) {
+            ++i;
+        }
+    }
+    if (i < N) {
+        name = names[i];
+        g.next = i + 1;
+        g.by_name = order.by_name[i];
+    }
+    return true;
+}
+constexpr plan pm_plan = plan_of(L::voice_entries, entry_region::voice, voice_view::pm);
+constexpr plan orchestra_plan =
+    plan_of(L::voice_entries, entry_region::voice, voice_view::orchestra);
+constexpr plan global_plan = plan_of(L::global_entries, entry_region::global, voice_view::common);
+constexpr plan per_stop_plan =
+    plan_of(L::global_entries, entry_region::per_stop, voice_view::common);
 // An orchestra voice's members are read where the export writes them
 // until a member shows a PM voice: signature is none of them.
 static_assert(!in_view(L::voice_entries[signature_place], voice_view::orchestra));
-constexpr plan orchestra_plan = voice_plan(voice_view::orchestra);
-constexpr plan area_plan(entry_region region) {
-    plan out{};
-    for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
-        if (L::global_entries[i].region == region) {
-            out.places[out.count++] = static_cast<std::uint16_t>(i);
-        }
-    }
-    return out;
-}
-constexpr plan global_plan = area_plan(entry_region::global);
-constexpr plan per_stop_plan = area_plan(entry_region::per_stop);
 
 // A single element's value as the export writes it (a number, or a
 // labelled value, that the type holds) stored at once: true with the
@@ -1236,7 +1289,7 @@ finding_key stop_key(int k, int st, unsigned p, std::size_t entry = 0) {
 bool read_voice_members(importer& im, int k, int st, voice_view view, bool settled) {
     constexpr std::size_t n = L::voice_entries.size();
     std::array<bool, n> seen{};
-    std::size_t guess = 0;
+    entry_guess guess;
     std::size_t members = 0;
     bool first = true;
     std::string_view name;
@@ -1255,13 +1308,15 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
             read_planned(im, first, order, L::voice_entries, voice_names, seen, k, st,
                          stop_key(k, st, part_voice), key_of(0, 0, 0, 0, 1), 5, 1);
         members = read;
-        guess = read != 0 ? order.places[read - 1] + std::size_t{1} : 0;
+        guess = first_guess<n>(order);
+        if (read != 0) {
+            const std::size_t last = order.places[read - 1];
+            guess = {last + 1, order.by_name[last]};
+        }
     }
     for (;;) {
-        while (guess < n && !in_view(L::voice_entries[guess], view)) {
-            ++guess;
-        }
-        if (!next_entry(im.c, first, voice_names, guess, name, i)) {
+        if (!next_entry(im.c, first, view == voice_view::pm ? pm_plan : orchestra_plan, voice_names,
+                        guess, name, i)) {
             break;
         }
         // The names of the list differ, so its place names the member.
@@ -1347,34 +1402,6 @@ std::string area_pointer(bool per_stop, int k, int st) {
     return per_stop ? pointer::stop_pointer(k, st) + "/panning" : std::string("/globals");
 }
 
-// The places in the global area's list of the entries of a region, and
-// for each place the first at or after it that is the region's; made when
-// the program is compiled, so that a stop's panning does not walk the
-// whole list.
-struct region_places {
-    std::array<std::uint16_t, L::global_entries.size()> places{};
-    std::size_t count = 0;
-    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
-};
-constexpr region_places places_of(entry_region region) {
-    constexpr std::size_t n = L::global_entries.size();
-    region_places out{};
-    out.next[n] = static_cast<std::uint16_t>(n);
-    for (std::size_t i = n; i-- > 0;) {
-        out.next[i] =
-            L::global_entries[i].region == region ? static_cast<std::uint16_t>(i) : out.next[i + 1];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (L::global_entries[i].region == region) {
-            out.places[out.count++] = static_cast<std::uint16_t>(i);
-        }
-    }
-    return out;
-}
-constexpr region_places global_places = places_of(entry_region::global);
-constexpr region_places per_stop_places = places_of(entry_region::per_stop);
-static_assert(L::global_entries.size() < 65535);
-
 finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
     return per_stop ? stop_key(k, st, part_panning, i) : key_of(region_globals, i);
 }
@@ -1397,23 +1424,25 @@ void read_area(importer& im, entry_region region, int k, int st) {
     const int fields = per_stop ? 5 : 2;
     const finding_key row_unit = per_stop ? 1 : key_of(0, 0, 1);
     std::array<bool, n> seen{};
-    std::size_t guess = 0;
+    entry_guess guess;
     bool first = true;
     std::string_view name;
     std::size_t i = 0;
     std::vector<std::string> others;
-    const region_places& in_region = per_stop ? per_stop_places : global_places;
+    const plan& order = per_stop ? per_stop_plan : global_plan;
     {
-        const plan& order = per_stop ? per_stop_plan : global_plan;
         const std::size_t read =
             read_planned(im, first, order, L::global_entries, global_names, seen, k, st,
                          area_key(per_stop, k, st, 0),
                          per_stop ? key_of(0, 0, 0, 0, 1) : key_of(0, 1), fields, row_unit);
-        guess = read != 0 ? order.places[read - 1] + std::size_t{1} : 0;
+        guess = first_guess<n>(order);
+        if (read != 0) {
+            const std::size_t last = order.places[read - 1];
+            guess = {last + 1, order.by_name[last]};
+        }
     }
     for (;;) {
-        guess = guess < n ? in_region.next[guess] : guess;
-        if (!next_entry(im.c, first, global_names, guess, name, i)) {
+        if (!next_entry(im.c, first, order, global_names, guess, name, i)) {
             break;
         }
         if (i == n || L::global_entries[i].region != region) {
@@ -1429,8 +1458,8 @@ void read_area(importer& im, entry_region region, int k, int st) {
         seen[i] = true;
         read_entry(im, L::global_entries[i], k, st, key, fields, row_unit, again);
     }
-    for (std::size_t p = 0; p < in_region.count && !im.c.failed; ++p) {
-        if (const std::size_t i = in_region.places[p]; !seen[i]) {
+    for (std::size_t p = 0; p < order.count && !im.c.failed; ++p) {
+        if (const std::size_t i = order.places[p]; !seen[i]) {
             im.refuse_at(area_key(per_stop, k, st, i), "the document has no member " +
                                                            area_pointer(per_stop, k, st) + "/" +
                                                            global_names[i].data());
