@@ -7,6 +7,7 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/document.hpp"
+#include "model/json_pointer.hpp"
 #include "model/pointer_resolve.hpp"
 #include "output/text_policy.hpp"
 
@@ -26,6 +27,7 @@ namespace {
 namespace L = layout;
 using pointer::target;
 using pointer::target_kind;
+namespace P = json_pointer;
 
 // The place of member m among the members of object.
 constexpr unsigned place_in(const doc::node& object, const doc::member& m) {
@@ -114,17 +116,6 @@ constexpr auto header_names = names_of(L::header_entries);
 constexpr auto global_names = names_of(L::global_entries);
 constexpr auto voice_names = names_of(L::voice_entries);
 
-// The place of a name in a list of names, or the list's size.
-template <std::size_t N>
-constexpr std::size_t place_of(const std::array<std::string_view, N>& names,
-                               std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == name) {
-            return i;
-        }
-    }
-    return N;
-}
 // A PM voice's signature: the member that makes the record a PM voice's.
 constexpr std::size_t signature_place =
     static_cast<std::size_t>(&L::entry_of<L::voice::signature>() - L::voice_entries.data());
@@ -280,7 +271,7 @@ void refuse_missing(importer& im, const object_reading& o, const std::string& at
     for (std::size_t i = 0; i < o.node->members.size() && !im.c.failed; ++i) {
         const doc::member& m = *o.node->members[i];
         if (!m.key.empty() && doc::is_source(m) && !o.given[i]) {
-            im.refuse_at(keys[i], "the document has no member " + at + "/" + std::string(m.key));
+            im.refuse_at(keys[i], "the document has no member " + at + P::join(m.key));
         }
     }
 }
@@ -505,7 +496,7 @@ void read_labelled(importer& im, const target& t) {
     if (!have_value && have_label) {
         set_from_label(im.s, t, label);
     } else if (!have_value || !value.integer) {
-        im.s.refuse(pointer_text(t) + "/" + std::string(doc::value.key) + ": expected a number");
+        im.s.refuse(pointer_text(t) + P::join(doc::value.key) + ": expected a number");
     } else {
         set_integer(im.s, t, value);
         if (have_label) {
@@ -922,8 +913,8 @@ struct plan {
     std::array<std::uint16_t, L::global_entries.size()> places{};
     std::size_t count = 0;
     std::array<std::uint16_t, L::global_entries.size() + 1> next{};
-    // For each place of the list, the place the object holds whose name
-    // follows its name (by_name[N]: the first name), N for none: the
+    // For each place the object holds, the one whose name follows its
+    // name (by_name[N]: the first name), N for none or another place: the
     // order of a document whose members are sorted by name.
     std::array<std::uint16_t, L::global_entries.size() + 1> by_name{};
 };
@@ -945,16 +936,25 @@ constexpr plan plan_of(const std::array<catalogue_entry, N>& list, entry_region 
             out.places[out.count++] = static_cast<std::uint16_t>(i);
         }
     }
-    for (std::size_t i = 0; i <= N; ++i) {
-        std::size_t best = N;
-        for (std::size_t j = 0; j < N; ++j) {
-            const std::string_view name = list[j].name;
-            if (held(list[j]) && (i == N || name > std::string_view(list[i].name)) &&
-                (best == N || name < std::string_view(list[best].name))) {
-                best = j;
-            }
+    // The places held, sorted by name; each names the next.
+    std::array<std::string_view, N> names{};
+    for (std::size_t i = 0; i < N; ++i) {
+        names[i] = list[i].name;
+    }
+    std::array<std::uint16_t, N> sorted{};
+    for (std::size_t p = 0; p < out.count; ++p) {
+        std::size_t q = p;
+        for (; q > 0 && names[sorted[q - 1]] > names[out.places[p]]; --q) {
+            sorted[q] = sorted[q - 1];
         }
-        out.by_name[i] = static_cast<std::uint16_t>(best);
+        sorted[q] = out.places[p];
+    }
+    out.by_name.fill(static_cast<std::uint16_t>(N));
+    if (out.count != 0) {
+        out.by_name[N] = sorted[0];
+    }
+    for (std::size_t p = 0; p + 1 < out.count; ++p) {
+        out.by_name[sorted[p]] = sorted[p + 1];
     }
     return out;
 }
@@ -1088,7 +1088,7 @@ bool open_object(importer& im) {
 
 // Pointers of the header's members.
 std::string header_pointer(const doc::member& m) {
-    return "/" + std::string(doc::header.key) + "/" + std::string(m.key);
+    return P::join(doc::header.key, m.key);
 }
 
 void read_scope(importer& im) {
@@ -1210,7 +1210,7 @@ void read_header(importer& im) {
     constexpr std::size_t n = L::header_entries.size();
     const std::size_t scope_bits =
         static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
-    const std::string at = "/" + std::string(doc::header.key);
+    const std::string at = P::join(doc::header.key);
     if (!open_object(im)) {
         for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
             if (i != scope_bits) {
@@ -1283,6 +1283,11 @@ finding_key stop_key(int k, int st, unsigned p, std::size_t entry = 0) {
                   static_cast<unsigned>(entry));
 }
 
+// The pointer of stop (k, st)'s voice.
+std::string voice_pointer(int k, int st) {
+    return pointer::stop_pointer(k, st) + P::join(doc::voice.key);
+}
+
 // The voice members in view; false, at the first member, when signature
 // shows a PM voice after the members of an orchestra voice were stored
 // (settled: the view is known).
@@ -1344,20 +1349,20 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
     if (im.c.failed) {
         return true;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!seen[i] && in_view(L::voice_entries[i], view)) {
+    const plan& order = view == voice_view::pm ? pm_plan : orchestra_plan;
+    for (std::size_t p = 0; p < order.count; ++p) {
+        if (const std::size_t i = order.places[p]; !seen[i]) {
             im.refuse_at(stop_key(k, st, part_voice, i), "the document has no member " +
-                                                             pointer::stop_pointer(k, st) +
-                                                             "/voice/" + voice_names[i].data());
+                                                             voice_pointer(k, st) + "/" +
+                                                             voice_names[i].data());
         }
     }
     if (stop_view(im.s.model, k, st) != view) {
-        const std::string at = pointer::stop_pointer(k, st);
         const bool pm = view == voice_view::pm;
         im.refuse_at(stop_key(k, st, part_voice, n),
-                     at + "/voice: the members are those of " +
-                         std::string(pm ? "a PM voice" : "an orchestra voice") +
-                         ", but their voice_kind makes the record " +
+                     voice_pointer(k, st) + ": the members are those of " +
+                         std::string(pm ? "a PM voice" : "an orchestra voice") + ", but their " +
+                         L::entry_of<L::voice::voice_kind>().name + " makes the record " +
                          (pm ? "an orchestra voice" : "a PM voice"));
     }
     im.out().key = stop_key(k, st, part_voice, after_places);
@@ -1377,7 +1382,7 @@ void read_voice(importer& im, int k, int st) {
     if (!open_object(im)) {
         if (!im.c.failed) {
             im.refuse_at(stop_key(k, st, part_voice),
-                         pointer::stop_pointer(k, st) + "/voice: expected an object");
+                         voice_pointer(k, st) + ": expected an object");
         }
         return;
     }
@@ -1399,7 +1404,8 @@ void read_voice(importer& im, int k, int st) {
 // Where the global area's entries of a region stand in the document:
 // /globals, or a stop's /panning for the per-stop arrays.
 std::string area_pointer(bool per_stop, int k, int st) {
-    return per_stop ? pointer::stop_pointer(k, st) + "/panning" : std::string("/globals");
+    return per_stop ? pointer::stop_pointer(k, st) + P::join(doc::panning.key)
+                    : P::join(doc::globals.key);
 }
 
 finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
@@ -1570,7 +1576,7 @@ void read_stop(importer& im, int k, int st) {
 void read_section(importer& im, int k);
 
 std::string section_pointer(int k) {
-    return "/" + std::string(doc::sections.key) + "/" + std::to_string(k);
+    return P::join(doc::sections.key, k);
 }
 
 // The array of the sections (k -1), or of section k's stops.
@@ -1756,7 +1762,7 @@ void read_after_model(importer& im, given_tail& given) {
 // /model: its bytes after the model (after_model) and their count.
 void read_model_member(importer& im) {
     const finding_key key = key_of(region_model);
-    const std::string at = "/" + std::string(doc::model.key);
+    const std::string at = P::join(doc::model.key);
     im.out().key = key;
     im.tail.clear();
     if (!open_object(im)) {

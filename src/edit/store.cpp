@@ -285,7 +285,7 @@ void set_integer(const setter& s, const target& t, const json_number& v) {
 }
 
 void set_from_label(const setter& s, const target& t, const given_label& label) {
-    const std::string path = pointer_text(t) + P::join("label");
+    const std::string path = pointer_text(t) + P::join(doc::label.key);
     if (label.kind != given_label::form::string) {
         s.refuse(path + ": expected a label of the field, not " +
                  (label.kind == given_label::form::null
@@ -318,7 +318,7 @@ void check_label(const setter& s, const target& t, std::int64_t n, const given_l
     }
     derived_disagrees(
         s,
-        pointer_text(t) + P::join("label") + " says " +
+        pointer_text(t) + P::join(doc::label.key) + " says " +
             (label.kind == given_label::form::null
                  ? std::string("null")
                  : out::shown_text_of(label.text, out::text_context::message)),
@@ -359,13 +359,13 @@ void set_text(const setter& s, const target& t, std::string_view text,
     if (after_zero != nullptr && !after_zero->null) {
         const std::size_t behind = bytes.size() < width ? width - bytes.size() - 1 : 0;
         if (!after_zero->array || after_zero->count != behind) {
-            s.refuse(path + P::join("after_zero") + ": expected null or an array of the " +
+            s.refuse(path + P::join(doc::after_zero.key) + ": expected null or an array of the " +
                      std::to_string(behind) + " bytes behind the text's zero");
             return;
         }
         for (std::size_t i = 0; i < behind; ++i) {
             if (after_zero->value[i] < 0) {
-                s.refuse(path + P::join("after_zero", i) + ": expected a byte (0 to 255)");
+                s.refuse(path + P::join(doc::after_zero.key, i) + ": expected a byte (0 to 255)");
                 return;
             }
             field[bytes.size() + 1 + i] = static_cast<std::uint8_t>(after_zero->value[i]);
@@ -416,10 +416,10 @@ void check_text_bytes(const setter& s, const target& t, const byte_list& bytes) 
     std::size_t differing = 0;
     if (!compare_bytes(bytes, s.model.data() + e.offset, e.rows, first, differing)) {
         derived_disagrees(s,
-                          path + P::join("bytes") + " is not an array of the field's " +
+                          path + P::join(doc::bytes.key) + " is not an array of the field's " +
                               std::to_string(e.rows) + " bytes",
-                          "they come from " + path + P::join("text") + " and " + path +
-                              P::join("after_zero"));
+                          "they come from " + path + P::join(doc::text.key) + " and " + path +
+                              P::join(doc::after_zero.key));
         return;
     }
     if (differing == 0) {
@@ -427,9 +427,10 @@ void check_text_bytes(const setter& s, const target& t, const byte_list& bytes) 
     }
     const std::size_t length = model_text(s.model, L::text_field{e.offset, e.rows}).size();
     derived_disagrees(
-        s, path + P::join("bytes", first) + " says " + std::to_string(bytes.value[first]),
+        s, path + P::join(doc::bytes.key, first) + " says " + std::to_string(bytes.value[first]),
         "the byte is " + std::to_string(s.model[e.offset + first]) + ", from " + path +
-            (first <= length ? P::join("text") : P::join("after_zero", first - length - 1)) +
+            (first <= length ? P::join(doc::text.key)
+                             : P::join(doc::after_zero.key, first - length - 1)) +
             more_text(differing));
 }
 
@@ -441,9 +442,10 @@ void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) 
     std::size_t differing = 0;
     if (!compare_bytes(bytes, s.model.data() + record, L::voice_record_size, first, differing)) {
         derived_disagrees(s,
-                          stop + P::join("record_bytes") + " is not an array of the record's " +
+                          stop + P::join(doc::record_bytes.key) +
+                              " is not an array of the record's " +
                               std::to_string(L::voice_record_size) + " bytes",
-                          "they come from " + stop + P::join("voice"));
+                          "they come from " + stop + P::join(doc::voice.key));
         return;
     }
     if (differing == 0) {
@@ -451,7 +453,7 @@ void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) 
     }
     // The member that holds the byte, in the view the record is read in.
     const voice_view view = stop_view(s.model, k, st);
-    std::string source = stop + P::join("voice");
+    std::string source = stop + P::join(doc::voice.key);
     for (const catalogue_entry& e : L::voice_entries) {
         if (in_view(e, view) && e.offset <= first && first < e.end()) {
             const std::size_t i = (first - e.offset) / e.element_size;
@@ -459,10 +461,11 @@ void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes) 
             break;
         }
     }
-    derived_disagrees(
-        s, stop + P::join("record_bytes", first) + " says " + std::to_string(bytes.value[first]),
-        "the byte is " + std::to_string(s.model[record + first]) + ", from " + source +
-            more_text(differing));
+    derived_disagrees(s,
+                      stop + P::join(doc::record_bytes.key, first) + " says " +
+                          std::to_string(bytes.value[first]),
+                      "the byte is " + std::to_string(s.model[record + first]) + ", from " +
+                          source + more_text(differing));
 }
 
 void set_scope_flag(const setter& s, const target& t, bool on) {
@@ -532,7 +535,7 @@ void refuse_voice_strays(const setter& s, std::vector<std::string>& names, int k
                          voice_view view) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    const std::string voice = pointer::stop_pointer(k, st) + P::join("voice");
+    const std::string voice = pointer::stop_pointer(k, st) + P::join(doc::voice.key);
     const bool pm = view == voice_view::pm;
     for (const std::string& name : names) {
         const bool other_view =
@@ -551,13 +554,13 @@ void refuse_voice_strays(const setter& s, std::vector<std::string>& names, int k
 
 void take_tail(const setter& s, const given_tail& g, std::string& tail) {
     tail.clear();
-    const std::string at = P::join("model", "after_model");
+    const std::string at = P::join(doc::model.key, doc::after_model.key);
     if (g.after == given_tail::form::other) {
         s.refuse(g.bad_index ? at + P::join(g.bad_element) + ": expected a byte (0 to 255)"
                              : at + ": expected an array of the bytes after the model, or null");
         return;
     }
-    const std::string count = P::join("model", "bytes_after_model") + " says " +
+    const std::string count = P::join(doc::model.key, doc::bytes_after_model.key) + " says " +
                               out::shown_text_of(g.count_json, out::text_context::message);
     if (g.after == given_tail::form::bytes) {
         if (g.bytes.size() > tail_limit) {
