@@ -17,6 +17,7 @@
 #include "compare/lines.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 #include "model/model.hpp"
 #include "model/pointer.hpp"
@@ -50,9 +51,9 @@ void element(writer& w, const catalogue_entry& e, std::int64_t v) {
         return;
     }
     w.begin_object();
-    w.key("value");
+    w.key(doc::value.key);
     w.number(v);
-    w.key("label");
+    w.key(doc::label.key);
     const std::int64_t at = v - e.labels->first;
     if (at >= 0 && at < e.labels->count) {
         w.string(std::string_view(e.labels->entries[at].text));
@@ -90,9 +91,9 @@ void text_value(writer& w, const model_image& model, const catalogue_entry& e) {
     const L::text_field f{e.offset, e.rows};
     const std::string_view text = model_text(model, f);
     w.begin_object();
-    w.key("text");
+    w.key(doc::text.key);
     w.string(text);
-    w.key("after_zero");
+    w.key(doc::after_zero.key);
     const std::uint8_t* after = model.data() + e.offset + text.size() + 1;
     const std::size_t after_size = text.size() < e.rows ? e.rows - text.size() - 1 : 0;
     bool all_zero = true;
@@ -104,7 +105,7 @@ void text_value(writer& w, const model_image& model, const catalogue_entry& e) {
     } else {
         w.bytes(after, after_size);
     }
-    w.key("bytes");
+    w.key(doc::bytes.key);
     w.bytes(model.data() + e.offset, e.rows);
     w.end_object();
 }
@@ -134,10 +135,6 @@ void voice_value(writer& w, const model_image& model, int k, int s) {
     w.end_object();
 }
 
-const char* view_word(voice_view v) {
-    return v == voice_view::pm ? "pm" : v == voice_view::orchestra ? "orchestra" : "common";
-}
-
 // Replaces of B's bytes of a stop's record, [from, from + n) of it.
 void record_bytes(patch_text& p, const model_image& b, int k, int s, std::size_t from,
                   std::size_t n) {
@@ -145,7 +142,7 @@ void record_bytes(patch_text& p, const model_image& b, int k, int s, std::size_t
         L::voice_record_offset(static_cast<std::size_t>(k), static_cast<std::size_t>(s));
     const std::string stop = P::stop(k, s);
     for (std::size_t i = from; i < from + n && i < L::voice_record_size; ++i) {
-        operation(p, "replace", stop + P::join("record_bytes", i),
+        operation(p, "replace", stop + P::join(doc::record_bytes.key, i),
                   [&](writer& w) { w.number(b[record + i]); });
     }
 }
@@ -157,30 +154,30 @@ void stop_derived(patch_text& p, const model_image& a, const model_image& b, int
     const decoded_stop da = decode_stop(a, k, s);
     const decoded_stop db = decode_stop(b, k, s);
     if (da.kind != db.kind) {
-        operation(p, "replace", stop + P::join("voice_class"),
+        operation(p, "replace", stop + P::join(doc::stop_voice_class.key),
                   [&](writer& w) { w.identifier_string(voice_class_key(db.kind)); });
     }
     if (view_of(da.record) != view_of(db.record)) {
-        operation(p, "replace", stop + P::join("view"),
-                  [&](writer& w) { w.identifier_string(view_word(view_of(db.record))); });
+        operation(p, "replace", stop + P::join(doc::view.key),
+                  [&](writer& w) { w.identifier_string(doc::view_word(view_of(db.record))); });
     }
     for (std::size_t i = 0; i < 2; ++i) {
         if (da.program[i] != db.program[i]) {
-            operation(p, "replace", stop + P::join("decoded", "program", i),
+            operation(p, "replace", stop + P::join(doc::decoded.key, doc::program_numbers.key, i),
                       [&](writer& w) { w.number(db.program[i]); });
         }
     }
-    const std::array<std::pair<const char*, int decoded_stop::*>, 4> ranges = {{
-        {"note_range_from", &decoded_stop::note_range_from},
-        {"note_range_to", &decoded_stop::note_range_to},
-        {"swl_range_from", &decoded_stop::swl_range_from},
-        {"swl_range_to", &decoded_stop::swl_range_to},
+    const std::array<std::pair<const doc::member*, int decoded_stop::*>, 4> ranges = {{
+        {&doc::note_range_from, &decoded_stop::note_range_from},
+        {&doc::note_range_to, &decoded_stop::note_range_to},
+        {&doc::swl_range_from, &decoded_stop::swl_range_from},
+        {&doc::swl_range_to, &decoded_stop::swl_range_to},
     }};
     for (const auto& range : ranges) {
         const int from = da.*range.second;
         const int to = db.*range.second;
         if (from != to) {
-            operation(p, "replace", stop + P::join("decoded", range.first),
+            operation(p, "replace", stop + P::join(doc::decoded.key, range.first->key),
                       [&](writer& w) { w.number(to); });
         }
     }
@@ -213,7 +210,8 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
         });
         if (byte < scope_done.size() && !scope_done[byte]) {
             scope_done[byte] = true;
-            operation(p, "replace", P::join("header", "scope_bits", byte),
+            operation(p, "replace",
+                      P::join(doc::header.key, L::entry_of<L::scope_bits>().name, byte),
                       [&](writer& w) { w.number(b[d.offset]); });
         }
         return;
@@ -251,7 +249,7 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
         return;
     }
     if (e == &L::entry_of<L::version_word>() && model_version(a) != model_version(b)) {
-        operation(p, "replace", P::join("header", "version"),
+        operation(p, "replace", P::join(doc::header.key, doc::header_version.key),
                   [&](writer& w) { w.number(model_version(b)); });
     }
     for (const std::size_t count : {L::keyboard_count, L::phys_keyboard_count}) {
@@ -259,7 +257,8 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
             continue;
         }
         std::string copy = P::section(static_cast<int>(d.index[0]));
-        P::append(copy, count == L::keyboard_count ? "keyboard" : "physical_keyboard", e->name);
+        P::append(copy, count == L::keyboard_count ? doc::keyboard.key : doc::physical_keyboard.key,
+                  e->name);
         if (e->cols > 1) {
             P::append_index(copy, d.index[1]);
         }
@@ -289,7 +288,7 @@ std::string patch_document(const model_image& a, const model_image& b, bool igno
         const int s = (area - 1) % static_cast<int>(L::stops_per_keyboard);
         if (voice_area &&
             view_of(read_voice_record(a, k, s)) != view_of(read_voice_record(b, k, s))) {
-            change(p, P::stop(k, s) + P::join("voice"), a, b,
+            change(p, P::stop(k, s) + P::join(doc::voice.key), a, b,
                    [&](writer& w, const model_image& m) { voice_value(w, m, k, s); });
             record_bytes(p, b, k, s, 0, L::voice_record_size);
             stop_derived(p, a, b, k, s);

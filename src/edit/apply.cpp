@@ -8,6 +8,7 @@
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
 #include "model/document.hpp"
+#include "model/json_pointer.hpp"
 #include "model/load.hpp"
 #include "model/pointer_resolve.hpp"
 #include "model/problems.hpp"
@@ -23,6 +24,7 @@ namespace organdump::edit {
 namespace {
 
 namespace L = layout;
+namespace P = json_pointer;
 using pointer::target;
 using pointer::target_kind;
 
@@ -66,13 +68,13 @@ void set_from_json(const setter& s, const target& t, const json_value& v) {
         return;
     }
     if (v.kind == json_token::object && t.entry->labels != nullptr) {
-        const json_value* value = find_member(v, "value");
-        const json_value* label = find_member(v, "label");
+        const json_value* value = find_member(v, doc::value.key);
+        const json_value* label = find_member(v, doc::label.key);
         if (value == nullptr && label != nullptr) {
             // The label alone sets the value.
             set_from_label(s, t, label_of(*label));
         } else if (value == nullptr || !value->is_integer()) {
-            s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
+            s.refuse(pointer_text(t) + P::join(doc::value.key) + ": expected " + std::string(what));
         } else {
             set_from_json(s, t, *value);
             if (label != nullptr) {
@@ -81,7 +83,7 @@ void set_from_json(const setter& s, const target& t, const json_value& v) {
         }
         std::vector<std::string> others;
         for (const std::string& name : v.names) {
-            if (name != "value" && name != "label") {
+            if (doc::find(doc::labelled_value, name) == nullptr) {
                 others.push_back(name);
             }
         }
@@ -111,7 +113,7 @@ void set_whole(const setter& s, const target& t, const json_value& v) {
             continue;
         }
         if (row.kind != json_token::array || row.elements.size() != cols) {
-            s.refuse(pointer_text(t) + "/" + std::to_string(i) + ": expected an array of " +
+            s.refuse(pointer_text(t) + P::join(i) + ": expected an array of " +
                      std::to_string(cols) + " values");
             continue;
         }
@@ -122,22 +124,31 @@ void set_whole(const setter& s, const target& t, const json_value& v) {
     }
 }
 
-const char* view_name(derived_view v) {
+namespace {
+
+// The view's member in the document's description.
+const doc::member& view_member(derived_view v) {
     switch (v) {
     case derived_view::version:
-        return "version";
+        return doc::header_version;
     case derived_view::keyboard:
-        return "keyboard";
+        return doc::keyboard;
     case derived_view::physical_keyboard:
-        return "physical_keyboard";
+        return doc::physical_keyboard;
     case derived_view::voice_class:
-        return "voice_class";
+        return doc::stop_voice_class;
     case derived_view::view:
-        return "view";
+        return doc::view;
     case derived_view::decoded:
         break;
     }
-    return "decoded";
+    return doc::decoded;
+}
+
+} // namespace
+
+const char* view_name(derived_view v) {
+    return view_member(v).key.data();
 }
 
 namespace {
@@ -148,7 +159,7 @@ json_value element_json(const catalogue_entry& e, std::int64_t v) {
         return integer_value(v);
     }
     const char* label = entry_label(e, v);
-    return object_value({"value", "label"},
+    return object_value({std::string(doc::value.key), std::string(doc::label.key)},
                         {integer_value(v), label != nullptr ? string_value(label) : null_value()});
 }
 
@@ -180,33 +191,33 @@ json_value keyboard_view(const model_image& model, std::size_t k, indices naming
 std::string view_pointer(derived_view v, int k, int st) {
     switch (v) {
     case derived_view::version:
-        return "/header/version";
+        return P::join(doc::header.key, view_name(v));
     case derived_view::keyboard:
     case derived_view::physical_keyboard:
-        return "/sections/" + std::to_string(k) + "/" + view_name(v);
+        return P::section(k) + P::join(view_name(v));
     case derived_view::voice_class:
     case derived_view::view:
     case derived_view::decoded:
         break;
     }
-    return pointer::stop_pointer(k, st) + "/" + view_name(v);
+    return pointer::stop_pointer(k, st) + P::join(view_name(v));
 }
 
 std::string view_source(derived_view v, int k, int st, const std::string& name) {
     switch (v) {
     case derived_view::version:
-        return "/header/version_word";
+        return P::join(doc::header.key, view_member(v).set_by);
     case derived_view::keyboard:
     case derived_view::physical_keyboard:
-        return name.empty() ? std::string("/globals")
-                            : "/globals/" + name + "/" + std::to_string(k);
+        return name.empty() ? P::join(doc::globals.key) : P::join(doc::globals.key, name, k);
     case derived_view::voice_class:
     case derived_view::view:
-        return pointer::stop_pointer(k, st) + "/voice/voice_kind";
+        return pointer::stop_pointer(k, st) +
+               P::join(doc::voice.key, L::entry_of<L::voice::voice_kind>().name);
     case derived_view::decoded:
         break;
     }
-    return pointer::stop_pointer(k, st) + "/voice";
+    return pointer::stop_pointer(k, st) + P::join(doc::voice.key);
 }
 
 json_value view_of_model(const model_image& model, derived_view v, int k, int st) {
@@ -227,18 +238,24 @@ json_value view_of_model(const model_image& model, derived_view v, int k, int st
     }
     if (v == derived_view::view) {
         const voice_view view = view_of(d.record);
-        return string_value(view == voice_view::pm          ? "pm"
-                            : view == voice_view::orchestra ? "orchestra"
-                                                            : "common");
+        return string_value(doc::view_word(view));
     }
-    return object_value(
-        {"program", "note_range_from", "note_range_to", "swl_range_from", "swl_range_to"},
-        {array_value({integer_value(d.program[0]), integer_value(d.program[1])}),
-         integer_value(d.note_range_from), integer_value(d.note_range_to),
-         integer_value(d.swl_range_from), integer_value(d.swl_range_to)});
+    return object_value({std::string(doc::program_numbers.key),
+                         std::string(doc::note_range_from.key), std::string(doc::note_range_to.key),
+                         std::string(doc::swl_range_from.key), std::string(doc::swl_range_to.key)},
+                        {array_value({integer_value(d.program[0]), integer_value(d.program[1])}),
+                         integer_value(d.note_range_from), integer_value(d.note_range_to),
+                         integer_value(d.swl_range_from), integer_value(d.swl_range_to)});
 }
 
 namespace {
+
+// A member's key, quoted, and its colon.
+void append_key(std::string& out, std::string_view key) {
+    out.push_back('"');
+    out += key;
+    out += "\":";
+}
 
 void append_element_text(std::string& out, const catalogue_entry& e, std::int64_t v) {
     if (e.labels == nullptr) {
@@ -246,9 +263,11 @@ void append_element_text(std::string& out, const catalogue_entry& e, std::int64_
         return;
     }
     const char* label = entry_label(e, v);
-    out += "{\"value\":";
+    out.push_back('{');
+    append_key(out, doc::value.key);
     out += std::to_string(v);
-    out += ",\"label\":";
+    out.push_back(',');
+    append_key(out, doc::label.key);
     out += label != nullptr ? json_text(string_value(label)) : std::string("null");
     out.push_back('}');
 }
@@ -262,9 +281,7 @@ void append_keyboard_text(std::string& out, const model_image& model, std::size_
         }
         out.push_back(separator);
         separator = ',';
-        out.push_back('"');
-        out += e.name;
-        out += "\":";
+        append_key(out, e.name);
         if (e.cols == 1) {
             append_element_text(out, e, element_value(model, e, k));
             continue;
@@ -322,10 +339,10 @@ void stop_view_texts(std::array<std::string, stop_view_count>& out, const model_
         text.append(digits, r.ptr);
     };
     for (const doc::member* m : doc::decoded.value.members) {
-        if (text.size() > 1) {
+        if (m != doc::decoded.value.members.front()) {
             text.push_back(',');
         }
-        text.append(1, '"').append(m->key).append("\":");
+        append_key(text, m->key);
         if (m == &doc::program_numbers) {
             text.push_back('[');
             number(d.program[0]);
@@ -511,14 +528,14 @@ std::string terminal_safe(std::string_view text) {
 // The bytes after the model from an assignment's value: true when the
 // assignment is one of /model/after_model (taken, or refused into out).
 bool assign_after_model(std::string_view assignment, std::string* tail, finding_sink& out) {
-    constexpr std::string_view path = "/model/after_model=";
-    if (assignment.substr(0, path.size()) != path) {
+    const std::string at = P::join(doc::model.key, doc::after_model.key);
+    if (assignment.substr(0, at.size() + 1) != at + "=") {
         return false;
     }
-    const std::string_view value = assignment.substr(path.size());
+    const std::string_view value = assignment.substr(at.size() + 1);
     const auto refuse = [&](std::string text) { out.refusals.push_back({0, std::move(text)}); };
     if (tail == nullptr) {
-        refuse("/model/after_model: the bytes after the model are set only on a model file");
+        refuse(at + ": the bytes after the model are set only on a model file");
         return true;
     }
     // null, or a JSON array of byte numbers: [], [0,255,10].
@@ -529,8 +546,7 @@ bool assign_after_model(std::string_view assignment, std::string* tail, finding_
             rest.remove_prefix(1);
         }
     };
-    const std::string expected =
-        "/model/after_model: expected null or a JSON array of bytes (0 to 255)";
+    const std::string expected = at + ": expected null or a JSON array of bytes (0 to 255)";
     skip_blanks();
     if (rest.substr(0, 4) == "null") {
         rest.remove_prefix(4);
@@ -565,12 +581,11 @@ bool assign_after_model(std::string_view assignment, std::string* tail, finding_
             ++digits;
         }
         if (digits == 0 || v > 255 || (digits > 1 && rest[0] == '0')) {
-            refuse("/model/after_model/" + std::to_string(bytes.size()) +
-                   ": expected a byte (0 to 255)");
+            refuse(at + P::join(bytes.size()) + ": expected a byte (0 to 255)");
             return true;
         }
         if (bytes.size() == model_tail_limit) {
-            refuse("/model/after_model: more than " + std::to_string(model_tail_limit) +
+            refuse(at + ": more than " + std::to_string(model_tail_limit) +
                    " bytes; at most that many follow a model");
             return true;
         }

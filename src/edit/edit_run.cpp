@@ -8,7 +8,9 @@
 #include "edit/apply.hpp"
 #include "edit/patch.hpp"
 #include "edit/store.hpp"
+#include "model/document.hpp"
 #include "model/image.hpp"
+#include "model/json_pointer.hpp"
 #include "model/load.hpp"
 #include "model/pointer_resolve.hpp"
 
@@ -300,7 +302,7 @@ std::string path_problem(std::string_view text) {
         return quoted(text) + " is no assignment: write PATH=VALUE";
     }
     // The bytes after the model are no field, and are set all the same.
-    if (text.substr(0, equals) == "/model/after_model") {
+    if (text.substr(0, equals) == json_pointer::join(doc::model.key, doc::after_model.key)) {
         return {};
     }
     const pointer::resolution r = pointer::resolve(text.substr(0, equals));

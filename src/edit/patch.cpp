@@ -6,6 +6,7 @@
 #include "edit/json_cursor.hpp"
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 #include "model/layout.hpp"
 #include "model/pointer_resolve.hpp"
@@ -64,8 +65,8 @@ span span_of(const member_place& p) {
 // "/sections/K/stops/S/voice": the stop's record as a whole.
 bool whole_voice_path(std::string_view path, int& k, int& s) {
     const json_pointer::reading r = json_pointer::read(path);
-    if (r.tokens.size() != 5 || r.tokens[0] != "sections" || r.tokens[2] != "stops" ||
-        r.tokens[4] != "voice") {
+    if (r.tokens.size() != 5 || r.tokens[0] != doc::sections.key || r.tokens[2] != doc::stops.key ||
+        r.tokens[4] != doc::voice.key) {
         return false;
     }
     // As the export writes the indices: no leading zero.
@@ -83,16 +84,26 @@ bool whole_voice_path(std::string_view path, int& k, int& s) {
 // The pointer that a derived member is set by, as the patch's sources are
 // matched against it: a stop's derived members are set by its voice
 // record, scope_bits by the scope flags and unnamed bits.
+// The pointer of the header's scope flags, which with the unnamed bits set
+// scope_bits.
+std::string scope_pointer() {
+    return json_pointer::join(doc::header.key, doc::scope.key);
+}
+
 std::string source_scope(std::string_view path, const std::string& source) {
-    if (path.substr(0, 10) == "/sections/") {
-        const std::size_t stops = path.find("/stops/");
-        if (stops != std::string_view::npos) {
-            const std::size_t end = path.find('/', stops + 7);
-            return std::string(path.substr(0, end)) + "/voice";
+    const std::string sections = json_pointer::join(doc::sections.key, "");
+    if (path.substr(0, sections.size()) == sections) {
+        const std::string stops = json_pointer::join(doc::stops.key, "");
+        const std::size_t at = path.find(stops);
+        if (at != std::string_view::npos) {
+            const std::size_t end = path.find('/', at + stops.size());
+            return std::string(path.substr(0, end)) + json_pointer::join(doc::voice.key);
         }
     }
-    if (path.substr(0, 18) == "/header/scope_bits") {
-        return "/header/scope";
+    const std::string scope_bits =
+        json_pointer::join(doc::header.key, L::entry_of<L::scope_bits>().name);
+    if (path.substr(0, scope_bits.size()) == scope_bits) {
+        return scope_pointer();
     }
     return source;
 }
@@ -327,7 +338,7 @@ std::string take_part(std::string_view path, std::string_view value, patch_opera
         return path.size() > tail.size() && path.substr(path.size() - tail.size()) == tail;
     };
     using part = patch_operation::text_part;
-    if (t.kind == target_kind::text && ends("/text")) {
+    if (t.kind == target_kind::text && ends(json_pointer::join(doc::text.key))) {
         op.part = part::text;
     } else if (t.kind == target_kind::after_zero) {
         op.part = t.index_count == 1 ? part::after_zero_byte : part::after_zero;
@@ -340,7 +351,7 @@ std::string take_part(std::string_view path, std::string_view value, patch_opera
     json_number n;
     if (op.part == part::text) {
         if (token != json_token::string || !c.string(text)) {
-            return pointer_text(t) + "/text: expected a string";
+            return pointer_text(t) + json_pointer::join(doc::text.key) + ": expected a string";
         }
         op.text = std::string(text);
     } else if (op.part == part::after_zero_byte) {
@@ -534,7 +545,7 @@ patch_problem read_operations(std::string_view text, parsed_patch& out) {
                 return true;
             }
         }
-        const std::string below = source == "/header/scope" ? source : source + "/";
+        const std::string below = source == scope_pointer() ? source : source + "/";
         const auto next = replaces.lower_bound(below);
         return next != replaces.end() && next->first.compare(0, below.size(), below) == 0;
     };

@@ -1,6 +1,7 @@
 #include "edit/store.hpp"
 
 #include "model/decode.hpp"
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 #include "model/pointer.hpp"
 #include "model/problems.hpp"

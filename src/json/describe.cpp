@@ -1,19 +1,19 @@
-// The export's two descriptions of itself, both from the catalogue: the
-// layout document (where the bytes of every source member lie) and the JSON
-// Schema of the document.
+// The export's two descriptions of itself, both walks of the document's
+// description (model/document.hpp) with the catalogue's entries at its
+// leaves: the layout document (where the bytes of every source member lie)
+// and the JSON Schema of the document.
 #include "json/describe.hpp"
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 #include "model/load.hpp"
-#include "model/pointer.hpp"
 #include "model/settings.hpp"
 #include "output/json_schema.hpp"
 #include "project_version.hpp"
-#include "json/export.hpp"
-#include "json/members.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -24,7 +24,6 @@ namespace organdump::json {
 namespace {
 
 namespace L = layout;
-namespace N = names;
 
 // The unit of a stored value from the field's properties: its name, the
 // scale of one stored unit and what is added after scaling; none for a
@@ -65,7 +64,7 @@ struct member_place {
     const catalogue_entry* entry = nullptr; // labels and unit; nullptr for a scope member
     const char* view = nullptr;             // a voice member's view, else nullptr
     int bit = -1;                           // a scope flag's bit, else -1
-    int mask = -1; // 0 for scope_unnamed_bits (its masks are written), else -1
+    int mask = -1; // 0 for the scope's unnamed bits (its masks are written), else -1
 };
 
 std::size_t extent(const member_place& m) {
@@ -173,10 +172,9 @@ const char* kind_type(const catalogue_entry& e) {
                                           : L::facts_of(e.type).name;
 }
 
-// A header or global entry at its absolute offset; top is "header" or
-// "globals".
-member_place entry_place(const char* top, const catalogue_entry& e) {
-    member_place m{.pointer = json_pointer::join(top, e.name),
+// A header or global entry at its absolute offset.
+member_place entry_place(std::string pointer, const catalogue_entry& e) {
+    member_place m{.pointer = std::move(pointer),
                    .offset = e.offset,
                    .type = kind_type(e),
                    .element_size = e.element_size,
@@ -195,13 +193,13 @@ member_place entry_place(const char* top, const catalogue_entry& e) {
 }
 
 // The member of voice entry e in stop (k, s).
-member_place voice_place(const catalogue_entry& e, int k, int s) {
-    member_place m{.pointer = json_pointer::stop(k, s) + json_pointer::join("voice", e.name),
+member_place voice_place(std::string pointer, const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = std::move(pointer),
                    .offset = voice_element_offset(e, k, s),
                    .type = kind_type(e),
                    .element_size = e.element_size,
                    .entry = &e,
-                   .view = view_word(e.view)};
+                   .view = doc::view_word(e.view)};
     if (e.kind == entry_kind::unused || e.element_count() != 1) {
         m.shape = {e.rows};
         m.strides = {e.kind == entry_kind::unused ? 1 : e.row_stride};
@@ -210,8 +208,8 @@ member_place voice_place(const catalogue_entry& e, int k, int s) {
 }
 
 // The member of per-stop entry e in stop (k, s).
-member_place panning_place(const catalogue_entry& e, int k, int s) {
-    member_place m{.pointer = json_pointer::stop(k, s) + json_pointer::join("panning", e.name),
+member_place per_stop_place(std::string pointer, const catalogue_entry& e, int k, int s) {
+    member_place m{.pointer = std::move(pointer),
                    .offset = per_stop_element_offset(e, 0, k, s),
                    .type = L::facts_of(e.type).name,
                    .element_size = e.element_size,
@@ -223,31 +221,69 @@ member_place panning_place(const catalogue_entry& e, int k, int s) {
     return m;
 }
 
-// Where a stop's numbers start in its pointer: behind "/sections/".
-constexpr std::size_t stop_numbers_at = [] {
-    model_pointer_text t;
-    json_pointer::append_section(t, 0);
-    return t.size - 1;
-}();
+// The offset of element 0 of entry e of list `from` in stop (k, s).
+std::size_t stop_offset(const catalogue_entry& e, doc::list from, int k, int s) {
+    return from == doc::list::voice ? voice_element_offset(e, k, s)
+                                    : per_stop_element_offset(e, 0, k, s);
+}
+
+// How deep the source arrays nest: the stops in the sections. The places
+// under them are a stop's, found by its section and its stop.
+constexpr int source_arrays(const doc::node& n) {
+    int deepest = 0;
+    for (const doc::member* m : n.members) {
+        if (doc::is_source(*m)) {
+            const int d = source_arrays(m->value);
+            deepest = d > deepest ? d : deepest;
+        }
+    }
+    for (const doc::node* c : n.choices) {
+        const int d = source_arrays(*c);
+        deepest = d > deepest ? d : deepest;
+    }
+    if (n.kind == doc::shape::array && n.items != nullptr) {
+        deepest = source_arrays(*n.items) + 1;
+    }
+    return deepest;
+}
+static_assert(source_arrays(doc::whole) == 2, "a stop's places are found by (section, stop)");
 
 // A member that every stop has, as write_place writes it after another
 // member, cut into what is the same for every stop: the separator and the
-// text up to the stop's numbers in the pointer ("/sections/"), the rest of
-// the pointer up to the offset's digits, and everything after them.
+// text up to the pointer's first index ("/sections" before "/1/stops/4"),
+// the rest of the pointer after its last index up to the offset's digits,
+// and everything after them.
 struct stop_member_text {
     std::string head;
     std::string middle;
     std::string tail;
     const catalogue_entry* entry;
-    bool voice; // a voice entry; else a per-stop entry
+    doc::list from; // voice or per_stop
 };
 
-stop_member_text cut_member(bool pretty, member_place m, const catalogue_entry* e, bool voice) {
+// The walk of the description's source members for their places. Above
+// the arrays (the header, the globals) each place is written as it is
+// found; under them (a stop's members) each is made once, for stop (0, 0),
+// and cut where a stop's numbers and its offset go; when the outer array
+// ends, every stop's are written, what lies between the offset of one
+// member and the numbers of the next copied at once.
+struct layout_walk {
+    writer& w;
+    std::string pointer = {};     // the node's
+    int arrays = 0;               // the arrays entered
+    std::size_t index_at[2] = {}; // where their indices ("/0") stand in the pointer
+    int counts[2] = {};
+    std::string between = {}; // the pointer's text between the two indices ("/stops")
+    std::vector<stop_member_text> texts = {};
+};
+
+stop_member_text cut_member(const layout_walk& lw, member_place m, const catalogue_entry& e,
+                            doc::list from) {
     // Written between two nulls, at the depth of the document's members,
     // with an offset that nothing else in the member spells.
     constexpr std::size_t mark = 999999999;
     m.offset = mark;
-    writer t(pretty);
+    writer t(lw.w.indented());
     t.begin_object();
     t.key("members");
     t.begin_array();
@@ -263,14 +299,173 @@ stop_member_text cut_member(bool pretty, member_place m, const catalogue_entry* 
     const std::size_t separator = text.find('{', first) - first;
     // The separator, the member, the separator.
     const std::string_view member = text.substr(first, last - separator - first);
-    const std::string stop = json_pointer::stop(0, 0);
-    const std::size_t at_stop = member.find(stop);
+    const std::size_t at = member.find(m.pointer);
+    const std::size_t numbers = at + lw.index_at[0];
+    const std::size_t after_numbers = at + lw.index_at[1] + 2; // after the last index, "/0"
     const std::string mark_text = std::to_string(mark);
     const std::size_t at_offset = member.find(mark_text);
-    const std::size_t numbers = stop_numbers_at;
-    return {std::string(member.substr(0, at_stop + numbers)),
-            std::string(member.substr(at_stop + stop.size(), at_offset - at_stop - stop.size())),
-            std::string(member.substr(at_offset + mark_text.size())), e, voice};
+    return {std::string(member.substr(0, numbers)),
+            std::string(member.substr(after_numbers, at_offset - after_numbers)),
+            std::string(member.substr(at_offset + mark_text.size())), &e, from};
+}
+
+// Every stop's members, stop by stop.
+void write_stops(layout_walk& lw) {
+    std::vector<stop_member_text>& texts = lw.texts;
+    for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        texts[i].head = texts[i - 1].tail + texts[i].head;
+    }
+    writer& w = lw.w;
+    std::string stop_numbers; // "/1/stops/4"
+    for (int k = 0; k < lw.counts[0]; ++k) {
+        for (int s = 0; s < lw.counts[1]; ++s) {
+            stop_numbers.clear();
+            json_pointer::append_index(stop_numbers, static_cast<std::size_t>(k));
+            stop_numbers += lw.between;
+            json_pointer::append_index(stop_numbers, static_cast<std::size_t>(s));
+            for (const stop_member_text& t : texts) {
+                const std::size_t offset = stop_offset(*t.entry, t.from, k, s);
+                char digits[24];
+                const char* last = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+                w.written(t.head);
+                w.written(stop_numbers);
+                w.written(t.middle);
+                w.written(std::string_view(digits, static_cast<std::size_t>(last - digits)));
+            }
+            w.written(texts.back().tail);
+        }
+    }
+    texts.clear();
+}
+
+void node_places(layout_walk& lw, const doc::node& n, const catalogue_entry* stands_for);
+
+// The places of member m, a source; stands_for is the derived entry whose
+// bytes it sets, if any.
+void member_places(layout_walk& lw, const doc::member& m, const catalogue_entry* stands_for) {
+    const std::size_t size = lw.pointer.size();
+    json_pointer::append_token(lw.pointer, m.key);
+    node_places(lw, m.value, stands_for);
+    lw.pointer.resize(size);
+}
+
+// The place of entry e of an entries node's list.
+void entry_places(layout_walk& lw, const catalogue_entry& e, doc::list from) {
+    std::string pointer = lw.pointer;
+    json_pointer::append_token(pointer, e.name);
+    if (from != doc::list::voice && from != doc::list::per_stop) {
+        write_place(lw.w, entry_place(std::move(pointer), e));
+        return;
+    }
+    const member_place m = from == doc::list::voice ? voice_place(std::move(pointer), e, 0, 0)
+                                                    : per_stop_place(std::move(pointer), e, 0, 0);
+    lw.texts.push_back(cut_member(lw, m, e, from));
+}
+
+// The entries of list n, in their list's order. In an object that holds
+// fixed source members beside its entries (the header), those members set
+// the one derived entry (the scope bytes) and their places stand in its.
+void list_places(layout_walk& lw, const doc::node& n, const doc::node* object) {
+    for (const catalogue_entry& e : doc::catalogue_of(n.from)) {
+        if (!doc::lists(n, e)) {
+            continue;
+        }
+        if (object != nullptr && doc::set_by_scope(e)) {
+            for (const doc::member* m : object->members) {
+                if (!m->key.empty() && doc::is_source(*m)) {
+                    member_places(lw, *m, &e);
+                }
+            }
+            continue;
+        }
+        entry_places(lw, e, n.from);
+    }
+}
+
+void node_places(layout_walk& lw, const doc::node& n, const catalogue_entry* stands_for) {
+    switch (n.kind) {
+    case doc::shape::object: {
+        const doc::member* spliced = nullptr;
+        for (const doc::member* m : n.members) {
+            spliced = m->key.empty() ? m : spliced;
+        }
+        for (const doc::member* m : n.members) {
+            if (!doc::is_source(*m)) {
+                continue;
+            }
+            if (m == spliced) {
+                list_places(lw, m->value, &n);
+            } else if (spliced == nullptr) {
+                member_places(lw, *m, nullptr);
+            }
+        }
+        return;
+    }
+    case doc::shape::entries:
+        list_places(lw, n, nullptr);
+        return;
+    case doc::shape::choice:
+        // The readings of one record: every entry that one of them lists,
+        // once, in the list's order.
+        for (const catalogue_entry& e : doc::catalogue_of(n.choices[0]->from)) {
+            if (std::any_of(n.choices.begin(), n.choices.end(),
+                            [&e](const doc::node* c) { return doc::lists(*c, e); })) {
+                entry_places(lw, e, n.choices[0]->from);
+            }
+        }
+        return;
+    case doc::shape::array: {
+        const std::size_t size = lw.pointer.size();
+        const int level = lw.arrays++;
+        lw.index_at[level] = lw.pointer.size();
+        lw.counts[level] = static_cast<int>(n.lo);
+        json_pointer::append_index(lw.pointer, 0);
+        if (level == 1) {
+            lw.between = lw.pointer.substr(lw.index_at[0] + 2, lw.index_at[1] - lw.index_at[0] - 2);
+        }
+        node_places(lw, *n.items, nullptr);
+        lw.pointer.resize(size);
+        if (--lw.arrays == 0 && !lw.texts.empty()) {
+            write_stops(lw);
+        }
+        return;
+    }
+    case doc::shape::scope_flags:
+    case doc::shape::bytes:
+        if (stands_for == nullptr) {
+            return; // no model bytes of their own
+        }
+        if (n.kind == doc::shape::bytes) {
+            // The scope bytes' bits that carry no flag.
+            write_place(lw.w, {.pointer = lw.pointer,
+                               .offset = stands_for->offset,
+                               .type = L::facts_of(stands_for->type).name,
+                               .shape = {static_cast<std::size_t>(n.lo)},
+                               .strides = {1},
+                               .mask = 0});
+            return;
+        }
+        // A flag for each named bit of the scope bytes.
+        for (const scope_flag& f : scope_flags) {
+            std::string pointer = lw.pointer;
+            json_pointer::append_token(pointer, f.name);
+            write_place(lw.w, {.pointer = std::move(pointer),
+                               .offset = stands_for->offset + f.byte,
+                               .type = "bit",
+                               .bit = static_cast<int>(f.bit)});
+        }
+        return;
+    case doc::shape::constant:
+    case doc::shape::integer:
+    case doc::shape::string:
+    case doc::shape::boolean:
+    case doc::shape::words:
+    case doc::shape::null:
+    case doc::shape::label:
+    case doc::shape::typed:
+    case doc::shape::catalogue:
+        return;
+    }
 }
 
 } // namespace
@@ -287,63 +482,8 @@ void write_layout(writer& w) {
     w.number(static_cast<std::int64_t>(model_size));
     w.key("members");
     w.begin_array();
-    for (const catalogue_entry& e : L::header_entries) {
-        if (e.offset == L::scope_bits.offset) {
-            // The scope bytes: a flag for each named bit, and the bits that
-            // carry none.
-            for (const scope_flag& f : scope_flags) {
-                write_place(w, {.pointer = json_pointer::join("header", "scope", f.name),
-                                .offset = e.offset + f.byte,
-                                .type = "bit",
-                                .bit = static_cast<int>(f.bit)});
-            }
-            write_place(w, {.pointer = json_pointer::join("header", "scope_unnamed_bits"),
-                            .offset = e.offset,
-                            .type = "u8",
-                            .shape = {e.rows},
-                            .strides = {1},
-                            .mask = 0});
-            continue;
-        }
-        write_place(w, entry_place("header", e));
-    }
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region != entry_region::per_stop) {
-            write_place(w, entry_place("globals", e));
-        }
-    }
-    // The members of every stop: each made once for stop (0, 0) and cut
-    // where a stop's numbers and its offset go; what lies between the
-    // offset of one member and the numbers of the next is copied at once.
-    std::vector<stop_member_text> texts;
-    for (const catalogue_entry& e : L::voice_entries) {
-        texts.push_back(cut_member(w.indented(), voice_place(e, 0, 0), &e, true));
-    }
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region == entry_region::per_stop) {
-            texts.push_back(cut_member(w.indented(), panning_place(e, 0, 0), &e, false));
-        }
-    }
-    for (std::size_t i = texts.size() - 1; i > 0; --i) {
-        texts[i].head = texts[i - 1].tail + texts[i].head;
-    }
-    for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
-        for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
-            const std::string numbers =
-                json_pointer::stop(k, s).substr(stop_numbers_at); // "1/stops/4"
-            for (const stop_member_text& t : texts) {
-                const std::size_t offset = t.voice ? voice_element_offset(*t.entry, k, s)
-                                                   : per_stop_element_offset(*t.entry, 0, k, s);
-                char digits[24];
-                const char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
-                w.written(t.head);
-                w.written(numbers);
-                w.written(t.middle);
-                w.written(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-            }
-            w.written(texts.back().tail);
-        }
-    }
+    layout_walk lw{w};
+    node_places(lw, doc::whole, nullptr);
     w.end_array();
     w.end_object();
 }
@@ -355,41 +495,22 @@ namespace {
 namespace S = schema;
 using S::body;
 
-// A member of an object schema whose value has no body.
-void leaf_member(S::schema_writer& sw, std::string_view key, const S::head& h) {
-    S::property(sw, key);
-    S::leaf(sw, h);
+// A node's readOnly: whether it is no source. A null alternative is
+// written without.
+bool read_only(const doc::node& n) {
+    return n.kind != doc::shape::null && n.r != doc::role::source;
 }
-// A member of an object schema of one type (derived unless said).
-void typed_member(S::schema_writer& sw, unsigned types, const member_name& m, bool derived = true) {
-    leaf_member(sw, m.key, S::typed(types, m.description, derived));
-}
-void integer_member(S::schema_writer& sw, const member_name& m, std::int64_t lo, std::int64_t hi) {
-    leaf_member(sw, m.key, S::integer(lo, hi, m.description, true));
-}
-void null_schema(S::schema_writer& sw, std::string_view text) {
-    S::leaf(sw, S::typed(S::t_null, text, false));
-}
+
 // An array of lo to hi bytes.
-void bytes_schema(S::schema_writer& sw, std::size_t lo, std::size_t hi, std::string_view text,
+void bytes_schema(S::schema_writer& sw, std::int64_t lo, std::int64_t hi, std::string_view text,
                   bool derived) {
-    const S::head a =
-        S::array_of(static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi), text, derived);
+    const S::head a = S::array_of(lo, hi, text, derived);
     S::begin(sw, a, body::array);
     S::leaf(sw, S::integer(0, 255, "A byte.", derived));
     S::end(sw, a, body::array);
 }
 void bytes_schema(S::schema_writer& sw, std::size_t n, std::string_view text, bool derived) {
-    bytes_schema(sw, n, n, text, derived);
-}
-// "oneOf" null, or the bytes after a text's zero or after the model.
-void bytes_or_null(S::schema_writer& sw, std::string_view none, std::size_t lo, std::size_t hi,
-                   std::string_view text, const member_name& m) {
-    const S::head c = S::typed(0, m.description, false);
-    S::begin(sw, c, body::one_of);
-    null_schema(sw, none);
-    bytes_schema(sw, lo, hi, text, false);
-    S::end(sw, c, body::one_of);
+    bytes_schema(sw, static_cast<std::int64_t>(n), static_cast<std::int64_t>(n), text, derived);
 }
 
 // What an entry's description says: its type, shape, offset, unit, table.
@@ -417,27 +538,18 @@ std::string entry_text(const catalogue_entry& e, const char* where) {
     return t;
 }
 
+void node_schema(S::schema_writer& sw, const doc::node& n, std::string_view text,
+                 const catalogue_entry* e);
+
 // One element of a value entry: a number in its type's range, or for a
-// labelled entry {"value", "label"} with the table's labels.
+// labelled entry a labelled value with the table's labels.
 void element_schema(S::schema_writer& sw, const catalogue_entry& e, std::string_view text) {
-    const L::value_type_facts& type = L::facts_of(e.type);
-    if (e.labels == nullptr) {
-        S::leaf(sw, S::integer(type.least, type.greatest, text, false));
+    if (e.labels != nullptr) {
+        node_schema(sw, doc::labelled_value, text, &e);
         return;
     }
-    const S::head o = S::typed(S::t_object, text, false);
-    S::begin(sw, o, body::object);
-    leaf_member(sw, N::value.key,
-                S::integer(type.least, type.greatest, N::value.description, false));
-    S::property(sw, N::label.key);
-    const S::head labels = S::typed(0, N::label.description, true);
-    S::begin(sw, labels, body::enum_of);
-    for (int i = 0; i < e.labels->count; ++i) {
-        sw.w.string(e.labels->entries[i].text);
-    }
-    sw.w.null();
-    S::end(sw, labels, body::enum_of);
-    S::end(sw, o, body::object);
+    const L::value_type_facts& type = L::facts_of(e.type);
+    S::leaf(sw, S::integer(type.least, type.greatest, text, false));
 }
 // An array schema of n elements of an entry.
 void elements_schema(S::schema_writer& sw, const catalogue_entry& e, std::size_t n,
@@ -452,24 +564,12 @@ std::string element_text(const catalogue_entry& e) {
     return std::string("An element of ") + e.name + ".";
 }
 
-void text_schema(S::schema_writer& sw, const catalogue_entry& e, const std::string& text) {
-    const S::head o = S::typed(S::t_object, text, false);
-    S::begin(sw, o, body::object);
-    typed_member(sw, S::t_string, N::text, false);
-    S::property(sw, N::after_zero.key);
-    bytes_or_null(sw, "Every byte after the first zero is zero.", 1, e.rows - 1,
-                  "The bytes after the first zero.", N::after_zero);
-    S::property(sw, N::bytes.key);
-    bytes_schema(sw, e.rows, N::bytes.description, true);
-    S::end(sw, o, body::object);
-}
-
 // A header, global or voice entry as the export writes it.
 void entry_schema(S::schema_writer& sw, const catalogue_entry& e, const char* where,
                   bool derived = false) {
     const std::string text = entry_text(e, where);
     if (e.kind == entry_kind::text) {
-        text_schema(sw, e, text);
+        node_schema(sw, doc::text_value, text, &e);
         return;
     }
     if (e.kind == entry_kind::unused) {
@@ -492,352 +592,234 @@ void entry_schema(S::schema_writer& sw, const catalogue_entry& e, const char* wh
     }
 }
 
-void header_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, N::header.description, false);
-    S::begin(sw, o, body::object);
-    for (const catalogue_entry& e : L::header_entries) {
-        S::property(sw, e.name);
-        const bool scope_bytes = e.offset == L::scope_bits.offset;
-        entry_schema(sw, e, "offset ", scope_bytes);
+// A stop's element of a per-stop array.
+void per_stop_schema(S::schema_writer& sw, const catalogue_entry& e) {
+    const std::string text = entry_text(e, "offset ") + " The stop's element.";
+    if (e.cols == 1) {
+        element_schema(sw, e, text);
+    } else {
+        elements_schema(sw, e, e.rows, text, false, "The stop's element on one external output.");
     }
-    leaf_member(sw, N::header_version.key,
-                S::integer(0, 0xFFFFFF, N::header_version.description, true));
-    S::property(sw, N::scope.key);
-    const S::head flags = S::typed(S::t_object, N::scope.description, false);
-    S::begin(sw, flags, body::object);
-    for (const scope_flag& f : scope_flags) {
-        const std::string text =
-            "Bit " + std::to_string(f.bit) + " of scope byte " + std::to_string(f.byte) + ".";
-        leaf_member(sw, f.name, S::typed(S::t_boolean, text, false));
-    }
-    S::end(sw, flags, body::object);
-    S::property(sw, N::scope_unnamed_bits.key);
-    bytes_schema(sw, L::scope_bits.rows, N::scope_unnamed_bits.description, false);
-    S::end(sw, o, body::object);
 }
 
-void globals_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, N::globals.description, false);
-    S::begin(sw, o, body::object);
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region == entry_region::per_stop) {
+// Element k of a global array, in a section's view of them.
+void view_schema(S::schema_writer& sw, const catalogue_entry& e, bool derived) {
+    std::string text = "Element k of ";
+    text += doc::globals.key;
+    text += '/';
+    text += e.name;
+    text += '.';
+    if (e.cols == 1) {
+        element_schema(sw, e, text);
+    } else {
+        elements_schema(sw, e, e.cols, text, derived, element_text(e));
+    }
+}
+
+// The entries of an entries node's list, each a member.
+void entries_schema(S::schema_writer& sw, const doc::node& n) {
+    for (const catalogue_entry& e : doc::catalogue_of(n.from)) {
+        if (!doc::lists(n, e)) {
             continue;
         }
         S::property(sw, e.name);
-        entry_schema(sw, e, "offset ");
-    }
-    S::end(sw, o, body::object);
-}
-
-// The per-keyboard view of the global arrays whose indices naming names.
-void per_keyboard_schema(S::schema_writer& sw, indices naming, const member_name& m) {
-    const S::head o = S::typed(S::t_object, m.description, true);
-    S::begin(sw, o, body::object);
-    for (const catalogue_entry& e : L::global_entries) {
-        if (!per_keyboard_entry(e, naming)) {
-            continue;
-        }
-        S::property(sw, e.name);
-        const std::string text = std::string("Element k of globals/") + e.name + ".";
-        if (e.cols == 1) {
-            element_schema(sw, e, text);
-        } else {
-            elements_schema(sw, e, e.cols, text, true, element_text(e));
-        }
-    }
-    S::end(sw, o, body::object);
-}
-
-void voice_schema(S::schema_writer& sw, voice_view view) {
-    const std::string text =
-        std::string(N::voice.description) + " The " + view_word(view) + " reading.";
-    const S::head o = S::typed(S::t_object, text, false);
-    S::begin(sw, o, body::object);
-    for (const catalogue_entry& e : L::voice_entries) {
-        if (in_view(e, view)) {
-            S::property(sw, e.name);
+        switch (n.from) {
+        case doc::list::header:
+            entry_schema(sw, e, "offset ", doc::set_by_scope(e));
+            break;
+        case doc::list::voice:
             entry_schema(sw, e, "record offset ");
+            break;
+        case doc::list::per_stop:
+            per_stop_schema(sw, e);
+            break;
+        case doc::list::section_view:
+        case doc::list::keyboard_view:
+            view_schema(sw, e, read_only(n));
+            break;
+        case doc::list::globals:
+        case doc::list::none:
+            entry_schema(sw, e, "offset ");
+            break;
         }
     }
-    S::end(sw, o, body::object);
 }
 
-void panning_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, N::panning.description, false);
-    S::begin(sw, o, body::object);
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region != entry_region::per_stop) {
+// An object's members, the entries of a list spliced in; a member only in
+// a selected document is left out.
+void members_schema(S::schema_writer& sw, const doc::node& n, const catalogue_entry* e) {
+    for (const doc::member* m : n.members) {
+        if (m->only_selected) {
             continue;
         }
-        S::property(sw, e.name);
-        const std::string text = entry_text(e, "offset ") + " The stop's element.";
-        if (e.cols == 1) {
-            element_schema(sw, e, text);
-        } else {
-            elements_schema(sw, e, e.rows, text, false,
-                            "The stop's element on one external output.");
+        if (m->key.empty()) {
+            entries_schema(sw, m->value);
+            continue;
         }
+        S::property(sw, m->key);
+        node_schema(sw, m->value, m->value.description, e);
     }
-    S::end(sw, o, body::object);
 }
 
-void decoded_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, N::decoded.description, true);
-    S::begin(sw, o, body::object);
-    S::property(sw, N::program_numbers.key);
-    const S::head programs = S::array_of(2, 2, N::program_numbers.description, true);
-    S::begin(sw, programs, body::array);
-    S::leaf(sw, S::integer(0, 127, "A program number.", true));
-    S::end(sw, programs, body::array);
-    for (const member_name* m :
-         {&N::note_range_from, &N::note_range_to, &N::swl_range_from, &N::swl_range_to}) {
-        integer_member(sw, *m, -128 + 0, 127 + 30);
+// The counts of an array or bytes node: fixed, or the entry's (e); -1 for
+// none.
+struct counts {
+    std::int64_t lo;
+    std::int64_t hi;
+};
+counts counts_of(const doc::node& n, const catalogue_entry* e) {
+    switch (n.counted) {
+    case doc::count::width:
+        return {static_cast<std::int64_t>(e->rows), static_cast<std::int64_t>(e->rows)};
+    case doc::count::width_less_one:
+        return {1, static_cast<std::int64_t>(e->rows) - 1};
+    case doc::count::fixed:
+        break;
     }
-    S::end(sw, o, body::object);
+    return {n.lo == doc::no_bound ? -1 : n.lo, n.hi == doc::no_bound ? -1 : n.hi};
 }
 
-// An enum of words, and null if said.
-template <typename List, typename Word>
-void words_member(S::schema_writer& sw, const member_name& m, const List& list, Word word,
-                  bool or_null) {
-    S::property(sw, m.key);
-    const S::head h = S::typed(0, m.description, true);
-    S::begin(sw, h, body::enum_of);
-    for (const auto& item : list) {
-        sw.w.identifier_string(word(item));
+// Node n, described by text; e is the catalogue entry whose value it is, if
+// any.
+void node_schema(S::schema_writer& sw, const doc::node& n, std::string_view text,
+                 const catalogue_entry* e) {
+    const bool ro = read_only(n);
+    switch (n.kind) {
+    case doc::shape::object: {
+        const S::head o = S::typed(S::t_object, text, ro);
+        S::begin(sw, o, body::object);
+        members_schema(sw, n, e);
+        S::end(sw, o, body::object);
+        return;
     }
-    if (or_null) {
+    case doc::shape::entries: {
+        std::string t(text);
+        if (n.from == doc::list::voice) {
+            t += " The ";
+            t += doc::view_word(n.view);
+            t += " reading.";
+        }
+        const S::head o = S::typed(S::t_object, t, ro);
+        S::begin(sw, o, body::object);
+        entries_schema(sw, n);
+        S::end(sw, o, body::object);
+        return;
+    }
+    case doc::shape::scope_flags: {
+        const S::head o = S::typed(S::t_object, text, ro);
+        S::begin(sw, o, body::object);
+        for (const scope_flag& f : scope_flags) {
+            const std::string bit =
+                "Bit " + std::to_string(f.bit) + " of scope byte " + std::to_string(f.byte) + ".";
+            S::property(sw, f.name);
+            S::leaf(sw, S::typed(S::t_boolean, bit, ro));
+        }
+        S::end(sw, o, body::object);
+        return;
+    }
+    case doc::shape::array: {
+        const counts c = counts_of(n, e);
+        S::head a = S::array_of(c.lo, c.hi, text, ro);
+        // An array of no greatest count (the selected pointers) says its
+        // least after its items.
+        a.counts_after_items = n.hi == doc::no_bound;
+        S::begin(sw, a, body::array);
+        node_schema(sw, *n.items, n.items->description, e);
+        S::end(sw, a, body::array);
+        return;
+    }
+    case doc::shape::choice: {
+        const S::head c = S::typed(0, text, ro);
+        S::begin(sw, c, body::one_of);
+        for (const doc::node* alternative : n.choices) {
+            node_schema(sw, *alternative, alternative->description, e);
+        }
+        S::end(sw, c, body::one_of);
+        return;
+    }
+    case doc::shape::constant:
+        S::leaf(sw, {.description = text, .read_only = ro, .const_number = n.const_number});
+        return;
+    case doc::shape::integer: {
+        S::head h = S::integer(n.lo, n.hi, text, ro);
+        h.types |= n.nullable ? S::t_null : 0;
+        S::leaf(sw, h);
+        return;
+    }
+    case doc::shape::string: {
+        S::head h = S::typed(S::t_string | (n.nullable ? S::t_null : 0), text, ro);
+        h.pattern = n.pattern;
+        S::leaf(sw, h);
+        return;
+    }
+    case doc::shape::boolean:
+        S::leaf(sw, S::typed(S::t_boolean, text, ro));
+        return;
+    case doc::shape::bytes: {
+        const counts c = counts_of(n, e);
+        bytes_schema(sw, c.lo, c.hi, text, ro);
+        return;
+    }
+    case doc::shape::words: {
+        const S::head h = S::typed(0, text, ro);
+        S::begin(sw, h, body::enum_of);
+        for (const char* word : n.words) {
+            sw.w.identifier_string(word);
+        }
+        if (n.nullable) {
+            sw.w.null();
+        }
+        S::end(sw, h, body::enum_of);
+        return;
+    }
+    case doc::shape::null:
+        S::leaf(sw, S::typed(S::t_null, text, false));
+        return;
+    case doc::shape::label: {
+        // One of the texts of the entry's table, or null.
+        const S::head h = S::typed(0, text, ro);
+        S::begin(sw, h, body::enum_of);
+        for (int i = 0; i < e->labels->count; ++i) {
+            sw.w.string(e->labels->entries[i].text);
+        }
         sw.w.null();
+        S::end(sw, h, body::enum_of);
+        return;
     }
-    S::end(sw, h, body::enum_of);
-}
-
-void alternative_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, "An alternative voice.", true);
-    S::begin(sw, o, body::object);
-    typed_member(sw, S::t_string, N::short_name);
-    typed_member(sw, S::t_string, N::file_name);
-    integer_member(sw, N::timbre_id, 0, UINT32_MAX);
-    integer_member(sw, N::timbre_class, 0, 255);
-    words_member(
-        sw, N::file_state, file_state_words, [](const file_state_word& s) { return s.word; }, true);
-    integer_member(sw, N::timbre_type, 0, 255);
-    S::property(sw, N::timbre_info.key);
-    bytes_schema(sw, 12, N::timbre_info.description, true);
-    integer_member(sw, N::param_20, 0, 255);
-    integer_member(sw, N::param_28_class, 0, 255);
-    S::property(sw, N::type2_data.key);
-    bytes_schema(sw, 72, N::type2_data.description, true);
-    S::end(sw, o, body::object);
-}
-
-void stop_map_schema(S::schema_writer& sw) {
-    const S::head c = S::typed(0, N::stop_map.description, true);
-    S::begin(sw, c, body::one_of);
-    null_schema(sw, "A slot the map does not name, or no map.");
-    const S::head o = S::typed(S::t_object, "The map's stop.", true);
-    S::begin(sw, o, body::object);
-    typed_member(sw, S::t_string, N::short_name);
-    typed_member(sw, S::t_string, N::long_name);
-    typed_member(sw, S::t_string, N::tag_char);
-    for (const stop_byte& b : stop_bytes_before_word) {
-        integer_member(sw, *b.name, 0, 255);
+    case doc::shape::typed: {
+        const L::value_type_facts& type = L::facts_of(e->type);
+        S::leaf(sw, S::integer(type.least, type.greatest, text, ro));
+        return;
     }
-    integer_member(sw, N::hex_word, 0, UINT32_MAX);
-    for (const stop_byte& b : stop_bytes_after_word) {
-        integer_member(sw, *b.name, 0, 255);
+    case doc::shape::catalogue:
+        element_schema(sw, *e, text);
+        return;
     }
-    S::property(sw, N::alternatives.key);
-    const S::head list = S::typed(S::t_array, N::alternatives.description, true);
-    S::begin(sw, list, body::array);
-    alternative_schema(sw);
-    S::end(sw, list, body::array);
-    S::end(sw, o, body::object);
-    S::end(sw, c, body::one_of);
-}
-
-void stop_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, "A stop.", false);
-    S::begin(sw, o, body::object);
-    integer_member(sw, N::index, 0, 31);
-    integer_member(sw, N::number, 1, 32);
-    const voice_class classes[] = {voice_class::empty, voice_class::pm, voice_class::single,
-                                   voice_class::layer, voice_class::split};
-    words_member(sw, N::voice_class, classes, voice_class_key, false);
-    words_member(sw, N::view, stop_views, view_word, false);
-    S::property(sw, N::voice.key);
-    const S::head voices = S::typed(0, N::voice.description, false);
-    S::begin(sw, voices, body::one_of);
-    for (const voice_view v : stop_views) {
-        voice_schema(sw, v);
-    }
-    S::end(sw, voices, body::one_of);
-    S::property(sw, N::decoded.key);
-    decoded_schema(sw);
-    S::property(sw, N::panning.key);
-    panning_schema(sw);
-    S::property(sw, N::record_bytes.key);
-    bytes_schema(sw, L::voice_record_size, N::record_bytes.description, true);
-    S::property(sw, N::stop_map.key);
-    stop_map_schema(sw);
-    S::end(sw, o, body::object);
-}
-
-void section_schema(S::schema_writer& sw) {
-    const S::head o = S::typed(S::t_object, "A keyboard section.", false);
-    S::begin(sw, o, body::object);
-    integer_member(sw, N::index, 0, 7);
-    integer_member(sw, N::number, 1, 8);
-    typed_member(sw, S::t_string, N::name);
-    S::property(sw, N::keyboard.key);
-    per_keyboard_schema(sw, indices::section, N::keyboard);
-    S::property(sw, N::physical_keyboard.key);
-    const S::head c = S::typed(0, N::physical_keyboard.description, true);
-    S::begin(sw, c, body::one_of);
-    null_schema(sw, "Sections 6 and 7 have no physical keyboard.");
-    per_keyboard_schema(sw, indices::keyboard, N::physical_keyboard);
-    S::end(sw, c, body::one_of);
-    S::property(sw, N::stops.key);
-    const S::head stops =
-        S::array_of(L::stops_per_keyboard, L::stops_per_keyboard, N::stops.description, false);
-    S::begin(sw, stops, body::array);
-    stop_schema(sw);
-    S::end(sw, stops, body::array);
-    S::end(sw, o, body::object);
-}
-
-// A derived list of any length of one leaf.
-void list_member(S::schema_writer& sw, const member_name& m, const S::head& item) {
-    S::property(sw, m.key);
-    const S::head list = S::typed(S::t_array, m.description, true);
-    S::begin(sw, list, body::array);
-    S::leaf(sw, item);
-    S::end(sw, list, body::array);
-}
-
-void map_schema(S::schema_writer& sw) {
-    const S::head c = S::typed(0, "The timbre map, or null.", true);
-    S::begin(sw, c, body::one_of);
-    null_schema(sw, "No timbre map was given.");
-    const S::head o = S::typed(S::t_object, "The timbre map as read.", true);
-    S::begin(sw, o, body::object);
-    integer_member(sw, N::sections_read, 0, 8);
-    list_member(sw, N::section_names, S::typed(S::t_string, "A section name.", true));
-    list_member(sw, N::stop_counts, S::integer(0, UINT32_MAX, "A stop count.", true));
-    integer_member(sw, N::next_orch_slot, 0, 255);
-    S::property(sw, N::messages.key);
-    const S::head list = S::typed(S::t_array, N::messages.description, true);
-    S::begin(sw, list, body::array);
-    const S::head m = S::typed(S::t_object, "A message.", true);
-    S::begin(sw, m, body::object);
-    integer_member(sw, N::line, 0, INT32_MAX);
-    typed_member(sw, S::t_boolean, N::error);
-    typed_member(sw, S::t_string, N::message_text);
-    S::end(sw, m, body::object);
-    S::end(sw, list, body::array);
-    S::end(sw, o, body::object);
-    S::end(sw, c, body::one_of);
-}
-
-void problems_schema(S::schema_writer& sw) {
-    const S::head list = S::typed(S::t_array, N::problems.description, true);
-    S::begin(sw, list, body::array);
-    const S::head o = S::typed(S::t_object, "A problem.", true);
-    S::begin(sw, o, body::object);
-    typed_member(sw, S::t_string, N::path);
-    typed_member(sw, S::t_integer | S::t_null, N::problem_value);
-    typed_member(sw, S::t_string, N::reason);
-    S::end(sw, o, body::object);
-    S::end(sw, list, body::array);
-}
-
-// The provenance members, of a whole document and of a selected one alike.
-void provenance_schema(S::schema_writer& sw) {
-    leaf_member(
-        sw, N::format.key,
-        {.description = N::format.description, .read_only = true, .const_number = format_number});
-    typed_member(sw, S::t_string, N::program);
-    typed_member(sw, S::t_string, N::version);
-    S::property(sw, N::model.key);
-    const S::head model = S::typed(S::t_object, N::model.description, true);
-    S::begin(sw, model, body::object);
-    typed_member(sw, S::t_string, N::file);
-    integer_member(sw, N::size, static_cast<std::int64_t>(model_size), INT64_MAX);
-    leaf_member(sw, N::sha256.key,
-                {.types = S::t_string,
-                 .description = N::sha256.description,
-                 .read_only = true,
-                 .pattern = "^[0-9a-f]{64}$"});
-    integer_member(sw, N::bytes_after_model, 0, INT64_MAX);
-    S::property(sw, N::after_model.key);
-    bytes_or_null(sw, "The document does not carry the bytes after the model.", 0, model_tail_limit,
-                  "The bytes after the model.", N::after_model);
-    S::end(sw, model, body::object);
-}
-
-// A selected document: its provenance and its list of pointers, whatever
-// else it holds.
-void selection_schema(S::schema_writer& sw) {
-    const S::head o =
-        S::typed(S::t_object,
-                 "A selected document (organdump-json --select): partial, it holds the provenance, "
-                 "its selected list and the members at those pointers.",
-                 true);
-    S::begin(sw, o, body::open_object);
-    provenance_schema(sw);
-    S::property(sw, N::selected.key);
-    const S::head list = {.types = S::t_array,
-                          .description = N::selected.description,
-                          .read_only = true,
-                          .min_items = 1,
-                          .counts_after_items = true};
-    S::begin(sw, list, body::array);
-    S::leaf(sw, S::typed(S::t_string, "A JSON pointer given to --select.", true));
-    S::end(sw, list, body::array);
-    S::end(sw, o, body::open_object);
 }
 
 } // namespace
 
 void write_schema(writer& w) {
     S::schema_writer sw{w, S::export_style};
-    S::begin_document(sw, {}, "organdump-json document, format 3");
-    const S::head root = {
-        .description = "A whole document, or, marked by its selected member, a selected one.",
-        .marker = N::selected.key};
+    S::begin_document(sw, {},
+                      "organdump-json document, format " + std::to_string(doc::format_number));
+    // A whole document, or, when it holds the member only a selected one
+    // does, a selected document: open, beside its members, to those at its
+    // pointers.
+    const doc::node& selected = doc::selected_document;
+    const S::head root = {.description = doc::either_document,
+                          .marker = selected.members.back()->key};
     S::begin_root(sw, root, body::if_then_else);
     S::then_schema(sw);
-    selection_schema(sw);
+    const S::head partial = S::typed(S::t_object, selected.description, read_only(selected));
+    S::begin(sw, partial, body::open_object);
+    for (const doc::member* m : selected.members) {
+        S::property(sw, m->key);
+        node_schema(sw, m->value, m->value.description, nullptr);
+    }
+    S::end(sw, partial, body::open_object);
     S::else_schema(sw);
-    const S::head whole =
-        S::typed(S::t_object,
-                 "Everything an organ model file holds, as organdump-json writes it. Members "
-                 "marked readOnly are derived; the others, the source members, alone make "
-                 "the model's 56616 bytes (and after_model the bytes after them).",
-                 false);
-    S::begin(sw, whole, body::object);
-    provenance_schema(sw);
-    S::property(sw, N::files.key);
-    const S::head files = S::typed(S::t_object, N::files.description, true);
-    S::begin(sw, files, body::object);
-    typed_member(sw, S::t_string | S::t_null, N::timbres_dir);
-    typed_member(sw, S::t_string | S::t_null, N::map_path);
-    S::end(sw, files, body::object);
-    S::property(sw, N::header.key);
-    header_schema(sw);
-    S::property(sw, N::globals.key);
-    globals_schema(sw);
-    S::property(sw, N::sections.key);
-    const S::head sections =
-        S::array_of(L::keyboard_count, L::keyboard_count, N::sections.description, false);
-    S::begin(sw, sections, body::array);
-    section_schema(sw);
-    S::end(sw, sections, body::array);
-    S::property(sw, N::map_path.key);
-    map_schema(sw);
-    S::property(sw, N::problems.key);
-    problems_schema(sw);
-    S::end(sw, whole, body::object);
+    node_schema(sw, doc::whole, doc::whole.description, nullptr);
     S::end_root(sw, root, body::if_then_else);
     S::end_document(sw);
 }

@@ -2,6 +2,7 @@
 
 #include "cli/front_door.hpp"
 #include "cli/messages.hpp"
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 #include "model/pointer_resolve.hpp"
 #include "json/describe.hpp"
@@ -217,9 +218,8 @@ int run_steps(int argc, char** argv, json_state& state) {
     // What is always kept: the provenance, and the selection's own list.
     const std::size_t asked = chosen.pointers.size();
     if (!chosen.pointers.empty()) {
-        for (const char* provenance :
-             {"/organdump_json", "/program", "/version", "/model", "/selected"}) {
-            chosen.add(provenance);
+        for (const doc::member* m : doc::provenance) {
+            chosen.add(json_pointer::join(m->key));
         }
     }
     const bool map_options = line.given[opt_map] != 0;

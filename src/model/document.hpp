@@ -18,11 +18,12 @@
 // objects they may be, labelled_value and text_value, are described here.
 //
 // Roles: a source member's bytes are the model's (or, for after_model,
-// the file's after it); a derived member is made from a source, which
-// set_by names as a path from the object that holds the member; an outside
-// member is no part of the model (provenance, the map, the problems, the
-// places of a section or stop). Inside a member that is not a source,
-// nothing is.
+// the file's after it); a derived member is made from a source, which its
+// rule and set_by name, as a path from the nearest object above it that is
+// not derived (a member of a derived object without a rule of its own is
+// set as that object is); an outside member is no part of the model
+// (provenance, the map, the problems, the places of a section or stop).
+// Inside a member that is not a source, nothing is.
 //
 // Use:
 //   for (const doc::member* m : doc::stop.value.members) ...
@@ -119,6 +120,10 @@ struct node {
     std::span<const char* const> words = {};
     list from = list::none;                               // entries
     layout::voice_view view = layout::voice_view::common; // entries of list::voice
+    // An object of the model's fields (the document's top, the header, the
+    // globals): a name it lacks is called a field, and only its source
+    // members are offered for it; another object offers every member.
+    bool of_fields = false;
 };
 
 struct member {
@@ -355,13 +360,19 @@ inline constexpr member scope_unnamed_bits{
 // What sets the scope bytes, which the header's entries hold derived.
 inline constexpr const char* scope_bits_set_by =
     "/header/scope/<flag> and /header/scope_unnamed_bits";
+// Whether a header entry is the scope bytes, which the header's fixed
+// source members (the flags and the unnamed bits) set.
+constexpr bool set_by_scope(const layout::catalogue_entry& e) {
+    return e.region == layout::entry_region::header && e.offset == layout::scope_bits.offset;
+}
 inline constexpr const member* header_members[] = {&header_entries, &header_version, &scope,
                                                    &scope_unnamed_bits};
 inline constexpr member header{"header",
                                {.kind = shape::object,
                                 .r = role::source,
                                 .description = "The model header (bytes 0 to 23).",
-                                .members = header_members}};
+                                .members = header_members,
+                                .of_fields = true}};
 
 // ---- The globals ----------------------------------------------------------------------
 
@@ -372,23 +383,30 @@ inline constexpr member globals{"globals",
                                 {.kind = shape::object,
                                  .r = role::source,
                                  .description = "The global settings area (bytes 49176 to 56615).",
-                                 .members = globals_members}};
+                                 .members = globals_members,
+                                 .of_fields = true}};
 
 // ---- A stop ------------------------------------------------------------------------------
 
-inline constexpr member stop_index{
-    "index",
-    {.kind = shape::integer,
-     .r = role::outside,
-     .description = "The place in its list, from 0.",
-     .lo = 0,
-     .hi = static_cast<std::int64_t>(layout::stops_per_keyboard) - 1}};
-inline constexpr member stop_number{"number",
-                                    {.kind = shape::integer,
-                                     .r = role::outside,
-                                     .description = "The number people read: index + 1.",
-                                     .lo = 1,
-                                     .hi = static_cast<std::int64_t>(layout::stops_per_keyboard)}};
+// The place of a stop or section in its list, and the number people read.
+constexpr member place_index(std::size_t count) {
+    return {"index",
+            {.kind = shape::integer,
+             .r = role::outside,
+             .description = "The place in its list, from 0.",
+             .lo = 0,
+             .hi = static_cast<std::int64_t>(count) - 1}};
+}
+constexpr member place_number(std::size_t count) {
+    return {"number",
+            {.kind = shape::integer,
+             .r = role::outside,
+             .description = "The number people read: index + 1.",
+             .lo = 1,
+             .hi = static_cast<std::int64_t>(count)}};
+}
+inline constexpr member stop_index = place_index(layout::stops_per_keyboard);
+inline constexpr member stop_number = place_number(layout::stops_per_keyboard);
 inline constexpr member stop_voice_class{"voice_class",
                                          {.kind = shape::words,
                                           .r = role::derived,
@@ -440,41 +458,24 @@ inline constexpr member program_numbers{
      .hi = 2},
     source_rule::program_pair,
     "voice/pg"};
-// A note of a decoded range: a stored byte with up to 30 added.
+// A note of a decoded range: a stored byte with up to 30 added. Each is
+// set as decoded is, by the voice member of its name.
 inline constexpr std::int64_t lowest_note = -128;
 inline constexpr std::int64_t highest_note = 127 + 30;
-inline constexpr member note_range_from{"note_range_from",
-                                        {.kind = shape::integer,
-                                         .r = role::derived,
-                                         .description = "The PM range's first note.",
-                                         .lo = lowest_note,
-                                         .hi = highest_note},
-                                        source_rule::sibling_rest,
-                                        "voice"};
-inline constexpr member note_range_to{"note_range_to",
-                                      {.kind = shape::integer,
-                                       .r = role::derived,
-                                       .description = "The PM range's last note.",
-                                       .lo = lowest_note,
-                                       .hi = highest_note},
-                                      source_rule::sibling_rest,
-                                      "voice"};
-inline constexpr member swl_range_from{"swl_range_from",
-                                       {.kind = shape::integer,
-                                        .r = role::derived,
-                                        .description = "The swell range's first note.",
-                                        .lo = lowest_note,
-                                        .hi = highest_note},
-                                       source_rule::sibling_rest,
-                                       "voice"};
-inline constexpr member swl_range_to{"swl_range_to",
-                                     {.kind = shape::integer,
-                                      .r = role::derived,
-                                      .description = "The swell range's last note.",
-                                      .lo = lowest_note,
-                                      .hi = highest_note},
-                                     source_rule::sibling_rest,
-                                     "voice"};
+constexpr member decoded_note(std::string_view key, const char* description) {
+    return {key,
+            {.kind = shape::integer,
+             .r = role::derived,
+             .description = description,
+             .lo = lowest_note,
+             .hi = highest_note}};
+}
+inline constexpr member note_range_from =
+    decoded_note("note_range_from", "The PM range's first note.");
+inline constexpr member note_range_to = decoded_note("note_range_to", "The PM range's last note.");
+inline constexpr member swl_range_from =
+    decoded_note("swl_range_from", "The swell range's first note.");
+inline constexpr member swl_range_to = decoded_note("swl_range_to", "The swell range's last note.");
 inline constexpr const member* decoded_members[] = {&program_numbers, &note_range_from,
                                                     &note_range_to, &swl_range_from, &swl_range_to};
 // A member of decoded is set by the voice member of the same name (the
@@ -614,19 +615,8 @@ inline constexpr node stop{
 
 // ---- A section -------------------------------------------------------------------------
 
-inline constexpr member section_index{
-    "index",
-    {.kind = shape::integer,
-     .r = role::outside,
-     .description = "The place in its list, from 0.",
-     .lo = 0,
-     .hi = static_cast<std::int64_t>(layout::keyboard_count) - 1}};
-inline constexpr member section_number{"number",
-                                       {.kind = shape::integer,
-                                        .r = role::outside,
-                                        .description = "The number people read: index + 1.",
-                                        .lo = 1,
-                                        .hi = static_cast<std::int64_t>(layout::keyboard_count)}};
+inline constexpr member section_index = place_index(layout::keyboard_count);
+inline constexpr member section_number = place_number(layout::keyboard_count);
 inline constexpr member section_name{
     "name",
     {.kind = shape::string,
@@ -773,13 +763,29 @@ inline constexpr member problems{"problems",
 inline constexpr const member* document_members[] = {&format,   &program, &version, &model,
                                                      &selected, &files,   &header,  &globals,
                                                      &sections, &map,     &problems};
+// What a selected document always holds: its provenance and its list.
+inline constexpr const member* provenance[] = {&format, &program, &version, &model, &selected};
+
 inline constexpr node whole{
     .kind = shape::object,
     .r = role::source,
     .description = "Everything an organ model file holds, as organdump-json writes it. Members "
                    "marked readOnly are derived; the others, the source members, alone make the "
                    "model's 56616 bytes (and after_model the bytes after them).",
-    .members = document_members};
+    .members = document_members,
+    .of_fields = true};
+
+// A selected document (--select): its provenance, the document's first
+// members, and beside them the members at its pointers; a reader tells it
+// from a whole one by the member only_selected, the last of them.
+inline constexpr node selected_document{
+    .kind = shape::object,
+    .r = role::outside,
+    .description = "A selected document (organdump-json --select): partial, it holds the "
+                   "provenance, its selected list and the members at those pointers.",
+    .members = provenance};
+inline constexpr const char* either_document =
+    "A whole document, or, marked by its selected member, a selected one.";
 
 // ---- Walking the description
 // ----------------------------------------------------------------------
@@ -793,6 +799,37 @@ constexpr const member* find(const node& object, std::string_view key) {
         }
     }
     return nullptr;
+}
+
+// The catalogue list that an entries node gives, and whether an entry is
+// one of its members (the voice entries in the node's view).
+constexpr std::span<const layout::catalogue_entry> catalogue_of(list l) {
+    if (l == list::header) {
+        return layout::header_entries;
+    }
+    return l == list::voice ? std::span<const layout::catalogue_entry>(layout::voice_entries)
+                            : std::span<const layout::catalogue_entry>(layout::global_entries);
+}
+constexpr bool lists(const node& n, const layout::catalogue_entry& e) {
+    switch (n.from) {
+    case list::none:
+        break;
+    case list::header:
+        return e.region == layout::entry_region::header;
+    case list::globals:
+        return e.region == layout::entry_region::global;
+    case list::per_stop:
+        return e.region == layout::entry_region::per_stop;
+    case list::voice:
+        return e.region == layout::entry_region::voice &&
+               (e.view == layout::voice_view::common || e.view == n.view);
+    case list::section_view:
+    case list::keyboard_view:
+        return e.kind == layout::entry_kind::value && e.region == layout::entry_region::global &&
+               e.row_indices ==
+                   (n.from == list::section_view ? indices::section : indices::keyboard);
+    }
+    return false;
 }
 
 // Whether a member's value is made from the model's bytes (or the file's
@@ -826,10 +863,14 @@ constexpr bool keys_distinct(const node& object) {
     return true;
 }
 
-// Every derived member names its source, by a rule; a source or outside
+// Every derived member names its source, by a rule, unless its object is
+// derived too (it is then set as its object is); a source or outside
 // member has none.
 constexpr bool sources_named(const node& object) {
     for (const member* m : object.members) {
+        if (object.r == role::derived && m->rule == source_rule::none) {
+            continue;
+        }
         const bool derived = m->value.r == role::derived;
         const bool named = m->rule != source_rule::none &&
                            (m->rule == source_rule::global_element || m->set_by != nullptr);
@@ -863,9 +904,25 @@ constexpr bool roles_nest(const node& n) {
     return true;
 }
 
+// A selected document's members are the whole's first ones, the last of
+// them the one only_selected.
+constexpr bool selected_prefix() {
+    const std::size_t n = selected_document.members.size();
+    if (n == 0 || n > whole.members.size() || !selected_document.members[n - 1]->only_selected) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (whole.members[i] != selected_document.members[i] ||
+            (i + 1 < n && whole.members[i]->only_selected)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace proof
 
-static_assert(proof::keys_distinct(whole) && proof::roles_nest(whole));
+static_assert(proof::keys_distinct(whole) && proof::roles_nest(whole) && proof::selected_prefix());
 static_assert(proof::keys_distinct(header.value) && proof::keys_distinct(stop) &&
               proof::keys_distinct(section) && proof::keys_distinct(map_stop) &&
               proof::keys_distinct(alternative) && proof::keys_distinct(decoded.value) &&

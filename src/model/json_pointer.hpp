@@ -23,6 +23,8 @@
 //   json_pointer::append(p, "voice", "volumes", 1);   // ".../voice/volumes/1"
 #pragma once
 
+#include "model/document.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -175,17 +177,17 @@ inline std::string join_tokens(const std::vector<std::string>& tokens, std::size
     return out;
 }
 
-// The document's prefixes. Sections and stops count from 0, as the
-// document's arrays do.
+// The document's prefixes, by its members' keys. Sections and stops count
+// from 0, as the document's arrays do.
 //   section(1)  "/sections/1"
 //   stop(1, 4)  "/sections/1/stops/4"
 template <typename Text> constexpr void append_section(Text& out, std::size_t k) {
-    append_token(out, "sections");
+    append_token(out, doc::sections.key);
     append_index(out, k);
 }
 template <typename Text> constexpr void append_stop(Text& out, std::size_t k, std::size_t s) {
     append_section(out, k);
-    append_token(out, "stops");
+    append_token(out, doc::stops.key);
     append_index(out, s);
 }
 inline std::string section(int k) {

@@ -31,6 +31,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 
 #include <algorithm>
@@ -78,20 +79,20 @@ constexpr model_pointer_text model_pointer(const catalogue_entry* e, int k = -1,
     };
     if (e == nullptr) {
         stop_prefix();
-        P::append_token(t, "voice");
+        P::append_token(t, doc::voice.key);
         return t;
     }
     switch (e->region) {
     case entry_region::voice:
         stop_prefix();
-        P::append(t, "voice", e->name);
+        P::append(t, doc::voice.key, e->name);
         if (e->kind == entry_kind::unused || e->element_count() != 1) {
             P::append_index(t, i);
         }
         return t;
     case entry_region::per_stop:
         stop_prefix();
-        P::append(t, "panning", e->name);
+        P::append(t, doc::panning.key, e->name);
         if (e->cols != 1) {
             P::append_index(t, i);
         }
@@ -100,17 +101,17 @@ constexpr model_pointer_text model_pointer(const catalogue_entry* e, int k = -1,
         if (e->offset == layout::scope_bits.offset) {
             for (const scope_flag& flag : scope_flags) {
                 if (flag.byte == i && flag.bit == j) {
-                    P::append(t, "header", "scope", flag.name);
+                    P::append(t, doc::header.key, doc::scope.key, flag.name);
                     return t;
                 }
             }
-            P::append(t, "header", "scope_unnamed_bits", i);
+            P::append(t, doc::header.key, doc::scope_unnamed_bits.key, i);
             return t;
         }
-        P::append_token(t, "header");
+        P::append_token(t, doc::header.key);
         break;
     case entry_region::global:
-        P::append_token(t, "globals");
+        P::append_token(t, doc::globals.key);
         break;
     }
     P::append_token(t, e->name);

@@ -1,11 +1,13 @@
 #include "model/pointer_resolve.hpp"
 
+#include "model/document.hpp"
 #include "model/json_pointer.hpp"
 #include "model/pointer.hpp"
 #include "output/text_policy.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace organdump::pointer {
@@ -129,70 +131,198 @@ resolution found(const target& t) {
     return r;
 }
 
-std::string joined(const segments& s, std::size_t from) {
-    return P::join_tokens(s, from);
-}
+// The state of a descent: the pointer's text and tokens, and the section
+// and stop the tokens have passed.
+struct descent {
+    std::string_view text;
+    const segments& segs;
+    int section = -1;
+    int stop = -1;
+};
 
-template <typename List> std::vector<std::string> names_of(const List& list, entry_region region) {
-    std::vector<std::string> out;
-    for (const catalogue_entry& e : list) {
-        if (e.region == region) {
-            out.emplace_back(e.name);
-        }
+// ---- The catalogue's entries of a node -------------------------------------
+
+// Whether an entries node, or a choice of them (the voice's readings),
+// gives entry e.
+constexpr bool gives(const doc::node& n, const catalogue_entry& e) {
+    if (n.kind == doc::shape::choice) {
+        return std::any_of(n.choices.begin(), n.choices.end(),
+                           [&e](const doc::node* c) { return doc::lists(*c, e); });
     }
-    return out;
+    return doc::lists(n, e);
 }
 
-template <typename List>
-const catalogue_entry* find_named(const List& list, std::string_view name, entry_region region) {
+// The catalogue list of an entries node or of a choice of them.
+std::span<const catalogue_entry> entries_of(const doc::node& n) {
+    return doc::catalogue_of(n.kind == doc::shape::choice ? n.choices[0]->from : n.from);
+}
+
+// A member of the voice is an entry of either reading, and every voice
+// entry is one.
+static_assert(std::all_of(L::voice_entries.begin(), L::voice_entries.end(),
+                          [](const catalogue_entry& e) {
+                              return e.region != entry_region::voice || gives(doc::voice.value, e);
+                          }));
+
+const catalogue_entry* entry_named(const doc::node& n, std::string_view name) {
     // The first byte first: most names differ there, and the whole name is
     // measured only when it does not.
-    for (const catalogue_entry& e : list) {
-        if (e.region == region && !name.empty() && e.name[0] == name[0] && name == e.name) {
+    for (const catalogue_entry& e : entries_of(n)) {
+        if (!name.empty() && e.name[0] == name[0] && name == e.name && gives(n, e)) {
             return &e;
         }
     }
     return nullptr;
 }
 
-// The member of one entry: segs[at] is the entry's name; base the pointer
-// up to and with it.
-resolution entry_member(std::string_view text, const catalogue_entry& e, const segments& segs,
-                        std::size_t at, const std::string& base, int k, int s) {
-    target t;
-    t.entry = &e;
-    t.section = k;
-    t.stop = s;
-    const std::size_t rest = segs.size() - at - 1;
-    if (e.kind == entry_kind::text) {
-        if (rest == 0 || (rest == 1 && segs[at + 1] == "text")) {
-            t.kind = target_kind::text;
+// The names an object offers for one it lacks: in the order of its members,
+// a list's entries in the place of its entries member.
+std::vector<std::string> names_of(const doc::node& object) {
+    std::vector<std::string> out;
+    const auto offered = [&object](bool source) { return source || !object.of_fields; };
+    const auto add_entries = [&](const doc::node& n) {
+        for (const catalogue_entry& e : entries_of(n)) {
+            if (gives(n, e) && offered(!doc::set_by_scope(e))) {
+                out.emplace_back(e.name);
+            }
+        }
+    };
+    if (object.kind != doc::shape::object) {
+        add_entries(object);
+        return out;
+    }
+    for (const doc::member* m : object.members) {
+        if (m->value.kind == doc::shape::entries && m->key.empty()) {
+            add_entries(m->value);
+        } else if (offered(doc::is_source(*m))) {
+            out.emplace_back(m->key);
+        }
+    }
+    return out;
+}
+
+// ---- Derived members ---------------------------------------------------------
+
+// A path of member names ("voice/voice_kind") as tokens after a pointer.
+void append_path(std::string& out, std::string_view path, std::string_view last_suffix = {}) {
+    while (true) {
+        const std::size_t slash = path.find('/');
+        if (slash == std::string_view::npos) {
+            P::append_token(out, std::string(path) + std::string(last_suffix));
+            return;
+        }
+        P::append_token(out, path.substr(0, slash));
+        path.remove_prefix(slash + 1);
+    }
+}
+
+// The pointer of the source member that sets derived member m, named by
+// token `at` in the object at `holder`; "" for a member of no source.
+std::string source_of(const descent& d, const doc::member& m, std::size_t at,
+                      const std::string& holder) {
+    const segments& segs = d.segs;
+    std::string out = holder;
+    switch (m.rule) {
+    case doc::source_rule::none:
+        return "";
+    case doc::source_rule::sibling:
+        append_path(out, m.set_by);
+        return out;
+    case doc::source_rule::sibling_rest:
+        // A member inside with a rule of its own is said from the same
+        // object (the program numbers of decoded).
+        if (at + 1 < segs.size()) {
+            const doc::member* inner = doc::find(m.value, segs[at + 1]);
+            if (inner != nullptr && inner->rule != doc::source_rule::sibling_rest &&
+                inner->rule != doc::source_rule::none) {
+                return source_of(d, *inner, at + 1, holder);
+            }
+        }
+        append_path(out, m.set_by);
+        return out + P::join_tokens(segs, at + 1);
+    case doc::source_rule::global_element:
+        if (at + 1 == segs.size()) {
+            return "";
+        }
+        return P::join(doc::globals.key, segs[at + 1], d.section) + P::join_tokens(segs, at + 2);
+    case doc::source_rule::program_pair:
+        // Element 1 is pg_1; the member, or any other element, pg_0.
+        append_path(out, m.set_by, at + 1 < segs.size() && segs[at + 1] == "1" ? "_1" : "_0");
+        return out;
+    case doc::source_rule::said:
+        break;
+    }
+    return m.set_by;
+}
+
+// ---- A catalogue entry's value -------------------------------------------------
+
+// Whether a value takes an index after it: the bytes of a text, or the
+// choice of them and null.
+bool takes_index(const doc::node& n) {
+    return n.kind == doc::shape::bytes ||
+           std::any_of(n.choices.begin(), n.choices.end(),
+                       [](const doc::node* c) { return c->kind == doc::shape::bytes; });
+}
+
+// A member of a text's or a labelled value's object, named by token `at`;
+// base is the value's pointer. A number or a text is the last token; the
+// bytes behind a text's zero take one index; a derived member decides at
+// once.
+resolution in_value(const descent& d, const doc::node& value, target t, std::size_t at,
+                    const std::string& base) {
+    const segments& segs = d.segs;
+    const doc::member* m = doc::find(value, segs[at]);
+    const std::size_t after = segs.size() - at - 1;
+    if (m != nullptr && !doc::is_source(*m) && (after == 0 || takes_index(m->value))) {
+        return derived(d.text, source_of(d, *m, at, base));
+    }
+    if (m != nullptr && doc::is_source(*m) &&
+        (after == 0 || (after == 1 && takes_index(m->value)))) {
+        if (m->value.kind == doc::shape::typed) {
+            t.value_member = true;
             return found(t);
         }
-        if (rest == 1 && segs[at + 1] == "after_zero") {
-            t.kind = target_kind::after_zero;
+        if (m->value.kind == doc::shape::string) {
+            t.kind = target_kind::text;
             return found(t);
         }
         // One byte behind the zero: at most width - 1 of them, behind an
         // empty text.
-        if (rest == 2 && segs[at + 1] == "after_zero") {
+        t.kind = target_kind::after_zero;
+        if (after == 1) {
+            const catalogue_entry& e = *t.entry;
             std::size_t i = 0;
-            if (!parse_index(segs[at + 2], i) || i + 1 >= e.rows) {
-                return problem("no element " + said(text) + ": " + e.name +
-                               " has after_zero bytes 0 to " + std::to_string(e.rows - 2) +
+            if (!parse_index(segs[at + 1], i) || i + 1 >= e.rows) {
+                return problem("no element " + said(d.text) + ": " + e.name + " has " +
+                               std::string(m->key) + " bytes 0 to " + std::to_string(e.rows - 2) +
                                " at most");
             }
-            t.kind = target_kind::after_zero;
             t.index_count = 1;
             t.index[0] = i;
-            return found(t);
         }
-        if (segs[at + 1] == "bytes") {
-            return derived(text, base + P::join("text"));
-        }
-        return unknown(text, "member", base + within(), segs[at + 1],
-                       {"text", "after_zero", "bytes"});
+        return found(t);
     }
+    return unknown(d.text, "member", base + "/", segs[at], names_of(value));
+}
+
+// The value of one entry: token `at` is the entry's name; base the pointer
+// up to and with it.
+resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t at,
+                       const std::string& base) {
+    const segments& segs = d.segs;
+    if (doc::set_by_scope(e)) {
+        return derived(d.text, doc::scope_bits_set_by);
+    }
+    target t;
+    t.entry = &e;
+    t.section = d.section;
+    t.stop = d.stop;
+    if (e.kind == entry_kind::text) {
+        t.kind = target_kind::text;
+        return at + 1 == segs.size() ? found(t) : in_value(d, doc::text_value, t, at + 1, base);
+    }
+    const std::size_t rest = segs.size() - at - 1;
     const std::size_t rows = element_rows(e);
     const std::size_t cols = element_cols(e);
     // A range of unused bytes is an array also when it holds one byte, as
@@ -203,19 +333,19 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
         t.kind = target_kind::whole;
         return found(t);
     }
-    for (int d = 0; d < dims; ++d) {
-        const std::size_t bound = d == 0 && (rows > 1 || cols == 1) ? rows : cols;
+    for (int k = 0; k < dims; ++k) {
+        const std::size_t bound = k == 0 && (rows > 1 || cols == 1) ? rows : cols;
         if (next >= segs.size()) {
-            return problem(said(text) + " names a row; give its element too (0 to " +
+            return problem(said(d.text) + " names a row; give its element too (0 to " +
                            std::to_string(bound - 1) + ")");
         }
         std::size_t i = 0;
         if (!parse_index(segs[next], i) || i >= bound) {
-            return problem("no element " + said(text) + ": " + e.name + " has " +
-                           (dims == 2 ? (d == 0 ? "rows " : "columns ") : "elements ") + "0 to " +
+            return problem("no element " + said(d.text) + ": " + e.name + " has " +
+                           (dims == 2 ? (k == 0 ? "rows " : "columns ") : "elements ") + "0 to " +
                            std::to_string(bound - 1));
         }
-        t.index[static_cast<std::size_t>(d)] = i;
+        t.index[static_cast<std::size_t>(k)] = i;
         ++next;
     }
     if (dims == 1 && rows == 1 && cols > 1) {
@@ -227,173 +357,149 @@ resolution entry_member(std::string_view text, const catalogue_entry& e, const s
     if (next == segs.size()) {
         return found(t);
     }
-    if (e.labelled && next + 1 == segs.size()) {
-        if (segs[next] == "value") {
-            t.value_member = true;
+    if (!e.labelled) {
+        return problem("no member " + said(d.text) + ": " + e.name + " is a plain number");
+    }
+    return in_value(d, doc::labelled_value, t, next, P::join_tokens(segs, 0, next));
+}
+
+// ---- The document's objects -----------------------------------------------------
+
+// Names given in the wrong object: in `in`, a name that `names` gives is
+// offered where those entries lie.
+struct misplaced {
+    const doc::node* in;
+    const doc::node* names;
+};
+constexpr misplaced misplaced_names[] = {
+    {&doc::whole, &doc::global_entries.value},
+    {&doc::header.value, &doc::global_entries.value},
+    {&doc::globals.value, &doc::panning.value},
+    {&doc::globals.value, &doc::header_entries.value},
+};
+
+// Where the entries of a node lie, to stand before a name offered there.
+std::string place_of(const doc::node* names) {
+    if (names == &doc::panning.value) {
+        return within(doc::sections.key, "K", doc::stops.key, "S", doc::panning.key);
+    }
+    return within(names == &doc::header_entries.value ? doc::header.key : doc::globals.key);
+}
+
+resolution in_object(descent& d, const doc::node& object, std::size_t at,
+                     const std::string& holder);
+
+// The fields of a stop (its voice, its panning), from token `at`.
+resolution in_fields(const descent& d, const doc::member& m, std::size_t at,
+                     const std::string& here) {
+    if (at == d.segs.size()) {
+        return problem("no field " + said(d.text) + "; name a member of the stop's " +
+                       std::string(m.key));
+    }
+    const std::string_view name = d.segs[at];
+    if (const catalogue_entry* e = entry_named(m.value, name)) {
+        return entry_value(d, *e, at, here + P::join(name));
+    }
+    return unknown(d.text, "field", here + "/", name, names_of(m.value));
+}
+
+// The scope flags: one flag, token `at`.
+resolution in_flags(const descent& d, const std::size_t at, const std::string& here) {
+    if (d.segs.size() != at + 1) {
+        return problem("no field " + said(d.text) + "; name one flag: " + here + "/NAME");
+    }
+    for (const scope_flag& f : scope_flags) {
+        if (d.segs[at] == f.name) {
+            target t;
+            t.kind = target_kind::scope_flag;
+            t.flag = &f;
+            t.index[0] = f.byte;
             return found(t);
         }
-        if (segs[next] == "label") {
-            return derived(text, P::join_tokens(segs, 0, next) + P::join("value"));
-        }
     }
-    if (e.labelled) {
-        // The labelled value's pointer, up to its member.
-        const std::string value = P::join_tokens(segs, 0, next);
-        return unknown(text, "member", said(value) + within(), segs[next], {"value", "label"});
+    std::vector<std::string> flags;
+    for (const scope_flag& f : scope_flags) {
+        flags.emplace_back(f.name);
     }
-    return problem("no member " + said(text) + ": " + e.name + " is a plain number");
+    return unknown(d.text, "flag", here + "/", d.segs[at], flags);
 }
 
-resolution header_member(std::string_view text, const segments& segs) {
-    const std::string_view name = segs.size() > 1 ? segs[1] : std::string_view();
-    if (segs.size() < 2) {
-        return problem("no field " + said(text) + "; name a member of /header");
+// The unnamed bits of the scope bytes: one byte, token `at`.
+resolution in_bits(const descent& d, const doc::member& m, std::size_t at) {
+    std::size_t b = 0;
+    const std::size_t count = static_cast<std::size_t>(m.value.hi);
+    if (d.segs.size() != at + 1 || !parse_index(d.segs[at], b) || b >= count) {
+        return problem("no element " + said(d.text) + ": " + std::string(m.key) +
+                       " has elements 0 to " + std::to_string(count - 1));
     }
-    if (name == "version") {
-        return derived(text, P::join("header", "version_word"));
+    target t;
+    t.kind = target_kind::scope_unnamed;
+    t.index[0] = b;
+    t.index_count = 1;
+    return found(t);
+}
+
+// An item of the sections or of a section's stops, token `at` its index.
+resolution in_array(descent& d, const doc::member& m, std::size_t at, const std::string& here) {
+    const doc::node& items = *m.value.items;
+    const std::size_t count = static_cast<std::size_t>(m.value.hi);
+    std::size_t i = 0;
+    if (at == d.segs.size() || !parse_index(d.segs[at], i) || i >= count) {
+        const std::string last = std::to_string(count - 1);
+        return problem(&items == &doc::section
+                           ? "no section " + said(d.text) + ": the sections are 0 to " + last
+                           : "no stop " + said(d.text) + ": a section has stops 0 to " + last);
     }
-    if (name == "scope_bits") {
-        return derived(text, "/header/scope/<flag> and /header/scope_unnamed_bits");
+    (&items == &doc::section ? d.section : d.stop) = static_cast<int>(i);
+    std::string item = here;
+    P::append_index(item, i);
+    return in_object(d, items, at + 1, item);
+}
+
+// The member of `object` named by token `at`, or the problem of a name it
+// lacks; holder is the object's pointer.
+resolution in_object(descent& d, const doc::node& object, std::size_t at,
+                     const std::string& holder) {
+    const segments& segs = d.segs;
+    if (at == segs.size()) {
+        const std::string whose = object.of_fields           ? holder
+                                  : &object == &doc::section ? std::string("the section")
+                                                             : std::string("the stop");
+        return problem("no field " + said(d.text) + "; name a member of " + whose);
     }
-    if (name == "scope") {
-        if (segs.size() != 3) {
-            return problem("no field " + said(text) + "; name one flag: /header/scope/NAME");
+    const std::string_view name = segs[at];
+    if (const doc::member* m = doc::find(object, name)) {
+        if (!doc::is_source(*m)) {
+            return derived(d.text, source_of(d, *m, at, holder));
         }
-        for (const scope_flag& f : scope_flags) {
-            if (segs[2] == f.name) {
-                target t;
-                t.kind = target_kind::scope_flag;
-                t.flag = &f;
-                t.index[0] = f.byte;
-                return found(t);
+        const std::string here = holder + P::join(m->key);
+        switch (m->value.kind) {
+        case doc::shape::object:
+            return in_object(d, m->value, at + 1, here);
+        case doc::shape::array:
+            return in_array(d, *m, at + 1, here);
+        case doc::shape::scope_flags:
+            return in_flags(d, at + 1, here);
+        case doc::shape::bytes:
+            return in_bits(d, *m, at + 1);
+        default:
+            return in_fields(d, *m, at + 1, here);
+        }
+    }
+    for (const doc::member* m : object.members) {
+        if (m->value.kind == doc::shape::entries && m->key.empty()) {
+            if (const catalogue_entry* e = entry_named(m->value, name)) {
+                return entry_value(d, *e, at, holder + P::join(name));
             }
         }
-        std::vector<std::string> flags;
-        for (const scope_flag& f : scope_flags) {
-            flags.emplace_back(f.name);
+    }
+    for (const misplaced& w : misplaced_names) {
+        if (w.in == &object && entry_named(*w.names, name) != nullptr) {
+            return unknown(d.text, "field", place_of(w.names), name, {std::string(name)});
         }
-        return unknown(text, "flag", within("header", "scope"), segs[2], flags);
     }
-    if (name == "scope_unnamed_bits") {
-        std::size_t b = 0;
-        if (segs.size() != 3 || !parse_index(segs[2], b) || b >= L::scope_bits.rows) {
-            return problem("no element " + said(text) + ": scope_unnamed_bits has elements 0 to 5");
-        }
-        target t;
-        t.kind = target_kind::scope_unnamed;
-        t.index[0] = b;
-        t.index_count = 1;
-        return found(t);
-    }
-    if (const catalogue_entry* e = find_named(L::header_entries, name, entry_region::header);
-        e != nullptr && e != &L::entry_of<L::scope_bits>()) {
-        return entry_member(text, *e, segs, 1, P::join("header", name), -1, -1);
-    }
-    if (find_named(L::global_entries, name, entry_region::global) != nullptr) {
-        return unknown(text, "field", within("globals"), name, {std::string(name)});
-    }
-    std::vector<std::string> names = names_of(L::header_entries, entry_region::header);
-    names.erase(std::remove(names.begin(), names.end(), "scope_bits"), names.end());
-    names.insert(names.end(), {"scope", "scope_unnamed_bits"});
-    return unknown(text, "field", within("header"), name, names);
-}
-
-resolution globals_member(std::string_view text, const segments& segs) {
-    if (segs.size() < 2) {
-        return problem("no field " + said(text) + "; name a member of /globals");
-    }
-    const std::string_view name = segs[1];
-    if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::global)) {
-        return entry_member(text, *e, segs, 1, P::join("globals", name), -1, -1);
-    }
-    if (find_named(L::global_entries, name, entry_region::per_stop) != nullptr) {
-        return unknown(text, "field", "/sections/K/stops/S/panning/", name, {std::string(name)});
-    }
-    if (find_named(L::header_entries, name, entry_region::header) != nullptr) {
-        return unknown(text, "field", within("header"), name, {std::string(name)});
-    }
-    return unknown(text, "field", within("globals"), name,
-                   names_of(L::global_entries, entry_region::global));
-}
-
-resolution stop_member(std::string_view text, const segments& segs, int k) {
-    // segs: sections k stops s member...
-    std::size_t s = 0;
-    if (segs.size() < 4 || !parse_index(segs[3], s) || s >= L::stops_per_keyboard) {
-        return problem("no stop " + said(text) + ": a section has stops 0 to 31");
-    }
-    const std::string stop = stop_pointer(k, static_cast<int>(s));
-    if (segs.size() < 5) {
-        return problem("no field " + said(text) + "; name a member of the stop");
-    }
-    const std::string_view member = segs[4];
-    if (member == "index" || member == "number" || member == "map") {
-        return derived(text, "");
-    }
-    if (member == "voice_class" || member == "view") {
-        return derived(text, stop + P::join("voice", "voice_kind"));
-    }
-    if (member == "record_bytes") {
-        return derived(text, stop + P::join("voice"));
-    }
-    if (member == "decoded") {
-        if (segs.size() > 5 && segs[5] == "program") {
-            return derived(
-                text, stop + P::join("voice", segs.size() > 6 && segs[6] == "1" ? "pg_1" : "pg_0"));
-        }
-        return derived(text, stop + P::join("voice") + joined(segs, 5));
-    }
-    const bool voice = member == "voice";
-    if (!voice && member != "panning") {
-        return unknown(text, "member", stop + within(), member,
-                       {"index", "number", "voice_class", "view", "voice", "decoded", "panning",
-                        "record_bytes", "map"});
-    }
-    if (segs.size() < 6) {
-        return problem("no field " + said(text) + "; name a member of the stop's " +
-                       std::string(member));
-    }
-    const std::string_view name = segs[5];
-    std::string base = stop;
-    P::append(base, member, name);
-    if (voice) {
-        if (const catalogue_entry* e = find_named(L::voice_entries, name, entry_region::voice)) {
-            return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
-        }
-        return unknown(text, "field", stop + within("voice"), name,
-                       names_of(L::voice_entries, entry_region::voice));
-    }
-    if (const catalogue_entry* e = find_named(L::global_entries, name, entry_region::per_stop)) {
-        return entry_member(text, *e, segs, 5, base, k, static_cast<int>(s));
-    }
-    return unknown(text, "field", stop + within("panning"), name,
-                   names_of(L::global_entries, entry_region::per_stop));
-}
-
-resolution sections_member(std::string_view text, const segments& segs) {
-    std::size_t k = 0;
-    if (segs.size() < 2 || !parse_index(segs[1], k) || k >= L::keyboard_count) {
-        return problem("no section " + said(text) + ": the sections are 0 to 7");
-    }
-    if (segs.size() < 3) {
-        return problem("no field " + said(text) + "; name a member of the section");
-    }
-    const std::string_view member = segs[2];
-    if (member == "index" || member == "number" || member == "name") {
-        return derived(text, "");
-    }
-    if (member == "keyboard" || member == "physical_keyboard") {
-        std::string source;
-        if (segs.size() > 3) {
-            source = P::join("globals", segs[3], k) + joined(segs, 4);
-        }
-        return derived(text, source);
-    }
-    if (member == "stops") {
-        return stop_member(text, segs, static_cast<int>(k));
-    }
-    return unknown(text, "member", P::section(static_cast<int>(k)) + within(), member,
-                   {"index", "number", "name", "keyboard", "physical_keyboard", "stops"});
+    return unknown(d.text, object.of_fields ? "field" : "member", holder + "/", name,
+                   names_of(object));
 }
 
 } // namespace
@@ -419,25 +525,8 @@ resolution resolve(std::string_view text) {
     if (!read.ok()) {
         return problem("no field " + said(text) + ": " + std::string(P::fault_words(read.problem)));
     }
-    const segments& segs = read.tokens;
-    const std::string_view top = segs[0];
-    if (top == "header") {
-        return header_member(text, segs);
-    }
-    if (top == "globals") {
-        return globals_member(text, segs);
-    }
-    if (top == "sections") {
-        return sections_member(text, segs);
-    }
-    if (top == "organdump_json" || top == "program" || top == "version" || top == "model" ||
-        top == "files" || top == "map" || top == "problems" || top == "selected") {
-        return derived(text, "");
-    }
-    if (find_named(L::global_entries, top, entry_region::global) != nullptr) {
-        return unknown(text, "field", within("globals"), top, {std::string(top)});
-    }
-    return unknown(text, "field", within(), top, {"header", "globals", "sections"});
+    descent d{text, read.tokens};
+    return in_object(d, doc::whole, 0, "");
 }
 
 std::size_t element_rows(const catalogue_entry& e) {
@@ -529,31 +618,31 @@ std::string stop_pointer(int k, int s) {
 
 std::string pointer_text(const target& t) {
     if (t.kind == target_kind::scope_flag) {
-        return P::join("header", "scope", t.flag->name);
+        return P::join(doc::header.key, doc::scope.key, t.flag->name);
     }
     if (t.kind == target_kind::scope_unnamed) {
-        return P::join("header", "scope_unnamed_bits", t.index[0]);
+        return P::join(doc::header.key, doc::scope_unnamed_bits.key, t.index[0]);
     }
     const catalogue_entry& e = *t.entry;
     std::string out;
     switch (e.region) {
     case entry_region::header:
-        out = P::join("header", e.name);
+        out = P::join(doc::header.key, e.name);
         break;
     case entry_region::global:
-        out = P::join("globals", e.name);
+        out = P::join(doc::globals.key, e.name);
         break;
     case entry_region::voice:
         out = stop_pointer(t.section, t.stop);
-        P::append(out, "voice", e.name);
+        P::append(out, doc::voice.key, e.name);
         break;
     case entry_region::per_stop:
         out = stop_pointer(t.section, t.stop);
-        P::append(out, "panning", e.name);
+        P::append(out, doc::panning.key, e.name);
         break;
     }
     if (t.kind == target_kind::after_zero) {
-        P::append_token(out, "after_zero");
+        P::append_token(out, doc::after_zero.key);
         if (t.index_count == 1) {
             P::append_index(out, t.index[0]);
         }

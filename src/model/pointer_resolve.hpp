@@ -3,6 +3,10 @@
 // section and stop, which element a pointer names. The other direction (an
 // entry and its indices to the pointer text) is the export's.
 //
+// resolve() descends the document's description (model/document.hpp) one
+// token at a time: an object's members and the catalogue entries it holds,
+// an array's count, a derived member's source by its rule.
+//
 // The pointers of source members, the only ones a model can be set by:
 //   /header/version_word              a value of the header or the globals
 //   /globals/pitch                    (a labelled one also as .../value)

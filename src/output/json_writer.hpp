@@ -517,7 +517,11 @@ private:
         if (selection_ != nullptr) [[unlikely]] {
             rollback();
             if (skip_ > 0) {
-                --skip_;
+                // A key written inside what was left out says nothing of
+                // the values after it.
+                if (--skip_ == 0) {
+                    key_rejected_ = false;
+                }
                 return;
             }
         }

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -57,21 +56,7 @@ std::vector<changed_byte> cmp_l(const std::string& a, const std::string& b) {
     return out;
 }
 
-// The names in a folder, sorted: no temporary file may be left there.
-std::vector<std::string> folder_names(const std::string& path) {
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(path.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") {
-                out.push_back(name);
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testkit::folder_names;
 
 // A PM stop at GREAT 03 (section 1, stop 2) and a single orchestra voice
 // at SWELL 05 (section 2, stop 4); every other byte zero but the

@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <string>
@@ -75,20 +74,7 @@ testing::AssertionResult same_bytes(const std::string& got, const std::string& e
            << got.size() << " bytes against " << expected.size() << ", first differing at " << at;
 }
 
-std::vector<std::string> folder_names(const std::string& path) {
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(path.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") {
-                out.push_back(name);
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testkit::folder_names;
 
 using names = std::vector<std::string>;
 

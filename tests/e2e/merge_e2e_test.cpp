@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -39,22 +38,6 @@ model_builder base_model() {
 
 std::string bytes_of(const model_builder& m) {
     return std::string(m.image.begin(), m.image.end());
-}
-
-// The names in a folder, "." and ".." left out, in no order.
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 ino_t inode_of(const std::string& path) {
@@ -90,7 +73,7 @@ TEST_F(Merge, ChangesToDifferentFieldsMergeIntoOurs) {
     struct stat st {};
     ASSERT_EQ(::stat(ours_path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640U);
-    EXPECT_EQ(names_in(dir.path()),
+    EXPECT_EQ(testkit::folder_names(dir.path()),
               (std::vector<std::string>{"base.bin", "ours.bin", "theirs.bin"}));
     EXPECT_EQ(testkit::read_file(theirs_path), bytes_of(theirs));
     EXPECT_EQ(testkit::read_file(base_path), bytes_of(base));
@@ -232,7 +215,7 @@ TEST_F(Merge, InputsThatAreNotWholeModelsAreTroubleAndNothingIsWritten) {
         }
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(testkit::read_file(ours_path), bytes_of(base_model().set(L::pitch, 1)));
-        EXPECT_EQ(names_in(dir.path()),
+        EXPECT_EQ(testkit::folder_names(dir.path()),
                   (std::vector<std::string>{"base.bin", "empty.bin", "ours.bin", "short.bin",
                                             "theirs.bin"}));
     }

@@ -5,6 +5,8 @@
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
+#include "model/json_pointer.hpp"
 #include "model/pointer.hpp"
 #include "model/pointer_resolve.hpp"
 #include "model/voice.hpp"
@@ -20,15 +22,73 @@ namespace organdump::testkit {
 
 using namespace organdump::edit;
 namespace L = layout;
+namespace P = json_pointer;
 using json = nlohmann::json;
 using pointer::target;
 using pointer::target_kind;
 
 namespace {
 
+// A member's key as nlohmann-json's objects name their members.
+std::string key_of(const doc::member& m) {
+    return std::string(m.key);
+}
+
+// The entries an entries node of the description gives, in the
+// catalogue's order.
+template <typename Each> void each_entry(const doc::node& n, Each each) {
+    for (const catalogue_entry& e : doc::catalogue_of(n.from)) {
+        if (doc::lists(n, e)) {
+            each(e);
+        }
+    }
+}
+
+// The names an object of the description has: its fixed members' keys and
+// the entries of its entries nodes (or of the node itself), or the scope
+// flags' names.
+std::vector<std::string> names_of(const doc::node& n) {
+    std::vector<std::string> out;
+    const auto add = [&out](const catalogue_entry& e) { out.emplace_back(e.name); };
+    if (n.kind == doc::shape::entries) {
+        each_entry(n, add);
+    } else if (n.kind == doc::shape::scope_flags) {
+        for (const scope_flag& flag : scope_flags) {
+            out.emplace_back(flag.name);
+        }
+    }
+    for (const doc::member* m : n.members) {
+        if (m->key.empty()) {
+            each_entry(m->value, add);
+        } else {
+            out.push_back(key_of(*m));
+        }
+    }
+    return out;
+}
+
+// The members of object that object n does not have, refused (with the
+// nearest of n's names where offer_names says so).
+void refuse_others(const setter& s, const doc::node& n, const json& object, const std::string& at,
+                   bool offer_names = false) {
+    if (!object.is_object()) {
+        return;
+    }
+    const std::vector<std::string> known = names_of(n);
+    std::vector<std::string> others;
+    for (const auto& item : object.items()) {
+        if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+            others.push_back(item.key());
+        }
+    }
+    refuse_unknown_members(s, others, at, offer_names ? known : std::vector<std::string>{});
+}
+
+// ---- The leaf codecs ------------------------------------------------------------
 // The readings of values through nlohmann-json's values, as the program
 // read them before it read them with its own cursor: the reference for
 // json_tree.hpp's values (their JSON in messages, their comparison).
+
 // A JSON integer as a number of the cursor's kind.
 json_number whole_integer_of(const json& v) {
     json_number n;
@@ -77,26 +137,20 @@ void whole_set_from_json(const setter& s, const target& t, const json& v) {
         return;
     }
     if (v.is_object() && t.entry->labels != nullptr) {
-        const auto value = v.find("value");
-        const auto label = v.find("label");
+        const auto value = v.find(key_of(doc::value));
+        const auto label = v.find(key_of(doc::label));
         if (value == v.end() && label != v.end()) {
             // The label alone sets the value.
             set_from_label(s, t, whole_label_of(*label));
         } else if (value == v.end() || !value->is_number_integer()) {
-            s.refuse(pointer_text(t) + "/value: expected " + std::string(what));
+            s.refuse(pointer_text(t) + P::join(doc::value.key) + ": expected " + std::string(what));
         } else {
             whole_set_from_json(s, t, *value);
             if (label != v.end()) {
                 check_label(s, t, value->get<std::int64_t>(), whole_label_of(*label));
             }
         }
-        std::vector<std::string> others;
-        for (const auto& [name, member] : v.items()) {
-            if (name != "value" && name != "label") {
-                others.push_back(name);
-            }
-        }
-        refuse_unknown_members(s, others, pointer_text(t));
+        refuse_others(s, doc::labelled_value, v, pointer_text(t));
         return;
     }
     s.refuse(pointer_text(t) + ": expected " + std::string(what) +
@@ -121,7 +175,7 @@ void whole_set_whole(const setter& s, const target& t, const json& v) {
             continue;
         }
         if (!v[i].is_array() || v[i].size() != cols) {
-            s.refuse(pointer_text(t) + "/" + std::to_string(i) + ": expected an array of " +
+            s.refuse(pointer_text(t) + P::join(i) + ": expected an array of " +
                      std::to_string(cols) + " values");
             continue;
         }
@@ -132,37 +186,71 @@ void whole_set_whole(const setter& s, const target& t, const json& v) {
     }
 }
 
+// A catalogue entry's member (of the header, the globals, a voice or a
+// stop's panning): a text, a whole array, or one element.
+void import_entry(const setter& s, const catalogue_entry& e, const json& v, int k, int st) {
+    target t;
+    t.entry = &e;
+    t.section = k;
+    t.stop = st;
+    if (e.kind == entry_kind::text) {
+        t.kind = target_kind::text;
+        const std::string path = pointer_text(t);
+        const std::string expected =
+            ": expected an object with " + key_of(doc::text) + " and " + key_of(doc::after_zero);
+        if (!v.is_object()) {
+            s.refuse(path + expected);
+            return;
+        }
+        const auto text = v.find(key_of(doc::text));
+        const auto after = v.find(key_of(doc::after_zero));
+        if (text == v.end() || !text->is_string() || after == v.end()) {
+            s.refuse(path + expected);
+        } else {
+            const byte_list after_zero = whole_bytes_of(*after);
+            set_text(s, t, text->get_ref<const std::string&>(), &after_zero);
+            if (const auto bytes = v.find(key_of(doc::bytes)); bytes != v.end()) {
+                check_text_bytes(s, t, whole_bytes_of(*bytes));
+            }
+        }
+        refuse_others(s, doc::text_value, v, path);
+        return;
+    }
+    if (e.kind == entry_kind::unused || pointer::element_rows(e) * pointer::element_cols(e) > 1) {
+        t.kind = target_kind::whole;
+        whole_set_whole(s, t, v);
+        return;
+    }
+    t.kind = target_kind::element;
+    whole_set_from_json(s, t, v);
+}
+
 // One element as the export writes it: a number, or a labelled value.
 json whole_element_json(const catalogue_entry& e, std::int64_t v) {
     if (e.labels == nullptr) {
         return v;
     }
     const char* label = entry_label(e, v);
-    return json{{"value", v}, {"label", label != nullptr ? json(label) : json(nullptr)}};
+    return json{{key_of(doc::value), v},
+                {key_of(doc::label), label != nullptr ? json(label) : json(nullptr)}};
 }
 
-// Section k's elements of the global arrays whose indices naming names.
-json whole_keyboard_view(const model_image& model, std::size_t k, indices naming) {
+// Section k's elements of the global arrays that the entries node view
+// gives.
+json whole_keyboard_view(const model_image& model, std::size_t k, const doc::node& view) {
     json out = json::object();
-    for (const catalogue_entry& e : L::global_entries) {
-        if (!per_keyboard_entry(e, naming)) {
-            continue;
-        }
+    each_entry(view, [&](const catalogue_entry& e) {
         if (e.cols == 1) {
             out[e.name] = whole_element_json(e, element_value(model, e, k));
-            continue;
+            return;
         }
         json row = json::array();
         for (std::size_t j = 0; j < e.cols; ++j) {
             row.push_back(whole_element_json(e, element_value(model, e, k, j)));
         }
         out[e.name] = row;
-    }
+    });
     return out;
-}
-
-std::string whole_said_json(const json& v) {
-    return out::shown_text_of(v.dump(), out::text_context::message);
 }
 
 json whole_view_of_model(const model_image& model, derived_view v, int k, int st) {
@@ -170,11 +258,12 @@ json whole_view_of_model(const model_image& model, derived_view v, int k, int st
         return model_version(model);
     }
     if (v == derived_view::keyboard) {
-        return whole_keyboard_view(model, static_cast<std::size_t>(k), indices::section);
+        return whole_keyboard_view(model, static_cast<std::size_t>(k), doc::keyboard.value);
     }
     if (v == derived_view::physical_keyboard) {
         return static_cast<std::size_t>(k) < L::phys_keyboard_count
-                   ? whole_keyboard_view(model, static_cast<std::size_t>(k), indices::keyboard)
+                   ? whole_keyboard_view(model, static_cast<std::size_t>(k),
+                                         doc::physical_keyboard_view)
                    : json(nullptr);
     }
     const decoded_stop d = decode_stop(model, k, st);
@@ -182,18 +271,16 @@ json whole_view_of_model(const model_image& model, derived_view v, int k, int st
         return voice_class_key(d.kind);
     }
     if (v == derived_view::view) {
-        const voice_view view = view_of(d.record);
-        return view == voice_view::pm          ? "pm"
-               : view == voice_view::orchestra ? "orchestra"
-                                               : "common";
+        return doc::view_word(view_of(d.record));
     }
-    return json{{"program", {d.program[0], d.program[1]}},
-                {"note_range_from", d.note_range_from},
-                {"note_range_to", d.note_range_to},
-                {"swl_range_from", d.swl_range_from},
-                {"swl_range_to", d.swl_range_to}};
+    return json{{key_of(doc::program_numbers), {d.program[0], d.program[1]}},
+                {key_of(doc::note_range_from), d.note_range_from},
+                {key_of(doc::note_range_to), d.note_range_to},
+                {key_of(doc::swl_range_from), d.swl_range_from},
+                {key_of(doc::swl_range_to), d.swl_range_to}};
 }
 
+// A derived view against the model the source members made.
 void whole_check_view(const setter& s, derived_view v, int k, int st, const json& given) {
     const json expected = whole_view_of_model(s.model, v, k, st);
     if (given == expected) {
@@ -201,7 +288,7 @@ void whole_check_view(const setter& s, derived_view v, int k, int st, const json
     }
     const std::string at = view_pointer(v, k, st);
     if (!given.is_object() || !expected.is_object()) {
-        refuse_disagreement(s, at + " says " + whole_said_json(given),
+        refuse_disagreement(s, at + " says " + whole_json_text(given),
                             expected.is_null()
                                 ? std::string("the section has no physical keyboard (null)")
                                 : view_source(v, k, st, "") + " gives " + expected.dump());
@@ -218,7 +305,7 @@ void whole_check_view(const setter& s, derived_view v, int k, int st, const json
         const auto member = given.find(item.key());
         if (member != given.end() && *member != item.value()) {
             refuse_disagreement(
-                s, member_pointer(at, item.key()) + " says " + whole_said_json(*member),
+                s, member_pointer(at, item.key()) + " says " + whole_json_text(*member),
                 view_source(v, k, st, item.key()) + " gives " + item.value().dump());
         }
     }
@@ -262,145 +349,93 @@ std::string whole_where_wrong(std::string_view text) {
     return "not a JSON document (at byte " + std::to_string(byte) + ")";
 }
 
-// The members of an object that are none of the known names, refused.
-template <typename Known>
-void unknown_members(const setter& s, const json& object, const std::string& at, Known known,
-                     const std::vector<std::string>& candidates = {}) {
-    if (!object.is_object()) {
-        return;
-    }
-    std::vector<std::string> others;
-    for (const auto& [name, value] : object.items()) {
-        if (!known(name)) {
-            others.push_back(name);
+// ---- The walk of the description ---------------------------------------------------
+// The document is read as the description nests it. An object's source
+// members are required, each read where it stands; its derived members
+// that show the model another way (the views below) are checked against
+// the finished model in a second walk, the others where they stand; its
+// outside members are read over, but for the one that holds a source (the
+// file's bytes after the model), read after the model's own. A member the
+// object does not have is refused last.
+
+// The derived members that show the model's bytes another way.
+struct view_member {
+    const doc::member* m;
+    derived_view v;
+};
+constexpr view_member views[] = {{&doc::header_version, derived_view::version},
+                                 {&doc::keyboard, derived_view::keyboard},
+                                 {&doc::physical_keyboard, derived_view::physical_keyboard},
+                                 {&doc::stop_voice_class, derived_view::voice_class},
+                                 {&doc::view, derived_view::view},
+                                 {&doc::decoded, derived_view::decoded}};
+const view_member* view_of_member(const doc::member& m) {
+    for (const view_member& v : views) {
+        if (v.m == &m) {
+            return &v;
         }
     }
-    refuse_unknown_members(s, others, at, candidates);
+    return nullptr;
 }
 
-const json* member(const setter& s, const json& object, const char* name, const std::string& at) {
+// Whether an object of the description holds a source member.
+bool holds_source(const doc::node& n) {
+    return std::any_of(n.members.begin(), n.members.end(),
+                       [](const doc::member* m) { return m->value.r == doc::role::source; });
+}
+
+// Where the walk stands: the pointer of the value read, and the section
+// and stop it lies in (-1 outside them).
+struct place {
+    std::string at;
+    int k = -1;
+    int st = -1;
+
+    place below(std::string_view key) const { return {at + P::join(key), k, st}; }
+};
+
+struct walk {
+    const setter& s;
+    std::string& tail; // the bytes after the model, taken
+};
+
+// A member that object must hold: refused when object lacks it, or when
+// object is none (said once for each member it must hold, as the
+// program's reader says it).
+const json* required(const setter& s, const json& object, std::string_view key,
+                     const std::string& at) {
     if (!object.is_object()) {
         s.refuse(at + ": expected an object");
         return nullptr;
     }
-    const auto it = object.find(name);
+    const auto it = object.find(std::string(key));
     if (it == object.end()) {
-        s.refuse("the document has no member " + at + "/" + name);
+        s.refuse("the document has no member " + at + P::join(key));
         return nullptr;
     }
     return &*it;
 }
 
-// A header or global entry from its member.
-void import_entry(const setter& s, const catalogue_entry& e, const json& v, int k, int st) {
-    target t;
-    t.entry = &e;
-    t.section = k;
-    t.stop = st;
-    if (e.kind == entry_kind::text) {
-        t.kind = target_kind::text;
-        const std::string path = pointer_text(t);
-        if (!v.is_object()) {
-            s.refuse(path + ": expected an object with text and after_zero");
+// The entries that node n gives, each required, from object.
+void read_entries(const walk& w, const doc::node& n, const json& object, const place& p) {
+    each_entry(n, [&](const catalogue_entry& e) {
+        if (doc::set_by_scope(e)) {
             return;
         }
-        const auto text = v.find("text");
-        const auto after = v.find("after_zero");
-        if (text == v.end() || !text->is_string() || after == v.end()) {
-            s.refuse(path + ": expected an object with text and after_zero");
-        } else {
-            const byte_list after_zero = whole_bytes_of(*after);
-            set_text(s, t, text->get_ref<const std::string&>(), &after_zero);
-            if (const auto bytes = v.find("bytes"); bytes != v.end()) {
-                check_text_bytes(s, t, whole_bytes_of(*bytes));
-            }
+        if (const json* v = required(w.s, object, e.name, p.at)) {
+            import_entry(w.s, e, *v, p.k, p.st);
         }
-        unknown_members(s, v, path, [](const std::string& n) {
-            return n == "text" || n == "after_zero" || n == "bytes";
-        });
-        return;
-    }
-    if (e.kind == entry_kind::unused || pointer::element_rows(e) * pointer::element_cols(e) > 1) {
-        t.kind = target_kind::whole;
-        whole_set_whole(s, t, v);
-        return;
-    }
-    t.kind = target_kind::element;
-    whole_set_from_json(s, t, v);
-}
-
-void import_header(const setter& s, const json& header) {
-    for (const catalogue_entry& e : L::header_entries) {
-        if (&e == &L::entry_of<L::scope_bits>()) {
-            continue;
-        }
-        if (const json* v = member(s, header, e.name, "/header")) {
-            import_entry(s, e, *v, -1, -1);
-        }
-    }
-    const json* scope = member(s, header, "scope", "/header");
-    const json* unnamed = member(s, header, "scope_unnamed_bits", "/header");
-    if (unnamed != nullptr) {
-        if (!unnamed->is_array() || unnamed->size() != L::scope_bits.rows) {
-            s.refuse("/header/scope_unnamed_bits: expected an array of 6 bytes");
-        } else {
-            for (std::size_t b = 0; b < L::scope_bits.rows; ++b) {
-                target t;
-                t.kind = target_kind::scope_unnamed;
-                t.index[0] = b;
-                const json& v = (*unnamed)[b];
-                if (!v.is_number_integer()) {
-                    s.refuse(pointer_text(t) + ": expected a number");
-                    continue;
-                }
-                set_scope_unnamed(s, t, v.get<std::int64_t>());
-            }
-        }
-    }
-    if (scope != nullptr) {
-        for (const scope_flag& flag : scope_flags) {
-            target t;
-            t.kind = target_kind::scope_flag;
-            t.flag = &flag;
-            if (const json* v = member(s, *scope, flag.name, "/header/scope")) {
-                if (!v->is_boolean()) {
-                    s.refuse(pointer_text(t) + ": expected true or false");
-                    continue;
-                }
-                set_scope_flag(s, t, v->get<bool>());
-            }
-        }
-        if (scope->is_object()) {
-            unknown_members(s, *scope, "/header/scope", [](const std::string& n) {
-                return std::any_of(scope_flags.begin(), scope_flags.end(),
-                                   [&](const scope_flag& f) { return n == f.name; });
-            });
-        }
-    }
-    unknown_members(s, header, "/header", [](const std::string& n) {
-        return n == "version" || n == "scope" || n == "scope_unnamed_bits" ||
-               std::any_of(L::header_entries.begin(), L::header_entries.end(),
-                           [&](const catalogue_entry& e) { return n == e.name; });
     });
 }
 
-// Whether a name is the name of a global entry of region.
-auto is_entry_of(entry_region region) {
-    return [region](const std::string& n) {
-        return std::any_of(
-            L::global_entries.begin(), L::global_entries.end(),
-            [&](const catalogue_entry& e) { return e.region == region && n == e.name; });
-    };
-}
-
 // /model: the bytes after the model and their count.
-void import_model(const setter& s, const json& model, std::string& tail) {
+void read_tail(const walk& w, const doc::member& m, const json& model, const place& p) {
     if (!model.is_object()) {
-        s.refuse("/model: expected an object");
+        w.s.refuse(p.at + ": expected an object");
         return;
     }
     given_tail given;
-    if (const auto after = model.find("after_model"); after != model.end()) {
+    if (const auto after = model.find(key_of(doc::after_model)); after != model.end()) {
         if (after->is_null()) {
             given.after = given_tail::form::null;
         } else if (!after->is_array()) {
@@ -422,148 +457,214 @@ void import_model(const setter& s, const json& model, std::string& tail) {
             }
         }
     }
-    if (const auto count = model.find("bytes_after_model"); count != model.end()) {
+    if (const auto count = model.find(key_of(doc::bytes_after_model)); count != model.end()) {
         given.have_count = true;
         given.count_integer = count->is_number_integer();
         given.count = given.count_integer ? count->get<std::int64_t>() : 0;
         given.count_json = count->dump();
     }
-    take_tail(s, given, tail);
-    unknown_members(s, model, "/model",
-                    [](const std::string& n) { return is_one_of(model_members, n); },
-                    {std::begin(model_members), std::end(model_members)});
+    take_tail(w.s, given, w.tail);
+    refuse_others(w.s, m.value, model, p.at, true);
 }
 
-void import_stop(const setter& s, const json& stop, int k, int st) {
-    const std::string at = pointer::stop_pointer(k, st);
-    const json* voice = member(s, stop, "voice", at);
-    if (voice != nullptr && voice->is_object()) {
-        const bool pm = voice->contains("signature");
-        const voice_view view = pm ? voice_view::pm : voice_view::orchestra;
-        for (const catalogue_entry& e : L::voice_entries) {
-            if (!in_view(e, view)) {
+// The scope flags, each a boolean.
+void read_scope(const walk& w, const doc::node& n, const json& scope, const place& p) {
+    for (const scope_flag& flag : scope_flags) {
+        target t;
+        t.kind = target_kind::scope_flag;
+        t.flag = &flag;
+        if (const json* v = required(w.s, scope, flag.name, p.at)) {
+            if (!v->is_boolean()) {
+                w.s.refuse(pointer_text(t) + ": expected true or false");
                 continue;
             }
-            if (const json* v = member(s, *voice, e.name, at + "/voice")) {
-                import_entry(s, e, *v, k, st);
-            }
-        }
-        if (stop_view(s.model, k, st) != view) {
-            s.refuse(at + "/voice: the members are those of " +
-                     std::string(pm ? "a PM voice" : "an orchestra voice") +
-                     ", but their voice_kind makes the record " +
-                     (pm ? "an orchestra voice" : "a PM voice"));
-        }
-        std::vector<std::string> strays;
-        for (const auto& item : voice->items()) {
-            const std::string& name = item.key();
-            if (!std::any_of(
-                    L::voice_entries.begin(), L::voice_entries.end(),
-                    [&](const catalogue_entry& e) { return in_view(e, view) && name == e.name; })) {
-                strays.push_back(name);
-            }
-        }
-        refuse_voice_strays(s, strays, k, st, view);
-    } else if (voice != nullptr) {
-        s.refuse(at + "/voice: expected an object");
-    }
-    const json* panning = member(s, stop, "panning", at);
-    for (const catalogue_entry& e : L::global_entries) {
-        if (e.region != entry_region::per_stop || panning == nullptr) {
-            continue;
-        }
-        if (const json* v = member(s, *panning, e.name, at + "/panning")) {
-            import_entry(s, e, *v, k, st);
+            set_scope_flag(w.s, t, v->get<bool>());
         }
     }
-    if (panning != nullptr && panning->is_object()) {
-        unknown_members(s, *panning, at + "/panning", is_entry_of(entry_region::per_stop));
-    }
-    // Derived: the record's bytes, checked against what the voice gave.
-    if (const auto bytes = stop.find("record_bytes"); bytes != stop.end()) {
-        check_record_bytes(s, k, st, whole_bytes_of(*bytes));
-    }
-    unknown_members(s, stop, at, [](const std::string& n) { return is_stop_member(n); });
+    refuse_others(w.s, n, scope, p.at);
 }
 
-// The derived views against the model the source members made: the
-// version, then section by section its keyboard views and its stops'.
-void check_all_views(const setter& s, const json& doc) {
-    if (const auto header = doc.find("header"); header != doc.end() && header->is_object()) {
-        if (const auto version = header->find("version"); version != header->end()) {
-            whole_check_view(s, derived_view::version, -1, -1, *version);
-        }
-    }
-    const auto sections = doc.find("sections");
-    if (sections == doc.end() || !sections->is_array() || sections->size() != L::keyboard_count) {
+// The scope bytes' bits that carry no flag, a byte each.
+void read_unnamed_bits(const walk& w, const doc::node& n, const json& bits, const place& p) {
+    const auto count = static_cast<std::size_t>(n.lo);
+    if (!bits.is_array() || bits.size() != count) {
+        w.s.refuse(p.at + ": expected an array of " + std::to_string(count) + " bytes");
         return;
     }
-    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
-        const json& section = (*sections)[k];
-        if (!section.is_object()) {
+    for (std::size_t b = 0; b < count; ++b) {
+        target t;
+        t.kind = target_kind::scope_unnamed;
+        t.index[0] = b;
+        const json& v = bits[b];
+        if (!v.is_number_integer()) {
+            w.s.refuse(pointer_text(t) + ": expected a number");
             continue;
         }
-        for (const derived_view v : {derived_view::keyboard, derived_view::physical_keyboard}) {
-            if (const auto view = section.find(view_name(v)); view != section.end()) {
-                whole_check_view(s, v, static_cast<int>(k), -1, *view);
-            }
+        set_scope_unnamed(w.s, t, v.get<std::int64_t>());
+    }
+}
+
+// A stop's voice record: the choice of its readings, made by the members
+// given (a PM voice's hold its signature).
+void read_voice(const walk& w, const doc::node& n, const json& voice, const place& p) {
+    if (!voice.is_object()) {
+        w.s.refuse(p.at + ": expected an object");
+        return;
+    }
+    const bool pm = voice.contains(L::entry_of<L::voice::signature>().name);
+    const voice_view view = pm ? voice_view::pm : voice_view::orchestra;
+    const doc::node& reading = **std::find_if(
+        n.choices.begin(), n.choices.end(), [view](const doc::node* c) { return c->view == view; });
+    read_entries(w, reading, voice, p);
+    if (stop_view(w.s.model, p.k, p.st) != view) {
+        w.s.refuse(p.at + ": the members are those of " +
+                   std::string(pm ? "a PM voice" : "an orchestra voice") +
+                   ", but their voice_kind makes the record " +
+                   (pm ? "an orchestra voice" : "a PM voice"));
+    }
+    const std::vector<std::string> known = names_of(reading);
+    std::vector<std::string> strays;
+    for (const auto& item : voice.items()) {
+        if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+            strays.push_back(item.key());
         }
-        const auto stops = section.find("stops");
-        if (stops == section.end() || !stops->is_array() ||
-            stops->size() != L::stops_per_keyboard) {
+    }
+    refuse_voice_strays(w.s, strays, p.k, p.st, view);
+}
+
+void read_object(const walk& w, const doc::node& n, const json& object, const place& p);
+
+// An array of its count of objects: the sections, numbering the section,
+// or a section's stops, numbering the stop.
+void read_array(const walk& w, const doc::member& m, const json& array, const place& p) {
+    const auto count = static_cast<std::size_t>(m.value.lo);
+    if (!array.is_array() || array.size() != count) {
+        w.s.refuse(p.at + ": expected an array of " + std::to_string(count) + " " + key_of(m));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        place item{p.at + P::join(i), p.k, p.st};
+        (&m == &doc::sections ? item.k : item.st) = static_cast<int>(i);
+        read_object(w, *m.value.items, array[i], item);
+    }
+}
+
+// A source member's value, by its shape.
+void read_member(const walk& w, const doc::member& m, const json& v, const place& p) {
+    switch (m.value.kind) {
+    case doc::shape::object:
+    case doc::shape::entries:
+        read_object(w, m.value, v, p);
+        return;
+    case doc::shape::array:
+        read_array(w, m, v, p);
+        return;
+    case doc::shape::choice:
+        read_voice(w, m.value, v, p);
+        return;
+    case doc::shape::bytes:
+        read_unnamed_bits(w, m.value, v, p);
+        return;
+    default:
+        return;
+    }
+}
+
+// An object of the description (or an entries node, an object of its
+// entries). The scope flags are read after the object's other members,
+// over the bytes that the bits carrying no flag gave.
+void read_object(const walk& w, const doc::node& n, const json& object, const place& p) {
+    if (n.kind == doc::shape::entries) {
+        read_entries(w, n, object, p);
+    }
+    const doc::member* flags = nullptr;
+    const json* flags_value = nullptr;
+    for (const doc::member* m : n.members) {
+        if (m->key.empty()) {
+            read_entries(w, m->value, object, p);
             continue;
         }
-        for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
-            const json& stop = (*stops)[st];
-            if (!stop.is_object()) {
-                continue;
+        if (m->value.r == doc::role::derived) {
+            // The one derived member checked where it stands: a stop's
+            // record bytes against its voice.
+            if (m == &doc::record_bytes && object.is_object()) {
+                if (const auto v = object.find(key_of(*m)); v != object.end()) {
+                    check_record_bytes(w.s, p.k, p.st, whole_bytes_of(*v));
+                }
             }
-            for (const derived_view v :
-                 {derived_view::voice_class, derived_view::view, derived_view::decoded}) {
-                if (const auto view = stop.find(view_name(v)); view != stop.end()) {
-                    whole_check_view(s, v, static_cast<int>(k), static_cast<int>(st), *view);
+            continue;
+        }
+        if (m->value.r != doc::role::source) {
+            continue;
+        }
+        const json* v = required(w.s, object, m->key, p.at);
+        if (v == nullptr) {
+            continue;
+        }
+        if (m->value.kind == doc::shape::scope_flags) {
+            flags = m;
+            flags_value = v;
+            continue;
+        }
+        read_member(w, *m, *v, p.below(m->key));
+    }
+    if (flags != nullptr) {
+        read_scope(w, flags->value, *flags_value, p.below(flags->key));
+    }
+    for (const doc::member* m : n.members) {
+        if (m->value.r == doc::role::outside && holds_source(m->value) && object.is_object()) {
+            if (const auto v = object.find(key_of(*m)); v != object.end()) {
+                read_tail(w, *m, *v, p.below(m->key));
+            }
+        }
+    }
+    refuse_others(w.s, n, object, p.at);
+}
+
+// The second walk: the views against the model the source members made,
+// in the document's order.
+void check_views(const setter& s, const doc::node& n, const json& object, const place& p) {
+    for (const doc::member* m : n.members) {
+        if (m->key.empty()) {
+            continue;
+        }
+        const auto v = object.find(key_of(*m));
+        if (v == object.end()) {
+            continue;
+        }
+        if (const view_member* view = view_of_member(*m)) {
+            whole_check_view(s, view->v, p.k, p.st, *v);
+            continue;
+        }
+        if (m->value.r != doc::role::source) {
+            continue;
+        }
+        if (m->value.kind == doc::shape::object && v->is_object()) {
+            check_views(s, m->value, *v, p.below(m->key));
+        }
+        if (m->value.kind == doc::shape::array && v->is_array() &&
+            v->size() == static_cast<std::size_t>(m->value.lo)) {
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                place item{p.at + P::join(m->key, i), p.k, p.st};
+                (m == &doc::sections ? item.k : item.st) = static_cast<int>(i);
+                if ((*v)[i].is_object()) {
+                    check_views(s, *m->value.items, (*v)[i], item);
                 }
             }
         }
     }
 }
 
-void import_sections(const setter& s, const json& doc) {
-    const json* sections = member(s, doc, "sections", "");
-    if (sections == nullptr) {
-        return;
-    }
-    if (!sections->is_array() || sections->size() != L::keyboard_count) {
-        s.refuse("/sections: expected an array of 8 sections");
-        return;
-    }
-    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
-        const std::string at = "/sections/" + std::to_string(k);
-        const json& section = (*sections)[k];
-        const json* stops = member(s, section, "stops", at);
-        if (stops != nullptr && (!stops->is_array() || stops->size() != L::stops_per_keyboard)) {
-            s.refuse(at + "/stops: expected an array of 32 stops");
-        } else if (stops != nullptr) {
-            for (std::size_t st = 0; st < L::stops_per_keyboard; ++st) {
-                import_stop(s, (*stops)[st], static_cast<int>(k), static_cast<int>(st));
-            }
-        }
-        if (section.is_object()) {
-            unknown_members(s, section, at,
-                            [](const std::string& n) { return is_section_member(n); });
-        }
-    }
-}
-
 // The import through nlohmann-json's whole parse: every member a value.
-void import_tree(const setter& s, const json& doc, std::string& tail) {
-    if (!doc.is_object()) {
-        s.refuse("the document is not an export of organdump-json: not an object");
+void import_tree(const setter& s, const json& document, std::string& tail) {
+    const std::string not_export = "the document is not an export of organdump-json: ";
+    if (!document.is_object()) {
+        s.refuse(not_export + "not an object");
         return;
     }
-    const auto format = doc.find("organdump_json");
-    if (format == doc.end()) {
-        s.refuse("the document is not an export of organdump-json: no member /organdump_json");
+    const auto format = document.find(key_of(doc::format));
+    if (format == document.end()) {
+        s.refuse(not_export + "no member " + P::join(doc::format.key));
         return;
     }
     if (!format->is_number_integer() || format->get<std::int64_t>() != document_format) {
@@ -572,34 +673,13 @@ void import_tree(const setter& s, const json& doc, std::string& tail) {
                  "; this program reads format " + std::to_string(document_format));
         return;
     }
-    if (doc.contains("selected")) {
-        s.refuse("the document is a selection (/selected names its members): a model is built "
-                 "from a whole export");
+    if (document.contains(key_of(doc::selected))) {
+        s.refuse("the document is a selection (" + P::join(doc::selected.key) +
+                 " names its members): a model is built from a whole export");
         return;
     }
-    if (const json* header = member(s, doc, "header", "")) {
-        import_header(s, *header);
-    }
-    if (const json* globals = member(s, doc, "globals", "")) {
-        for (const catalogue_entry& e : L::global_entries) {
-            if (e.region != entry_region::global) {
-                continue;
-            }
-            if (const json* v = member(s, *globals, e.name, "/globals")) {
-                import_entry(s, e, *v, -1, -1);
-            }
-        }
-        if (globals->is_object()) {
-            unknown_members(s, *globals, "/globals", is_entry_of(entry_region::global));
-        }
-    }
-    import_sections(s, doc);
-    if (const auto model = doc.find("model"); model != doc.end()) {
-        import_model(s, *model, tail);
-    }
-    unknown_members(s, doc, "",
-                    [](const std::string& n) { return is_one_of(document_members, n); });
-    check_all_views(s, doc);
+    read_object(walk{s, tail}, doc::whole, document, place{});
+    check_views(s, doc::whole, document, place{});
 }
 
 } // namespace

@@ -156,6 +156,10 @@ run_result run_program(const std::vector<std::string>& argv, const run_options& 
 
 std::string read_file(const std::string& path);
 
+// The names in a folder, "." and ".." left out, sorted: what a run left
+// there (no temporary file may be).
+std::vector<std::string> folder_names(const std::string& path);
+
 } // namespace organdump::testkit
 
 namespace organdump::testkit {

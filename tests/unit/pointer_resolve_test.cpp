@@ -136,6 +136,72 @@ TEST(Pointer, DerivedAndUnknownMembersSayWhy) {
     }
 }
 
+// Each rule that names a derived member's source, a pointer that stops
+// short at every object, and a name in the wrong object or a token after a
+// value's last member.
+TEST(Pointer, EveryObjectSaysWhatItLacksAndEveryRuleItsSource) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/sections/2/stops/4/decoded",
+         "/sections/2/stops/4/decoded is derived; set /sections/2/stops/4/voice instead"},
+        {"/sections/2/stops/4/decoded/note_range_to",
+         "/sections/2/stops/4/decoded/note_range_to is derived; set "
+         "/sections/2/stops/4/voice/note_range_to instead"},
+        {"/sections/2/stops/4/decoded/program",
+         "/sections/2/stops/4/decoded/program is derived; set /sections/2/stops/4/voice/pg_0 "
+         "instead"},
+        {"/sections/2/stops/4/decoded/program/1",
+         "/sections/2/stops/4/decoded/program/1 is derived; set /sections/2/stops/4/voice/pg_1 "
+         "instead"},
+        {"/sections/2/stops/4/view",
+         "/sections/2/stops/4/view is derived; set /sections/2/stops/4/voice/voice_kind instead"},
+        {"/header/scope_bits/2", "/header/scope_bits/2 is derived; set /header/scope/<flag> and "
+                                 "/header/scope_unnamed_bits instead"},
+        {"/globals/model_name/bytes/3",
+         "/globals/model_name/bytes/3 is derived; set /globals/model_name/text instead"},
+        {"/sections/7/physical_keyboard/dyn_val/1",
+         "/sections/7/physical_keyboard/dyn_val/1 is derived; set /globals/dyn_val/7/1 instead"},
+        {"/sections/6/keyboard", "/sections/6/keyboard is not part of the model"},
+        {"/model/sha256", "/model/sha256 is not part of the model"},
+        {"/sections/0/stops/0/map/alternatives",
+         "/sections/0/stops/0/map/alternatives is not part of the model"},
+        {"/header", "no field /header; name a member of /header"},
+        {"/globals", "no field /globals; name a member of /globals"},
+        {"/sections", "no section /sections: the sections are 0 to 7"},
+        {"/sections/3", "no field /sections/3; name a member of the section"},
+        {"/sections/3/stops", "no stop /sections/3/stops: a section has stops 0 to 31"},
+        {"/sections/3/stops/0", "no field /sections/3/stops/0; name a member of the stop"},
+        {"/sections/3/stops/0/panning",
+         "no field /sections/3/stops/0/panning; name a member of the stop's panning"},
+        {"/header/scope", "no field /header/scope; name one flag: /header/scope/NAME"},
+        {"/header/scope/pitch_bit/0",
+         "no field /header/scope/pitch_bit/0; name one flag: /header/scope/NAME"},
+        {"/header/scope_unnamed_bits/6",
+         "no element /header/scope_unnamed_bits/6: scope_unnamed_bits has elements 0 to 5"},
+        {"/headr/version_word", "no field /headr/version_word; did you mean /header?"},
+        {"/pitch", "no field /pitch; did you mean /globals/pitch?"},
+        {"/header/pitch", "no field /header/pitch; did you mean /globals/pitch?"},
+        {"/globals/version_word",
+         "no field /globals/version_word; did you mean /header/version_word?"},
+        {"/sections/0/stops/0/voices",
+         "no member /sections/0/stops/0/voices; did you mean /sections/0/stops/0/voice?"},
+        {"/sections/0/stops/0/panning/int_pann",
+         "no field /sections/0/stops/0/panning/int_pann; did you mean "
+         "/sections/0/stops/0/panning/int_pan?"},
+        {"/globals/model_name/text/0",
+         "no member /globals/model_name/text/0; did you mean /globals/model_name/text?"},
+        {"/globals/temperament_idx/label/0", "no member /globals/temperament_idx/label/0; did you "
+                                             "mean /globals/temperament_idx/label?"},
+        {"/globals/model_subname/after_zero/1/2",
+         "no member /globals/model_subname/after_zero/1/2; did you mean "
+         "/globals/model_subname/after_zero?"},
+    };
+    for (const auto& [text, problem] : cases) {
+        const pointer::resolution r = pointer::resolve(text);
+        EXPECT_NE(r.state, status::source) << text;
+        EXPECT_EQ(r.problem, problem);
+    }
+}
+
 TEST(Pointer, TheNearestNamesAreOffered) {
     const std::vector<std::string> labels = {"EQUAL", "VALLOTTI", "MEANTONE 3#", "MEANTONE 3b"};
     EXPECT_EQ(pointer::nearest("VALOTTI", labels), std::vector<std::string>{"VALLOTTI"});
