@@ -337,6 +337,38 @@ void read_bytes(json_cursor& c, byte_list& b) {
     c.open();
     bool first = true;
     std::int64_t v = 0;
+    // The elements as the export writes them ("0,12,255": no white space,
+    // at most three digits, no sign) are read here at once; the loop below
+    // goes on from the first that is not. Each turn reads at most five
+    // bytes (",255,").
+    const char* p = c.at;
+    while (!c.failed && b.count < byte_list::capacity && c.end - p >= 5) {
+        const char* q = p + (first ? 0 : 1);
+        if (!first && *p != ',') {
+            break;
+        }
+        unsigned digit = static_cast<unsigned char>(*q - '0');
+        if (digit > 9) {
+            break;
+        }
+        unsigned n = digit;
+        ++q;
+        if (n != 0 && (digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+            n = n * 10 + digit;
+            ++q;
+            if ((digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+                n = n * 10 + digit;
+                ++q;
+            }
+        }
+        if (*q != ',' && *q != ']') {
+            break;
+        }
+        b.add(true, n);
+        first = false;
+        p = q;
+    }
+    c.at = p;
     for (;;) {
         const json_cursor::quick q = c.quick_element(first, v);
         if (q == json_cursor::quick::end || c.failed) {
