@@ -239,8 +239,9 @@ bool next_member(importer& im, object_reading& o, std::string_view& name, std::s
         name = members[place]->key;
     } else if (!im.c.member(o.first, name)) {
         return false;
+    } else if (o.guess < n && members[o.guess]->key == name) {
+        place = o.guess;
     } else {
-        place = n;
         for (std::size_t i = 0; i < n && !name.empty(); ++i) {
             if (members[i]->key == name) {
                 place = i;
@@ -1017,6 +1018,10 @@ bool next_entry(json_cursor& c, bool& first, const plan& order,
         i = g.by_name;
     } else if (!c.member(first, name)) {
         return false;
+    } else if (g.next < N && names[g.next] == name) {
+        i = g.next;
+    } else if (g.by_name < N && names[g.by_name] == name) {
+        i = g.by_name;
     } else {
         i = 0;
         while (i < N && names[i] != name) {
