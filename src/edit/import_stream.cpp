@@ -29,6 +29,16 @@ using pointer::target;
 using pointer::target_kind;
 namespace P = json_pointer;
 
+// The document is read as its description (model/document.hpp) gives it:
+// each object of fixed members by one reader (object_reading and
+// next_member: the member the export writes next tried first, a repeat,
+// a name that is no member, a source member missing, a value that is no
+// object), each object of catalogue entries from a plan of the entries in
+// the export's order, the values by their codecs (a number, a labelled
+// value, a text, bytes). A value written as the export writes it is read
+// at once; the general reading takes over at the first byte that differs,
+// so that any member order and spacing give the same model and messages.
+
 // The place of member m among the members of object.
 constexpr unsigned place_in(const doc::node& object, const doc::member& m) {
     for (std::size_t i = 0; i < object.members.size(); ++i) {
