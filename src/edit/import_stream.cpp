@@ -151,6 +151,7 @@ struct plan {
     // (the header's scope bytes, set by the scope flags and the unnamed
     // bits): read over, not required; N for none.
     std::size_t derived = 0;
+    std::size_t required = 0; // the places held but derived
     // Whether the object holds the entry at place i (i < N).
     constexpr bool holds(std::size_t i) const { return next[i] == i; }
 };
@@ -175,6 +176,7 @@ constexpr plan plan_of(const std::array<catalogue_entry, N>& list, const doc::no
             out.places[out.count++] = static_cast<std::uint16_t>(i);
         }
     }
+    out.required = out.count - (out.derived < N ? 1 : 0);
     // The places held, sorted by name; each names the next.
     std::array<std::string_view, N> names{};
     for (std::size_t i = 0; i < N; ++i) {
@@ -336,6 +338,7 @@ struct object_reading {
     bool planned = true; // (no entries: nothing to plan)
     entry_guess eguess{};
     std::array<bool, L::global_entries.size()> seen; // cleared when the entries are spliced in
+    std::size_t seen_count = 0;                      // how many are
     // Where the entries stand: their stop (k, st; -1 for none), the key of
     // entry i (base + i * unit), how many of a key's fields name the
     // entry, and its step from row to row.
@@ -361,6 +364,7 @@ void splice_entries(object_reading& o, const doc::node& entries) {
     o.entries = &entries;
     o.in = listed_of(entries);
     o.seen.fill(false);
+    o.seen_count = 0;
     o.eguess = {0, o.in.order->by_name[o.in.list.size()]};
     o.turn = object_reading::no_turn;
     o.turn_to = nullptr;
@@ -548,7 +552,7 @@ void refuse_missing(importer& im, const object_reading& o, const object_at& wher
         }
         return at;
     };
-    if (o.entries != nullptr) {
+    if (o.entries != nullptr && o.seen_count != o.in.order->required) {
         const plan& order = *o.in.order;
         for (std::size_t p = 0; p < order.count && !im.c.failed; ++p) {
             if (const std::size_t i = order.places[p]; i != order.derived && !o.seen[i]) {
@@ -1220,9 +1224,11 @@ void read_text(importer& im, const target& t) {
 // The member of entry e (of stop (k, st) for a voice or per-stop entry),
 // its findings under key; fields: how many of the key's fields name the
 // entry; row_unit: the key's step from one row to the next; again: the
-// object gave the member before.
-void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_key key, int fields,
-                finding_key row_unit, bool again) {
+// object gave the member before. Inlined into the two loops that read
+// entries (the plan's and next_member's).
+[[gnu::always_inline]] inline void read_entry(importer& im, const catalogue_entry& e, int k, int st,
+                                              finding_key key, int fields, finding_key row_unit,
+                                              bool again) {
     im.out().key = key;
     im.entry_end = after_keys(key, fields);
     im.row_unit = row_unit;
@@ -1302,6 +1308,7 @@ bool quick_value(importer& im, const target& t) {
             continue;
         }
         o.seen[i] = true;
+        ++o.seen_count;
         const catalogue_entry& e = o.in.list[i];
         target t;
         t.entry = &e;
@@ -1330,6 +1337,7 @@ void read_listed(importer& im, object_reading& o, std::size_t i) {
         im.out().drop(key, after_keys(key, o.fields));
     }
     o.seen[i] = true;
+    o.seen_count += again ? 0 : 1;
     read_entry(im, o.in.list[i], o.k, o.st, key, o.fields, o.row_unit, again);
 }
 
