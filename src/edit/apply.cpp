@@ -374,21 +374,9 @@ bool parse_json_value(std::string_view text, json_value& out) {
     return parse_value(text, out, assignment_depth_limit);
 }
 
-void assign(const setter& s, std::string_view assignment) {
+// The value of a source member t, from an assignment's text.
+void assign_to(const setter& s, const target& t, std::string_view value) {
     model_image& model = s.model;
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string_view::npos) {
-        s.refuse(quoted(assignment) + " is no assignment: write PATH=VALUE");
-        return;
-    }
-    const std::string_view path = assignment.substr(0, equals);
-    const std::string_view value = assignment.substr(equals + 1);
-    const pointer::resolution r = pointer::resolve(path);
-    if (r.state != pointer::status::source) {
-        s.refuse(r.problem);
-        return;
-    }
-    const target& t = r.where;
     switch (t.kind) {
     case target_kind::scope_flag:
         if (bool on = false; flag_value(value, on)) {
@@ -477,6 +465,27 @@ void assign(const setter& s, std::string_view assignment) {
     }
 }
 
+// Why an assignment is none: "" when it is PATH=VALUE.
+std::string no_assignment(std::string_view assignment) {
+    return assignment.find('=') == std::string_view::npos
+               ? quoted(assignment) + " is no assignment: write PATH=VALUE"
+               : std::string();
+}
+
+void assign(const setter& s, std::string_view assignment) {
+    if (std::string problem = no_assignment(assignment); !problem.empty()) {
+        s.refuse(std::move(problem));
+        return;
+    }
+    const std::size_t equals = assignment.find('=');
+    const pointer::resolution r = pointer::resolve(assignment.substr(0, equals));
+    if (r.state != pointer::status::source) {
+        s.refuse(r.problem);
+        return;
+    }
+    assign_to(s, r.where, assignment.substr(equals + 1));
+}
+
 } // namespace
 
 namespace {
@@ -501,9 +510,15 @@ std::string terminal_safe(std::string_view text) {
 
 // The bytes after the model from an assignment's value: true when the
 // assignment is one of /model/after_model (taken, or refused into out).
+// The pointer of the bytes after the model, which no field holds.
+const std::string& after_model_pointer() {
+    static const std::string at = P::join(doc::model.key, doc::after_model.key);
+    return at;
+}
+
 bool assign_after_model(std::string_view assignment, std::string* tail, finding_sink& out) {
-    const std::string at = P::join(doc::model.key, doc::after_model.key);
-    if (assignment.substr(0, at.size() + 1) != at + "=") {
+    const std::string& at = after_model_pointer();
+    if (assignment.substr(0, at.size()) != at || assignment.substr(at.size(), 1) != "=") {
         return false;
     }
     const std::string_view value = assignment.substr(at.size() + 1);
@@ -577,14 +592,9 @@ bool assign_after_model(std::string_view assignment, std::string* tail, finding_
     return true;
 }
 
-} // namespace
-
-void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
-                      std::string* tail) {
-    finding_sink out;
-    if (!assign_after_model(assignment, tail, out)) {
-        assign(setter{model, force, false, out}, assignment);
-    }
+// Moves what an assignment found into f, every byte that could drive a
+// terminal escaped.
+void take_findings(finding_sink& out, findings& f) {
     findings made;
     out.finish(made);
     for (std::string& r : made.refusals) {
@@ -593,6 +603,17 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     for (std::string& n : made.notes) {
         f.notes.push_back(terminal_safe(n));
     }
+}
+
+} // namespace
+
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
+                      std::string* tail) {
+    finding_sink out;
+    if (!assign_after_model(assignment, tail, out)) {
+        assign(setter{model, force, false, out}, assignment);
+    }
+    take_findings(out, f);
 }
 
 std::vector<assignment_line> read_assignment_file(std::string_view text) {
@@ -618,18 +639,70 @@ std::vector<assignment_line> read_assignment_file(std::string_view text) {
     return lines;
 }
 
+void resolve_assignment_lines(std::vector<assignment_line>& lines) {
+    using path = assignment_line::path;
+    const std::string& after_model = after_model_pointer();
+    // The line before's path up to its last token, when it named a source
+    // member; and that member.
+    std::string_view before_head;
+    const assignment_line* before = nullptr;
+    for (assignment_line& line : lines) {
+        const std::size_t equals = line.text.find('=');
+        const std::string_view at = line.text.substr(0, equals);
+        const std::size_t slash = at.rfind('/');
+        if (equals == std::string_view::npos) {
+            line.kind = path::other;
+        } else if (at == after_model) {
+            line.kind = path::after_model;
+        } else if (before != nullptr && slash != std::string_view::npos &&
+                   at.substr(0, slash) == before_head &&
+                   pointer::resolve_sibling(before->where, at.substr(slash + 1), line.where)) {
+            line.kind = path::source;
+        } else {
+            pointer::resolution r = pointer::resolve(at);
+            line.kind = r.state == pointer::status::source ? path::source : path::other;
+            line.where = r.where;
+        }
+        before = line.kind == path::source ? &line : nullptr;
+        before_head = at.substr(0, slash == std::string_view::npos ? 0 : slash);
+    }
+}
+
+std::string line_path_problem(const assignment_line& line) {
+    if (line.kind == assignment_line::path::source ||
+        line.kind == assignment_line::path::after_model) {
+        return {};
+    }
+    if (std::string problem = no_assignment(line.text); !problem.empty()) {
+        return problem;
+    }
+    const std::string_view at = line.text.substr(0, line.text.find('='));
+    if (at == after_model_pointer()) {
+        return {};
+    }
+    const pointer::resolution r = pointer::resolve(at);
+    return r.state == pointer::status::source ? std::string() : r.problem;
+}
+
 std::string line_place(const std::string& name, const assignment_line& line) {
     return name + ":" + std::to_string(line.number) + ": ";
 }
 
 void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
                             const std::string& name, bool force, findings& f, std::string* tail) {
+    finding_sink out;
     for (const assignment_line& line : lines) {
-        findings one;
-        apply_assignment(model, line.text, force, one, tail);
-        if (one.refusals.empty() && one.notes.empty()) {
+        if (line.kind == assignment_line::path::source) {
+            assign_to(setter{model, force, false, out}, line.where,
+                      line.text.substr(line.text.find('=') + 1));
+        } else if (!assign_after_model(line.text, tail, out)) {
+            assign(setter{model, force, false, out}, line.text);
+        }
+        if (!out.refused() && out.notes.empty()) {
             continue;
         }
+        findings one;
+        take_findings(out, one);
         const std::string at = line_place(name, line);
         for (std::string& r : one.refusals) {
             f.refusals.push_back(at + r);
@@ -642,7 +715,9 @@ void apply_assignment_lines(model_image& model, const std::vector<assignment_lin
 
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
                            bool force, findings& f, std::string* tail) {
-    apply_assignment_lines(model, read_assignment_file(text), name, force, f, tail);
+    std::vector<assignment_line> lines = read_assignment_file(text);
+    resolve_assignment_lines(lines);
+    apply_assignment_lines(model, lines, name, force, f, tail);
 }
 
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,

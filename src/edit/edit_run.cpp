@@ -297,16 +297,8 @@ void say(const std::string& text) {
 // "" when an assignment's path names a source member or the bytes after
 // the model; else the message.
 std::string path_problem(std::string_view text) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-        return quoted(text) + " is no assignment: write PATH=VALUE";
-    }
     // The bytes after the model are no field, and are set all the same.
-    if (text.substr(0, equals) == json_pointer::join(doc::model.key, doc::after_model.key)) {
-        return {};
-    }
-    const pointer::resolution r = pointer::resolve(text.substr(0, equals));
-    return r.state == pointer::status::source ? std::string() : r.problem;
+    return line_path_problem(assignment_line{.text = text});
 }
 
 // Says the refusals, at most 50 of them and how many more, then that
@@ -654,11 +646,12 @@ int edit_many(options& o, bool to_stdout) {
             return exit_trouble;
         }
         file_lines = read_assignment_file(file_text);
+        resolve_assignment_lines(file_lines);
         form.file_name = cli::model_name(o.file);
         // Every line's path is checked, and every refused line named.
         std::vector<std::string> refusals;
         for (const assignment_line& line : file_lines) {
-            if (std::string problem = path_problem(line.text); !problem.empty()) {
+            if (std::string problem = line_path_problem(line); !problem.empty()) {
                 refusals.push_back(line_place(form.file_name, line) + problem);
             }
         }

@@ -25,6 +25,7 @@
 
 #include "model/document.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -71,26 +72,29 @@ inline reading read(std::string_view text) {
         r.problem = fault::no_slash;
         return r;
     }
-    std::string token;
-    for (std::size_t i = 1; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '/') {
-            r.tokens.push_back(std::move(token));
-            token.clear();
-            continue;
+    r.tokens.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '/')));
+    for (std::size_t start = 1;;) {
+        const std::size_t slash = std::min(text.find('/', start), text.size());
+        std::string_view raw = text.substr(start, slash - start);
+        std::string& token = r.tokens.emplace_back();
+        // The bytes up to each ~ as they are, then the byte it stands for.
+        for (std::size_t tilde = raw.find('~'); tilde != std::string_view::npos;
+             tilde = raw.find('~')) {
+            if (tilde + 1 == raw.size() || (raw[tilde + 1] != '0' && raw[tilde + 1] != '1')) {
+                r.tokens.clear();
+                r.problem = fault::tilde;
+                return r;
+            }
+            token.append(raw.substr(0, tilde));
+            token.push_back(raw[tilde + 1] == '0' ? '~' : '/');
+            raw.remove_prefix(tilde + 2);
         }
-        if (text[i] != '~') {
-            token += text[i];
-            continue;
-        }
-        if (i + 1 == text.size() || (text[i + 1] != '0' && text[i + 1] != '1')) {
-            r.tokens.clear();
-            r.problem = fault::tilde;
+        token.append(raw);
+        if (slash == text.size()) {
             return r;
         }
-        token += text[i + 1] == '0' ? '~' : '/';
-        ++i;
+        start = slash + 1;
     }
-    return r;
 }
 
 // The array index a token names, as a pointer writes one: decimal digits,
