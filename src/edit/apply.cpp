@@ -17,6 +17,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace organdump::edit {
@@ -621,18 +622,29 @@ std::vector<assignment_line> read_assignment_file(std::string_view text) {
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto* end = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+        std::string_view line = text.substr(0, end == nullptr ? text.size() : end - text.data());
+        text.remove_prefix(end == nullptr ? text.size() : line.size() + 1);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') {
+        std::size_t first = 0;
+        while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) {
+            ++first;
+        }
+        if (first == line.size() || line[first] == '#') {
             continue;
         }
-        if (const std::size_t comment = line.find("\t#"); comment != std::string_view::npos) {
-            line = line.substr(0, comment);
+        // The assignment ends at the first tab followed by #.
+        for (const auto* tab = static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
+             tab != nullptr;) {
+            const std::size_t at = static_cast<std::size_t>(tab - line.data());
+            if (at + 1 < line.size() && line[at + 1] == '#') {
+                line = line.substr(0, at);
+                break;
+            }
+            tab = static_cast<const char*>(
+                std::memchr(tab + 1, '\t', line.size() - at - 1));
         }
         lines.push_back({line, number});
     }
@@ -650,13 +662,16 @@ void resolve_assignment_lines(std::vector<assignment_line>& lines) {
         const std::size_t equals = line.text.find('=');
         const std::string_view at = line.text.substr(0, equals);
         const std::size_t slash = at.rfind('/');
+        line.value = equals == std::string_view::npos ? std::string_view()
+                                                      : line.text.substr(equals + 1);
         if (equals == std::string_view::npos) {
             line.kind = path::other;
         } else if (at == after_model) {
             line.kind = path::after_model;
-        } else if (before != nullptr && slash != std::string_view::npos &&
-                   at.substr(0, slash) == before_head &&
-                   pointer::resolve_sibling(before->where, at.substr(slash + 1), line.where)) {
+        } else if (before != nullptr &&
+                   ((slash != std::string_view::npos && at.substr(0, slash) == before_head &&
+                     pointer::resolve_sibling(before->where, at.substr(slash + 1), line.where)) ||
+                    pointer::resolve_beside(before->where, at, line.where))) {
             line.kind = path::source;
         } else {
             pointer::resolution r = pointer::resolve(at);
@@ -693,8 +708,7 @@ void apply_assignment_lines(model_image& model, const std::vector<assignment_lin
     finding_sink out;
     for (const assignment_line& line : lines) {
         if (line.kind == assignment_line::path::source) {
-            assign_to(setter{model, force, false, out}, line.where,
-                      line.text.substr(line.text.find('=') + 1));
+            assign_to(setter{model, force, false, out}, line.where, line.value);
         } else if (!assign_after_model(line.text, tail, out)) {
             assign(setter{model, force, false, out}, line.text);
         }

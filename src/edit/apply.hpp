@@ -53,6 +53,7 @@ struct assignment_line {
     std::size_t number = 0;
     path kind = path::unread;
     pointer::target where = {};
+    std::string_view value = {}; // source: the text after the path's =
 };
 
 // The assignments of a file, one a line, in order: a line ends at a line
@@ -64,7 +65,9 @@ std::vector<assignment_line> read_assignment_file(std::string_view text);
 
 // Reads the path of each line, as pointer::resolve() does; a line whose
 // path differs from the line before's only in its last index (most lines
-// of the flat form) is read from that line's (pointer::resolve_sibling).
+// of the flat form) is read from that line's (pointer::resolve_sibling),
+// and one of a member beside it from their object on
+// (pointer::resolve_beside).
 void resolve_assignment_lines(std::vector<assignment_line>& lines);
 
 // Why a line's path (read by resolve_assignment_lines) names nothing that

@@ -651,6 +651,9 @@ int edit_many(options& o, bool to_stdout) {
         // Every line's path is checked, and every refused line named.
         std::vector<std::string> refusals;
         for (const assignment_line& line : file_lines) {
+            if (line.kind == assignment_line::path::source) {
+                continue;
+            }
             if (std::string problem = line_path_problem(line); !problem.empty()) {
                 refusals.push_back(line_place(form.file_name, line) + problem);
             }

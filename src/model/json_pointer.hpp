@@ -25,8 +25,8 @@
 
 #include "model/document.hpp"
 
-#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -72,14 +72,20 @@ inline reading read(std::string_view text) {
         r.problem = fault::no_slash;
         return r;
     }
-    r.tokens.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '/')));
-    for (std::size_t start = 1;;) {
-        const std::size_t slash = std::min(text.find('/', start), text.size());
-        std::string_view raw = text.substr(start, slash - start);
+    // Most pointers have no more tokens than this.
+    r.tokens.reserve(8);
+    std::size_t start = 1;
+    bool escaped = false; // the token holds a ~
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '/') {
+            escaped = escaped || text[i] == '~';
+            continue;
+        }
+        std::string_view raw = text.substr(start, i - start);
         std::string& token = r.tokens.emplace_back();
         // The bytes up to each ~ as they are, then the byte it stands for.
-        for (std::size_t tilde = raw.find('~'); tilde != std::string_view::npos;
-             tilde = raw.find('~')) {
+        for (std::size_t tilde = escaped ? raw.find('~') : std::string_view::npos;
+             tilde != std::string_view::npos; tilde = raw.find('~')) {
             if (tilde + 1 == raw.size() || (raw[tilde + 1] != '0' && raw[tilde + 1] != '1')) {
                 r.tokens.clear();
                 r.problem = fault::tilde;
@@ -90,11 +96,10 @@ inline reading read(std::string_view text) {
             raw.remove_prefix(tilde + 2);
         }
         token.append(raw);
-        if (slash == text.size()) {
-            return r;
-        }
-        start = slash + 1;
+        start = i + 1;
+        escaped = false;
     }
+    return r;
 }
 
 // The array index a token names, as a pointer writes one: decimal digits,
@@ -172,13 +177,17 @@ template <typename... Parts> std::string join(const Parts&... parts) {
 
 // The pointer of tokens read before (a reading's, or a part of it): from
 // tokens[from] to tokens[to - 1].
-inline std::string join_tokens(const std::vector<std::string>& tokens, std::size_t from = 0,
+inline std::string join_tokens(std::span<const std::string> tokens, std::size_t from = 0,
                                std::size_t to = static_cast<std::size_t>(-1)) {
     std::string out;
     for (std::size_t i = from; i < tokens.size() && i < to; ++i) {
         append_token(out, tokens[i]);
     }
     return out;
+}
+inline std::string join_tokens(const std::vector<std::string>& tokens, std::size_t from = 0,
+                               std::size_t to = static_cast<std::size_t>(-1)) {
+    return join_tokens(std::span<const std::string>(tokens), from, to);
 }
 
 // The document's prefixes, by its members' keys. Sections and stops count

@@ -18,7 +18,7 @@ namespace L = layout;
 namespace P = json_pointer;
 
 // The pointer's tokens, unescaped by the pointer reader.
-using segments = std::vector<std::string>;
+using segments = std::span<const std::string>;
 
 // An array index as a JSON pointer writes it: decimal digits, no leading
 // zero but for 0 itself; false for anything else or a number too long.
@@ -135,7 +135,7 @@ resolution found(const target& t) {
 // and stop the tokens have passed.
 struct descent {
     std::string_view text;
-    const segments& segs;
+    segments segs;
     int section = -1;
     int stop = -1;
 };
@@ -229,7 +229,7 @@ void append_path(std::string& out, std::string_view path, std::string_view last_
 // token `at` in the object at `holder`; "" for a member of no source.
 std::string source_of(const descent& d, const doc::member& m, std::size_t at,
                       const std::string& holder) {
-    const segments& segs = d.segs;
+    const segments segs = d.segs;
     std::string out = holder;
     switch (m.rule) {
     case doc::source_rule::none:
@@ -558,6 +558,126 @@ bool resolve_sibling(const target& before, std::string_view token, target& out) 
     }
     out = before;
     out.index[at] = i;
+    return true;
+}
+
+namespace {
+
+// Takes "/" and key off the front of text, when it starts so.
+bool take_token(std::string_view& text, std::string_view key) {
+    if (text.size() <= key.size() || text[0] != '/' || text.substr(1, key.size()) != key) {
+        return false;
+    }
+    text.remove_prefix(1 + key.size());
+    return true;
+}
+
+// Takes "/" and the index n as the pointer writer writes it off the front
+// of text, when it starts so.
+bool take_index(std::string_view& text, std::size_t n) {
+    if (text.empty() || text[0] != '/') {
+        return false;
+    }
+    const std::size_t end = std::min(text.find('/', 1), text.size());
+    if (P::index_of(text.substr(1, end - 1)) != static_cast<long long>(n)) {
+        return false;
+    }
+    text.remove_prefix(end);
+    return true;
+}
+
+// The names of a catalogue list are distinct: the entry after another that
+// bears a name is the one entry_named finds by it.
+constexpr bool names_distinct(std::span<const catalogue_entry> list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            if (std::string_view(list[i].name) == list[j].name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(names_distinct(L::voice_entries) && names_distinct(L::global_entries) &&
+              names_distinct(L::header_entries));
+
+} // namespace
+
+bool resolve_beside(const target& before, std::string_view text, target& out) {
+    if (before.entry == nullptr) {
+        return false;
+    }
+    // The object of fields that holds before's entry (a stop's voice or
+    // panning, the globals), and the tokens of text that lead to it.
+    const doc::node* fields = nullptr;
+    std::string_view rest = text;
+    switch (before.entry->region) {
+    case entry_region::voice:
+    case entry_region::per_stop: {
+        const bool voice = before.entry->region == entry_region::voice;
+        if (!take_token(rest, doc::sections.key) ||
+            !take_index(rest, static_cast<std::size_t>(before.section)) ||
+            !take_token(rest, doc::stops.key) ||
+            !take_index(rest, static_cast<std::size_t>(before.stop)) ||
+            !take_token(rest, voice ? doc::voice.key : doc::panning.key)) {
+            return false;
+        }
+        fields = voice ? &doc::voice.value : &doc::panning.value;
+        break;
+    }
+    case entry_region::global:
+        // The globals hold their entries alone (in_object).
+        static_assert(doc::fixed_count(doc::globals.value) == 0);
+        if (!take_token(rest, doc::globals.key)) {
+            return false;
+        }
+        fields = &doc::global_entries.value;
+        break;
+    case entry_region::header:
+        return false; // the header has members of its own beside its entries
+    }
+    if (rest.empty() || rest[0] != '/') {
+        return false;
+    }
+    // The tokens from the entry's name on (a name, two indices and value at
+    // most, none escaped; resolve() reads any other): the descent up to
+    // them is before's. A member it does not give a source of is said by
+    // resolve().
+    std::array<std::string, 4> tokens;
+    std::size_t count = 0;
+    for (rest.remove_prefix(1);; ++count) {
+        const std::size_t slash = std::min(rest.find('/'), rest.size());
+        if (count == tokens.size() || rest.substr(0, slash).find('~') != std::string_view::npos) {
+            return false;
+        }
+        tokens[count].assign(rest.substr(0, slash));
+        if (slash == rest.size()) {
+            ++count;
+            break;
+        }
+        rest.remove_prefix(slash + 1);
+    }
+    const std::string_view name = tokens[0];
+    // Most often the entry after before's, in the order the document
+    // writes them.
+    const std::span<const catalogue_entry> list = entries_of(*fields);
+    const catalogue_entry* e = nullptr;
+    if (const catalogue_entry* next = before.entry + 1;
+        next >= list.data() && next < list.data() + list.size() && name == next->name &&
+        gives(*fields, *next)) {
+        e = next;
+    } else {
+        e = entry_named(*fields, name);
+    }
+    if (e == nullptr) {
+        return false;
+    }
+    const descent d{text, segments(tokens.data(), count), before.section, before.stop};
+    const resolution r = entry_value(d, *e, 0);
+    if (r.state != status::source) {
+        return false;
+    }
+    out = r.where;
     return true;
 }
 
