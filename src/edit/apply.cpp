@@ -455,7 +455,9 @@ void assign_to(const setter& s, const target& t, std::string_view value) {
     } else {
         set_from_text(s, t, value);
     }
-    if (e.region == entry_region::voice) {
+    // Only voice_kind's bytes select the reading: in each reading the
+    // entries are disjoint (layout.hpp's proofs), so no other overlaps it.
+    if (e.region == entry_region::voice && is_voice_kind) {
         const voice_view after = stop_view(model, t.section, t.stop);
         if (after != before) {
             s.note(pointer::stop_pointer(t.section, t.stop) + ": the stop is now read as " +
@@ -619,6 +621,9 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
 
 std::vector<assignment_line> read_assignment_file(std::string_view text) {
     std::vector<assignment_line> lines;
+    // As many as the flat form's lines, about 46 bytes each, without a
+    // copy of the list as it grows.
+    lines.reserve(text.size() / 40);
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
@@ -646,7 +651,9 @@ std::vector<assignment_line> read_assignment_file(std::string_view text) {
             tab = static_cast<const char*>(
                 std::memchr(tab + 1, '\t', line.size() - at - 1));
         }
-        lines.push_back({line, number});
+        assignment_line& read = lines.emplace_back();
+        read.text = line;
+        read.number = number;
     }
     return lines;
 }
@@ -654,32 +661,49 @@ std::vector<assignment_line> read_assignment_file(std::string_view text) {
 void resolve_assignment_lines(std::vector<assignment_line>& lines) {
     using path = assignment_line::path;
     const std::string& after_model = after_model_pointer();
-    // The line before's path up to its last token, when it named a source
-    // member; and that member.
+    // The line before's path, and up to its last token (a token holds no
+    // /), when it named a source member; and that member.
+    std::string_view before_path;
     std::string_view before_head;
     const assignment_line* before = nullptr;
     for (assignment_line& line : lines) {
         const std::size_t equals = line.text.find('=');
         const std::string_view at = line.text.substr(0, equals);
-        const std::size_t slash = at.rfind('/');
         line.value = equals == std::string_view::npos ? std::string_view()
                                                       : line.text.substr(equals + 1);
+        // The same head as the line before's: its last token is what is
+        // left (resolve_sibling reads no / in it).
+        const bool same_head = before != nullptr && at.size() > before_head.size() &&
+                               at[before_head.size()] == '/' &&
+                               at.substr(0, before_head.size()) == before_head;
+        bool sibling = false; // the line's head is the line before's
         if (equals == std::string_view::npos) {
             line.kind = path::other;
         } else if (at == after_model) {
             line.kind = path::after_model;
+        } else if (same_head && pointer::resolve_sibling(before->where,
+                                                         at.substr(before_head.size() + 1),
+                                                         line.where)) {
+            line.kind = path::source;
+            sibling = true;
         } else if (before != nullptr &&
-                   ((slash != std::string_view::npos && at.substr(0, slash) == before_head &&
-                     pointer::resolve_sibling(before->where, at.substr(slash + 1), line.where)) ||
-                    pointer::resolve_beside(before->where, at, line.where))) {
+                   pointer::resolve_beside(before->where, before_path, at, line.where)) {
             line.kind = path::source;
         } else {
             pointer::resolution r = pointer::resolve(at);
             line.kind = r.state == pointer::status::source ? path::source : path::other;
             line.where = r.where;
         }
-        before = line.kind == path::source ? &line : nullptr;
-        before_head = at.substr(0, slash == std::string_view::npos ? 0 : slash);
+        if (line.kind != path::source) {
+            before = nullptr;
+            continue;
+        }
+        before = &line;
+        if (!sibling) {
+            const std::size_t slash = at.rfind('/');
+            before_head = at.substr(0, slash == std::string_view::npos ? 0 : slash);
+        }
+        before_path = at;
     }
 }
 

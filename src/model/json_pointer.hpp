@@ -177,8 +177,8 @@ template <typename... Parts> std::string join(const Parts&... parts) {
 
 // The pointer of tokens read before (a reading's, or a part of it): from
 // tokens[from] to tokens[to - 1].
-inline std::string join_tokens(std::span<const std::string> tokens, std::size_t from = 0,
-                               std::size_t to = static_cast<std::size_t>(-1)) {
+template <typename Tokens>
+std::string join_tokens_of(const Tokens& tokens, std::size_t from, std::size_t to) {
     std::string out;
     for (std::size_t i = from; i < tokens.size() && i < to; ++i) {
         append_token(out, tokens[i]);
@@ -187,7 +187,11 @@ inline std::string join_tokens(std::span<const std::string> tokens, std::size_t 
 }
 inline std::string join_tokens(const std::vector<std::string>& tokens, std::size_t from = 0,
                                std::size_t to = static_cast<std::size_t>(-1)) {
-    return join_tokens(std::span<const std::string>(tokens), from, to);
+    return join_tokens_of(tokens, from, to);
+}
+inline std::string join_tokens(std::span<const std::string_view> tokens, std::size_t from = 0,
+                               std::size_t to = static_cast<std::size_t>(-1)) {
+    return join_tokens_of(tokens, from, to);
 }
 
 // The document's prefixes, by its members' keys. Sections and stops count

@@ -18,7 +18,7 @@ namespace L = layout;
 namespace P = json_pointer;
 
 // The pointer's tokens, unescaped by the pointer reader.
-using segments = std::span<const std::string>;
+using segments = std::span<const std::string_view>;
 
 // An array index as a JSON pointer writes it: decimal digits, no leading
 // zero but for 0 itself; false for anything else or a number too long.
@@ -531,12 +531,20 @@ bool resolve_sibling(const target& before, std::string_view token, target& out) 
     std::size_t at = 0; // the index's place in the target
     switch (before.kind) {
     case target_kind::element: {
-        // The pointer ends in the element's last index (entry_value).
-        if (before.value_member || before.index_count == 0 ||
-            i >= index_bound(*before.entry, before.index_count - 1)) {
+        // The pointer ends in the element's last index (entry_value), of
+        // index_count_of(entry) indices.
+        if (before.value_member || before.index_count == 0) {
             return false;
         }
-        at = row_of_columns(*before.entry) ? 1 : static_cast<std::size_t>(before.index_count - 1);
+        const catalogue_entry& e = *before.entry;
+        const std::size_t rows = element_rows(e);
+        const std::size_t cols = element_cols(e);
+        const int k = before.index_count - 1;
+        if (i >= (k == 0 && (rows > 1 || cols == 1) ? rows : cols)) { // index_bound
+            return false;
+        }
+        // row_of_columns
+        at = k == 0 && rows == 1 && cols > 1 ? 1 : static_cast<std::size_t>(k);
         break;
     }
     case target_kind::after_zero:
@@ -563,29 +571,6 @@ bool resolve_sibling(const target& before, std::string_view token, target& out) 
 
 namespace {
 
-// Takes "/" and key off the front of text, when it starts so.
-bool take_token(std::string_view& text, std::string_view key) {
-    if (text.size() <= key.size() || text[0] != '/' || text.substr(1, key.size()) != key) {
-        return false;
-    }
-    text.remove_prefix(1 + key.size());
-    return true;
-}
-
-// Takes "/" and the index n as the pointer writer writes it off the front
-// of text, when it starts so.
-bool take_index(std::string_view& text, std::size_t n) {
-    if (text.empty() || text[0] != '/') {
-        return false;
-    }
-    const std::size_t end = std::min(text.find('/', 1), text.size());
-    if (P::index_of(text.substr(1, end - 1)) != static_cast<long long>(n)) {
-        return false;
-    }
-    text.remove_prefix(end);
-    return true;
-}
-
 // The names of a catalogue list are distinct: the entry after another that
 // bears a name is the one entry_named finds by it.
 constexpr bool names_distinct(std::span<const catalogue_entry> list) {
@@ -603,54 +588,54 @@ static_assert(names_distinct(L::voice_entries) && names_distinct(L::global_entri
 
 } // namespace
 
-bool resolve_beside(const target& before, std::string_view text, target& out) {
+bool resolve_beside(const target& before, std::string_view before_text, std::string_view text,
+                    target& out) {
     if (before.entry == nullptr) {
         return false;
     }
     // The object of fields that holds before's entry (a stop's voice or
-    // panning, the globals), and the tokens of text that lead to it.
+    // panning, the globals), and the length of the tokens that lead to it:
+    // before_text starts with them as the pointer writer writes them, each
+    // having named its member by its key or its item by its index.
+    const auto digits = [](int n) { return n < 10 ? std::size_t{1} : n < 100 ? 2 : 3; };
     const doc::node* fields = nullptr;
-    std::string_view rest = text;
+    std::size_t length = 0;
     switch (before.entry->region) {
     case entry_region::voice:
     case entry_region::per_stop: {
         const bool voice = before.entry->region == entry_region::voice;
-        if (!take_token(rest, doc::sections.key) ||
-            !take_index(rest, static_cast<std::size_t>(before.section)) ||
-            !take_token(rest, doc::stops.key) ||
-            !take_index(rest, static_cast<std::size_t>(before.stop)) ||
-            !take_token(rest, voice ? doc::voice.key : doc::panning.key)) {
-            return false;
-        }
         fields = voice ? &doc::voice.value : &doc::panning.value;
+        length = 1 + doc::sections.key.size() + 1 + digits(before.section) + 1 +
+                 doc::stops.key.size() + 1 + digits(before.stop) + 1 +
+                 (voice ? doc::voice.key : doc::panning.key).size();
         break;
     }
     case entry_region::global:
         // The globals hold their entries alone (in_object).
         static_assert(doc::fixed_count(doc::globals.value) == 0);
-        if (!take_token(rest, doc::globals.key)) {
-            return false;
-        }
         fields = &doc::global_entries.value;
+        length = 1 + doc::globals.key.size();
         break;
     case entry_region::header:
         return false; // the header has members of its own beside its entries
     }
-    if (rest.empty() || rest[0] != '/') {
+    if (text.size() <= length || before_text.size() < length || text[length] != '/' ||
+        text.substr(0, length) != before_text.substr(0, length)) {
         return false;
     }
+    std::string_view rest = text.substr(length);
     // The tokens from the entry's name on (a name, two indices and value at
     // most, none escaped; resolve() reads any other): the descent up to
     // them is before's. A member it does not give a source of is said by
     // resolve().
-    std::array<std::string, 4> tokens;
+    std::array<std::string_view, 4> tokens;
     std::size_t count = 0;
     for (rest.remove_prefix(1);; ++count) {
         const std::size_t slash = std::min(rest.find('/'), rest.size());
         if (count == tokens.size() || rest.substr(0, slash).find('~') != std::string_view::npos) {
             return false;
         }
-        tokens[count].assign(rest.substr(0, slash));
+        tokens[count] = rest.substr(0, slash);
         if (slash == rest.size()) {
             ++count;
             break;
@@ -658,15 +643,22 @@ bool resolve_beside(const target& before, std::string_view text, target& out) {
         rest.remove_prefix(slash + 1);
     }
     const std::string_view name = tokens[0];
-    // Most often the entry after before's, in the order the document
-    // writes them.
+    // Most often one of the few entries after before's, in the order the
+    // document writes them (those of the other reading between them).
     const std::span<const catalogue_entry> list = entries_of(*fields);
     const catalogue_entry* e = nullptr;
-    if (const catalogue_entry* next = before.entry + 1;
-        next >= list.data() && next < list.data() + list.size() && name == next->name &&
-        gives(*fields, *next)) {
-        e = next;
-    } else {
+    if (before.entry >= list.data() && before.entry < list.data() + list.size()) {
+        const catalogue_entry* const end = list.data() + list.size();
+        for (const catalogue_entry* next = before.entry + 1; next < end && next <= before.entry + 4;
+             ++next) {
+            if (!name.empty() && next->name[0] == name[0] && name == next->name &&
+                gives(*fields, *next)) {
+                e = next;
+                break;
+            }
+        }
+    }
+    if (e == nullptr) {
         e = entry_named(*fields, name);
     }
     if (e == nullptr) {
@@ -702,7 +694,8 @@ resolution resolve(std::string_view text) {
     if (!read.ok()) {
         return problem("no field " + said(text) + ": " + std::string(P::fault_words(read.problem)));
     }
-    descent d{text, read.tokens};
+    const std::vector<std::string_view> tokens(read.tokens.begin(), read.tokens.end());
+    descent d{text, tokens};
     return in_object(d, doc::whole, 0);
 }
 

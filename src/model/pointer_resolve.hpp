@@ -100,10 +100,12 @@ bool resolve_sibling(const target& before, std::string_view token, target& out);
 
 // The target of a pointer to a member of the object of fields that holds
 // the source member `before` names (a stop's voice or panning, the
-// globals; not the header): true, and out what resolve() gives for text,
-// found from that object on. false when text names no source member there;
-// resolve() then says what it names.
-bool resolve_beside(const target& before, std::string_view text, target& out);
+// globals; not the header), resolve() having read before_text as before:
+// true, and out what resolve() gives for text, found from that object on.
+// false when text names no source member there; resolve() then says what
+// it names.
+bool resolve_beside(const target& before, std::string_view before_text, std::string_view text,
+                    target& out);
 
 // The names nearest to name (at the least edit distance, at most three,
 // none when even they are far), in the order of names; and the words that

@@ -4,7 +4,6 @@
 // numbers and the JSON reader's \u escapes.
 #pragma once
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -66,14 +65,16 @@ constexpr std::string_view trim_blanks(std::string_view s) {
 // writes a label as its number where the label would read as one.
 inline bool read_number(std::string_view s, std::int64_t& out) {
     // Plain decimal digits, as most values are written, at once.
-    if (!s.empty() && s.size() <= 9 &&
-        std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!s.empty() && s.size() <= 9) {
         std::int64_t v = 0;
-        for (const char c : s) {
-            v = v * 10 + (c - '0');
+        std::size_t i = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            v = v * 10 + (s[i++] - '0');
         }
-        out = v;
-        return true;
+        if (i == s.size()) {
+            out = v;
+            return true;
+        }
     }
     s = trim_blanks(s);
     bool negative = false;
