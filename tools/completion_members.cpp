@@ -209,7 +209,10 @@ bool block(std::string& out) {
             const std::string_view label = trimmed(t->entries[i].text);
             std::int64_t number = 0;
             if (!edit::parse_number(label, number)) {
-                words += (words.empty() ? "" : " ") + quoted(label);
+                if (!words.empty()) {
+                    words.push_back(' ');
+                }
+                words += quoted(label);
             }
         }
         out += words + ")\n";

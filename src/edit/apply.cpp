@@ -15,6 +15,7 @@
 #include "model/voice.hpp"
 #include "output/text_policy.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -310,28 +311,53 @@ void view_text(std::string& out, const model_image& model, derived_view v, int k
             out += "null";
         }
         return;
+    case derived_view::voice_class:
+    case derived_view::view:
     case derived_view::decoded: {
-        const decoded_stop d = decode_stop(model, k, st);
-        out.push_back('{');
-        append_key(out, doc::program_numbers.key);
-        out += "[" + std::to_string(d.program[0]) + "," + std::to_string(d.program[1]) + "]";
-        for (const auto& [m, value] : {std::pair{&doc::note_range_from, d.note_range_from},
-                                       std::pair{&doc::note_range_to, d.note_range_to},
-                                       std::pair{&doc::swl_range_from, d.swl_range_from},
-                                       std::pair{&doc::swl_range_to, d.swl_range_to}}) {
-            out.push_back(',');
-            append_key(out, m->key);
-            out += std::to_string(value);
-        }
-        out.push_back('}');
+        std::array<std::string, stop_view_count> texts;
+        stop_view_texts(texts, model, k, st);
+        out = std::move(texts[static_cast<std::size_t>(v) -
+                              static_cast<std::size_t>(derived_view::voice_class)]);
         return;
     }
     case derived_view::version:
-    case derived_view::voice_class:
-    case derived_view::view:
         break;
     }
     out = json_text(view_of_model(model, v, k, st));
+}
+
+void stop_view_texts(std::array<std::string, stop_view_count>& out, const model_image& model, int k,
+                     int st) {
+    const decoded_stop d = decode_stop(model, k, st);
+    // The words are plain: quoted as they are.
+    out[0].assign(1, '"').append(voice_class_key(d.kind)).push_back('"');
+    out[1].assign(1, '"').append(doc::view_word(view_of(d.record))).push_back('"');
+    std::string& text = out[2];
+    text.assign(1, '{');
+    const auto number = [&text](int v) {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, v);
+        text.append(digits, r.ptr);
+    };
+    for (const doc::member* m : doc::decoded.value.members) {
+        if (m != doc::decoded.value.members.front()) {
+            text.push_back(',');
+        }
+        append_key(text, m->key);
+        if (m == &doc::program_numbers) {
+            text.push_back('[');
+            number(d.program[0]);
+            text.push_back(',');
+            number(d.program[1]);
+            text.push_back(']');
+        } else {
+            number(m == &doc::note_range_from  ? d.note_range_from
+                   : m == &doc::note_range_to  ? d.note_range_to
+                   : m == &doc::swl_range_from ? d.swl_range_from
+                                               : d.swl_range_to);
+        }
+    }
+    text.push_back('}');
 }
 
 void check_view(const setter& s, derived_view v, int k, int st, const json_value& given) {

@@ -6,6 +6,8 @@
 #include "edit/store.hpp"
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
+#include "model/json_pointer.hpp"
 #include "model/pointer_resolve.hpp"
 #include "output/text_policy.hpp"
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +27,56 @@ namespace {
 namespace L = layout;
 using pointer::target;
 using pointer::target_kind;
+namespace P = json_pointer;
+
+// The document is read as its description (model/document.hpp) gives it:
+// each object of fixed members by one reader (object_reading and
+// next_member: the member the export writes next tried first, a repeat,
+// a name that is no member, a source member missing, a value that is no
+// object), each object of catalogue entries from a plan of the entries in
+// the export's order, the values by their codecs (a number, a labelled
+// value, a text, bytes). A value written as the export writes it is read
+// at once; the general reading takes over at the first byte that differs,
+// so that any member order and spacing give the same model and messages.
+
+// The place of member m among the members of object.
+constexpr unsigned place_in(const doc::node& object, const doc::member& m) {
+    for (std::size_t i = 0; i < object.members.size(); ++i) {
+        if (object.members[i] == &m) {
+            return static_cast<unsigned>(i);
+        }
+    }
+    return static_cast<unsigned>(object.members.size());
+}
+
+// The source regions of the document in the order the whole parse visits
+// them: the model's bytes from the header on, then /model's bytes after
+// them.
+constexpr const doc::member* visit_order[] = {&doc::header, &doc::globals, &doc::sections,
+                                              &doc::model};
+// A member's region (from 1), or 0 when it is none.
+constexpr unsigned region_of(const doc::member* m) {
+    for (std::size_t r = 0; r < std::size(visit_order); ++r) {
+        if (visit_order[r] == m) {
+            return static_cast<unsigned>(r) + 1;
+        }
+    }
+    return 0;
+}
 
 // The keys of the findings (store.hpp): the whole parse's order of visit,
-// as six fields: the region (1 header, 2 globals, 3 sections), then
-//   header   the entry's place in the catalogue, or after the entries:
-//            scope (missing), scope_unnamed_bits, each scope flag; the row
+// as six fields. The first is the region (its place in visit_order, from
+// 1), then the document's members that no export has, then the derived
+// views, checked at the end. Within an object of fixed members a member's
+// field is its place among the description's members, the names of none
+// after them all; within the entries of a list it is the entry's place in
+// the catalogue; then the row:
+//   header   the entry's place; after the entries, each fixed member at
+//            its place, then the scope flags; the row
 //   globals  the entry's place; the row
 //   sections 0 for the array as a whole, else section + 1; 0 for the
-//            section's own, else stop + 1; the part of the stop (voice,
-//            panning, record_bytes); the entry's place; the row.
+//            section's own, else stop + 1; the member's place in the stop;
+//            the entry's place; the row.
 constexpr finding_key key_of(unsigned region, unsigned p1 = 0, unsigned p2 = 0, unsigned p3 = 0,
                              unsigned p4 = 0, unsigned p5 = 0) {
     return finding_key{region} << 60 | finding_key{p1} << 48 | finding_key{p2} << 36 |
@@ -43,23 +87,30 @@ constexpr finding_key after_keys(finding_key key, int fields) {
     const int shift = 60 - 12 * (fields - 1);
     return ((key >> shift) + 1) << shift;
 }
-constexpr unsigned region_header = 1;
-constexpr unsigned region_globals = 2;
-constexpr unsigned region_sections = 3;
-constexpr unsigned region_model = 4;  // /model: the bytes after the model
-constexpr unsigned region_others = 5; // the document's members that no export has
-constexpr unsigned region_views = 6;  // the derived views, checked at the end
+constexpr unsigned region_header = region_of(&doc::header);
+constexpr unsigned region_globals = region_of(&doc::globals);
+constexpr unsigned region_sections = region_of(&doc::sections);
+constexpr unsigned region_model = region_of(&doc::model);
+constexpr unsigned region_others = std::size(visit_order) + 1;
+constexpr unsigned region_views = region_others + 1;
 // A key's field after every place it counts: the unknown members of an
 // object come after its own.
 constexpr unsigned after_places = 4095;
-constexpr unsigned part_voice = 0;
-constexpr unsigned part_panning = 1;
-constexpr unsigned part_record = 2;
-constexpr unsigned header_after = L::header_entries.size(); // scope, when it is missing
-constexpr unsigned header_unnamed = header_after + 1;
-constexpr unsigned header_flags = header_after + 2;
+// A stop's members, by their place.
+constexpr unsigned part_voice = place_in(doc::stop, doc::voice);
+constexpr unsigned part_panning = place_in(doc::stop, doc::panning);
+constexpr unsigned part_record = place_in(doc::stop, doc::record_bytes);
+constexpr unsigned stop_others = doc::stop.members.size();
+// The header's fixed members after its entries, by their place; the scope
+// flags after them.
+constexpr unsigned header_fixed(const doc::member& m) {
+    return static_cast<unsigned>(L::header_entries.size()) + place_in(doc::header.value, m);
+}
+constexpr unsigned header_flags =
+    static_cast<unsigned>(L::header_entries.size() + doc::header.value.members.size());
 constexpr unsigned scope_others = header_flags + scope_flags.size();
 constexpr unsigned header_others = scope_others + 1;
+static_assert(header_others < after_places && stop_others < after_places);
 
 // The names of a list of entries, as views, made when the program is
 // compiled.
@@ -75,19 +126,9 @@ constexpr auto header_names = names_of(L::header_entries);
 constexpr auto global_names = names_of(L::global_entries);
 constexpr auto voice_names = names_of(L::voice_entries);
 
-// The place of a name in a list of names, or the list's size.
-template <std::size_t N>
-constexpr std::size_t place_of(const std::array<std::string_view, N>& names,
-                               std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == name) {
-            return i;
-        }
-    }
-    return N;
-}
 // A PM voice's signature: the member that makes the record a PM voice's.
-constexpr std::size_t signature_place = place_of(voice_names, "signature");
+constexpr std::size_t signature_place =
+    static_cast<std::size_t>(&L::entry_of<L::voice::signature>() - L::voice_entries.data());
 static_assert(signature_place < voice_names.size());
 
 // The place of the entry named name in a list, or the list's size; the
@@ -106,25 +147,6 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
         }
     }
     return N;
-}
-
-// The next member of an object whose members are entries of a list: its
-// name in name, its place in the list in i (the list's size for another
-// name); false at the object's end. The name at guess is tried first, as
-// the export writes it.
-template <std::size_t N>
-bool next_entry(json_cursor& c, bool& first, const std::array<std::string_view, N>& names,
-                std::size_t& guess, std::string_view& name, std::size_t& i) {
-    if (guess < N && c.member_named(first, names[guess])) {
-        name = names[guess];
-        i = guess++;
-        return true;
-    }
-    if (!c.member(first, name)) {
-        return false;
-    }
-    i = find_name(names, name, guess);
-    return true;
 }
 
 // An import in progress: the cursor in the document, the setter, and the
@@ -177,6 +199,106 @@ std::string dump_of(const importer& im, const char* start) {
     return json_between(im, start, im.c.at);
 }
 
+// An object of fixed members of the description as it is read: which of
+// its members it gave (by their place among the node's members), and the
+// names of none of them.
+constexpr std::size_t most_members = 16;
+constexpr std::size_t small_object = 3;
+static_assert(doc::whole.members.size() <= most_members &&
+              doc::stop.members.size() <= most_members &&
+              doc::section.members.size() <= most_members &&
+              doc::header.value.members.size() <= most_members &&
+              doc::model.value.members.size() <= most_members);
+struct object_reading {
+    const doc::node* node = nullptr;
+    bool first = true;
+    std::size_t guess = 0; // the place tried first: after the last one given
+    std::array<bool, most_members> given{};
+    std::vector<std::string> others;
+};
+object_reading reading_of(const doc::node& object) {
+    object_reading o;
+    o.node = &object;
+    return o;
+}
+
+// The next member of the object: true with its name, its place among the
+// node's members in place (their count for a name that is none of them;
+// an entries member has no name), and whether the object gave it before
+// in again; false at the object's end. The member the export writes
+// after the last one given is tried first, with one compare.
+bool next_member(importer& im, object_reading& o, std::string_view& name, std::size_t& place,
+                 bool& again) {
+    const std::span<const doc::member* const> members = o.node->members;
+    const std::size_t n = members.size();
+    while (o.guess < n && members[o.guess]->key.empty()) {
+        ++o.guess;
+    }
+    place = n;
+    if (o.guess < n && im.c.member_named(o.first, members[o.guess]->key)) {
+        place = o.guess;
+    }
+    // A small object's members (a labelled value's, a text's) are each
+    // tried so, in whatever order they come.
+    for (std::size_t i = 0; place == n && n <= small_object && i < n; ++i) {
+        if (!members[i]->key.empty() && im.c.member_named(o.first, members[i]->key)) {
+            place = i;
+        }
+    }
+    if (place < n) {
+        name = members[place]->key;
+    } else if (!im.c.member(o.first, name)) {
+        return false;
+    } else if (o.guess < n && members[o.guess]->key == name) {
+        place = o.guess;
+    } else {
+        for (std::size_t i = 0; i < n && !name.empty(); ++i) {
+            if (members[i]->key == name) {
+                place = i;
+                break;
+            }
+        }
+    }
+    again = false;
+    if (place < n) {
+        again = o.given[place];
+        o.given[place] = true;
+        o.guess = place + 1;
+    }
+    return true;
+}
+
+// A name that is no member of the object: kept for the refusal, its
+// value read over.
+void other_member(importer& im, object_reading& o, std::string_view name) {
+    o.others.emplace_back(name);
+    im.c.skip();
+}
+
+// Each source member that the object did not give refused, at its key
+// (by its place); at is the object's pointer.
+void refuse_missing(importer& im, const object_reading& o, const std::string& at,
+                    const std::array<finding_key, most_members>& keys) {
+    for (std::size_t i = 0; i < o.node->members.size() && !im.c.failed; ++i) {
+        const doc::member& m = *o.node->members[i];
+        if (!m.key.empty() && doc::is_source(m) && !o.given[i]) {
+            im.refuse_at(keys[i], "the document has no member " + at + P::join(m.key));
+        }
+    }
+}
+
+// A value that is no object where the node is one: refused at the key of
+// each source member of it.
+void refuse_not_object(importer& im, const doc::node& object, const std::string& at,
+                       const std::array<finding_key, most_members>& keys) {
+    for (std::size_t i = 0; i < object.members.size() && !im.c.failed; ++i) {
+        const doc::member& m = *object.members[i];
+        if (!m.key.empty() && doc::is_source(m)) {
+            im.refuse_at(keys[i], at + ": expected an object");
+        }
+    }
+}
+
 // Sets the elements of a target's entry to zero: rows [first, last) of
 // it, every column. The whole parse stores only the last of the members
 // given twice, and nothing of a member refused as a whole; the bytes are
@@ -226,6 +348,38 @@ void read_bytes(json_cursor& c, byte_list& b) {
     c.open();
     bool first = true;
     std::int64_t v = 0;
+    // The elements as the export writes them ("0,12,255": no white space,
+    // at most three digits, no sign) are read here at once; the loop below
+    // goes on from the first that is not. Each turn reads at most five
+    // bytes (",255,").
+    const char* p = c.at;
+    while (!c.failed && b.count < byte_list::capacity && c.end - p >= 5) {
+        const char* q = p + (first ? 0 : 1);
+        if (!first && *p != ',') {
+            break;
+        }
+        unsigned digit = static_cast<unsigned char>(*q - '0');
+        if (digit > 9) {
+            break;
+        }
+        unsigned n = digit;
+        ++q;
+        if (n != 0 && (digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+            n = n * 10 + digit;
+            ++q;
+            if ((digit = static_cast<unsigned char>(*q - '0')) <= 9) {
+                n = n * 10 + digit;
+                ++q;
+            }
+        }
+        if (*q != ',' && *q != ']') {
+            break;
+        }
+        b.add(true, n);
+        first = false;
+        p = q;
+    }
+    c.at = p;
     for (;;) {
         const json_cursor::quick q = c.quick_element(first, v);
         if (q == json_cursor::quick::end || c.failed) {
@@ -242,9 +396,10 @@ void read_bytes(json_cursor& c, byte_list& b) {
     }
 }
 
-// The decimal texts of the bytes, as the export writes them.
+// The decimal texts of the bytes, as the export writes them, each after
+// a comma.
 struct byte_text {
-    std::array<char, 3> digits;
+    std::array<char, 4> digits;
     std::uint8_t size;
 };
 constexpr std::array<byte_text, 256> byte_texts = [] {
@@ -252,6 +407,7 @@ constexpr std::array<byte_text, 256> byte_texts = [] {
     for (unsigned b = 0; b < 256; ++b) {
         byte_text& x = t[b];
         x.size = 0;
+        x.digits[x.size++] = ',';
         if (b >= 100) {
             x.digits[x.size++] = static_cast<char>('0' + b / 100);
         }
@@ -276,10 +432,10 @@ bool same_bytes_text(json_cursor& c, const std::uint8_t* bytes, std::size_t n) {
     char* p = text;
     for (std::size_t i = 0; i < n; ++i) {
         const byte_text& t = byte_texts[bytes[i]];
-        *p++ = i == 0 ? '[' : ',';
-        std::memcpy(p, t.digits.data(), 3);
+        std::memcpy(p, t.digits.data(), 4);
         p += t.size;
     }
+    text[0] = '[';
     *p++ = ']';
     const auto size = static_cast<std::size_t>(p - text);
     if (static_cast<std::size_t>(c.end - c.at) < size || std::memcmp(c.at, text, size) != 0) {
@@ -351,53 +507,47 @@ bool quick_store(importer& im, const catalogue_entry& e, std::size_t at, const j
     return false;
 }
 
-// {"value": N, "label": ...}: the value is stored, the label checked.
+// A labelled value (doc::labelled_value): the value is stored, the label
+// checked.
 void read_labelled(importer& im, const target& t) {
     im.c.open();
-    bool first = true;
+    object_reading o = reading_of(doc::labelled_value);
     std::string_view name;
-    bool have_value = false;
+    std::size_t place = 0;
+    bool again = false;
     json_number value;
-    bool have_label = false;
     given_label label;
-    std::vector<std::string> others;
-    for (;;) {
-        if (im.c.member_named(first, "value")) {
-            name = "value";
-        } else if (im.c.member_named(first, "label")) {
-            name = "label";
-        } else if (!im.c.member(first, name)) {
-            break;
-        }
-        if (name == "value") {
-            have_value = true;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::value) {
             value = json_number{};
             if (im.c.next() != json_token::number || !im.c.number(value)) {
                 im.c.skip();
             }
-        } else if (name == "label") {
-            have_label = true;
+        } else if (m == &doc::label) {
             label = read_label(im);
         } else {
-            others.emplace_back(name);
-            im.c.skip();
+            other_member(im, o, name);
         }
     }
     if (im.c.failed) {
         return;
     }
+    const bool have_value = o.given[place_in(doc::labelled_value, doc::value)];
+    const bool have_label = o.given[place_in(doc::labelled_value, doc::label)];
     if (!have_value && have_label) {
         set_from_label(im.s, t, label);
     } else if (!have_value || !value.integer) {
-        im.s.refuse(pointer_text(t) + "/value: expected a number");
+        im.s.refuse(pointer_text(t) + P::join(doc::value.key) + ": expected a number");
     } else {
         set_integer(im.s, t, value);
         if (have_label) {
             check_label(im.s, t, value.as_int64(), label);
         }
     }
-    if (!others.empty()) {
-        refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!o.others.empty()) {
+        refuse_unknown_members(im.s, o.others, pointer_text(t));
     }
 }
 
@@ -412,6 +562,91 @@ void number_element(importer& im, const target& t, const json_number& n, const c
     }
 }
 
+// The text that starts a member as the export writes it: before, then
+// the key quoted and a colon; made when the program is compiled.
+template <std::size_t N> struct member_text {
+    std::array<char, N + 4> text{};
+    constexpr member_text(char before, std::string_view key) {
+        text[0] = before;
+        text[1] = '"';
+        for (std::size_t i = 0; i < N; ++i) {
+            text[2 + i] = key[i];
+        }
+        text[N + 2] = '"';
+        text[N + 3] = ':';
+    }
+    // Whether the text is at p: then p is past it.
+    bool at(const char*& p, const char* end) const {
+        if (static_cast<std::size_t>(end - p) < text.size() ||
+            std::memcmp(p, text.data(), text.size()) != 0) {
+            return false;
+        }
+        p += text.size();
+        return true;
+    }
+};
+constexpr member_text<doc::value.key.size()> value_start_text{'{', doc::value.key};
+constexpr member_text<doc::label.key.size()> label_start_text{',', doc::label.key};
+
+// Whether the string at p (at its opening quote) is text exactly, with
+// no escape and only printable ASCII: then p is past it.
+bool same_plain_string(const char*& p, const char* end, const char* text) {
+    const char* q = p + 1;
+    for (; *text != '\0'; ++text, ++q) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (q == end || *q != *text || c < 0x20 || c >= 0x80 || c == '\\') {
+            return false;
+        }
+    }
+    if (q == end || *q != '"') {
+        return false;
+    }
+    p = q + 1;
+    return true;
+}
+
+// A labelled value as the export writes it, {"value":N,"label":L} with
+// no white space, N a value the type holds and L its label (null for
+// none), stored at once: true with the cursor past it. Otherwise false,
+// nothing stored, the cursor where it was.
+bool quick_labelled(importer& im, const target& t) {
+    const catalogue_entry& e = *t.entry;
+    const char* p = im.c.at;
+    const char* const end = im.c.end;
+    std::int64_t v = 0;
+    const char* const number = p + value_start_text.text.size();
+    if (!value_start_text.at(p, end) || !quick_integer(p, end, v) || !label_start_text.at(p, end) ||
+        p == end) {
+        return false;
+    }
+    const L::value_type_facts& facts = L::facts_of(e.type);
+    if (v < facts.least || v > facts.greatest) {
+        return false;
+    }
+    const char* const actual = entry_label(e, v);
+    if (*p == '"') {
+        if (actual == nullptr || !same_plain_string(p, end, actual)) {
+            return false;
+        }
+    } else if (actual != nullptr || end - p < 4 || std::memcmp(p, "null", 4) != 0) {
+        return false;
+    } else {
+        p += 4;
+    }
+    if (p == end || *p != '}') {
+        return false;
+    }
+    json_number n;
+    n.integer = true;
+    n.negative = *number == '-';
+    n.bits = static_cast<std::uint64_t>(v);
+    if (!quick_store(im, e, pointer::element_offset(t), n)) {
+        return false;
+    }
+    im.c.at = p + 1;
+    return true;
+}
+
 // One element: a number, a label, or a labelled value.
 void read_element(importer& im, const target& t) {
     const bool labelled = t.entry->labels != nullptr;
@@ -419,10 +654,18 @@ void read_element(importer& im, const target& t) {
     if (token == json_token::number) {
         const char* const start = im.c.at;
         json_number n;
-        if (!im.c.number(n)) {
+        std::int64_t v = 0;
+        if (quick_integer(im.c.at, im.c.end, v)) {
+            n.integer = true;
+            n.negative = *start == '-';
+            n.bits = static_cast<std::uint64_t>(v);
+        } else if (!im.c.number(n)) {
             return;
         }
         number_element(im, t, n, start);
+        return;
+    }
+    if (token == json_token::object && labelled && quick_labelled(im, t)) {
         return;
     }
     if (token == json_token::string && labelled) {
@@ -486,15 +729,31 @@ void read_whole(importer& im, const target& whole) {
         // Each turn reads at most six bytes (",-128,"), so the end of the
         // text needs no check within it.
         while (i < rows && end - p >= 6) {
-            // Four zeros at once: ",0,0,0,0" before a comma or the end.
-            if (!first && zero_held && rows - i >= 4 && end - p >= 9 &&
-                std::memcmp(p, ",0,0,0,0", 8) == 0 && (p[8] == ',' || p[8] == ']')) {
-                for (std::size_t j = 0; j < 4; ++j) {
-                    byte_at[(i + j) * e.row_stride] = 0;
+            // A run of zeros four at a time: ",0,0,0,0" each, the last
+            // before a comma or the end.
+            if (!first && zero_held) {
+                std::size_t run = 0;
+                const char* z = p;
+                while (rows - i - run >= 4 && end - z >= 9 && std::memcmp(z, ",0,0,0,0", 8) == 0) {
+                    z += 8;
+                    run += 4;
                 }
-                i += 4;
-                p += 8;
-                continue;
+                if (run != 0 && *z != ',' && *z != ']') {
+                    z -= 8;
+                    run -= 4;
+                }
+                if (run != 0) {
+                    if (e.row_stride == 1) {
+                        std::memset(byte_at + i, 0, run);
+                    } else {
+                        for (std::size_t j = 0; j < run; ++j) {
+                            byte_at[(i + j) * e.row_stride] = 0;
+                        }
+                    }
+                    i += run;
+                    p = z;
+                    continue;
+                }
             }
             const char* q = p;
             if (!first) {
@@ -601,9 +860,11 @@ void read_whole(importer& im, const target& whole) {
     im.out().key = entry_key;
 }
 
-// A text field: {"text": ..., "after_zero": ..., "bytes": ...}.
+// A text field (doc::text_value): its text and the bytes after its first
+// zero stored, its bytes checked.
 void read_text(importer& im, const target& t) {
-    const std::string expected = ": expected an object with text and after_zero";
+    const std::string expected = ": expected an object with " + std::string(doc::text.key) +
+                                 " and " + std::string(doc::after_zero.key);
     if (im.c.next() != json_token::object) {
         if (im.c.skip()) {
             im.s.refuse(pointer_text(t) + expected);
@@ -611,17 +872,18 @@ void read_text(importer& im, const target& t) {
         return;
     }
     im.c.open();
-    bool first = true;
+    object_reading o = reading_of(doc::text_value);
     std::string_view name;
-    bool have_text = false;
+    std::size_t place = 0;
+    bool again = false;
     bool text_is_string = false;
     std::string text;
     const char* after_zero = nullptr;
     const char* bytes = nullptr;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "text") {
-            have_text = true;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::text) {
             text_is_string = im.c.next() == json_token::string;
             std::string_view s;
             if (text_is_string && im.c.string(s)) {
@@ -629,19 +891,19 @@ void read_text(importer& im, const target& t) {
             } else {
                 im.c.skip();
             }
-        } else if (name == "after_zero") {
+        } else if (m == &doc::after_zero) {
             after_zero = value_start(im);
-        } else if (name == "bytes") {
+        } else if (m == &doc::bytes) {
             bytes = value_start(im);
         } else {
-            others.emplace_back(name);
-            im.c.skip();
+            other_member(im, o, name);
         }
     }
     if (im.c.failed) {
         return;
     }
-    if (!have_text || !text_is_string || after_zero == nullptr) {
+    if (!o.given[place_in(doc::text_value, doc::text)] || !text_is_string ||
+        after_zero == nullptr) {
         im.s.refuse(pointer_text(t) + expected);
     } else {
         const byte_list after = bytes_at(im, after_zero);
@@ -650,8 +912,8 @@ void read_text(importer& im, const target& t) {
             check_text_bytes(im.s, t, bytes_at(im, bytes));
         }
     }
-    if (!others.empty()) {
-        refuse_unknown_members(im.s, others, pointer_text(t));
+    if (!o.others.empty()) {
+        refuse_unknown_members(im.s, o.others, pointer_text(t));
     }
 }
 
@@ -686,6 +948,180 @@ void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_k
     }
 }
 
+// The places of a list's entries that an object holds (those of one
+// region or view), in the order the export writes them (the catalogue's),
+// and for each place the first at or after it that the object holds;
+// made when the program is compiled.
+struct plan {
+    std::array<std::uint16_t, L::global_entries.size()> places{};
+    std::size_t count = 0;
+    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
+    // For each place the object holds, the one whose name follows its
+    // name (by_name[N]: the first name), N for none or another place: the
+    // order of a document whose members are sorted by name.
+    std::array<std::uint16_t, L::global_entries.size() + 1> by_name{};
+};
+static_assert(L::voice_entries.size() <= L::global_entries.size() &&
+              L::global_entries.size() < 65535);
+template <std::size_t N>
+constexpr plan plan_of(const std::array<catalogue_entry, N>& list, entry_region region,
+                       voice_view view) {
+    const auto held = [&](const catalogue_entry& e) {
+        return e.region == region && (region != entry_region::voice || in_view(e, view));
+    };
+    plan out{};
+    out.next[N] = static_cast<std::uint16_t>(N);
+    for (std::size_t i = N; i-- > 0;) {
+        out.next[i] = held(list[i]) ? static_cast<std::uint16_t>(i) : out.next[i + 1];
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (held(list[i])) {
+            out.places[out.count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+    // The places held, sorted by name; each names the next.
+    std::array<std::string_view, N> names{};
+    for (std::size_t i = 0; i < N; ++i) {
+        names[i] = list[i].name;
+    }
+    std::array<std::uint16_t, N> sorted{};
+    for (std::size_t p = 0; p < out.count; ++p) {
+        std::size_t q = p;
+        for (; q > 0 && names[sorted[q - 1]] > names[out.places[p]]; --q) {
+            sorted[q] = sorted[q - 1];
+        }
+        sorted[q] = out.places[p];
+    }
+    out.by_name.fill(static_cast<std::uint16_t>(N));
+    if (out.count != 0) {
+        out.by_name[N] = sorted[0];
+    }
+    for (std::size_t p = 0; p + 1 < out.count; ++p) {
+        out.by_name[sorted[p]] = sorted[p + 1];
+    }
+    return out;
+}
+
+// Where the next member of an object of entries is looked for first: the
+// entry after the last one found in the catalogue's order (the export's),
+// then the one after it in the order of the names.
+struct entry_guess {
+    std::size_t next = 0;
+    std::size_t by_name = 0;
+};
+template <std::size_t N> entry_guess first_guess(const plan& order) {
+    return {0, order.by_name[N]};
+}
+
+// The next member of an object whose members are entries of a list (the
+// places order holds): its name in name, its place in the list in i (the
+// list's size for another name); false at the object's end. The guesses
+// are tried first, each with one compare.
+template <std::size_t N>
+bool next_entry(json_cursor& c, bool& first, const plan& order,
+                const std::array<std::string_view, N>& names, entry_guess& g,
+                std::string_view& name, std::size_t& i) {
+    g.next = g.next < N ? order.next[g.next] : g.next;
+    if (g.next < N && c.member_named(first, names[g.next])) {
+        i = g.next;
+    } else if (g.by_name < N && c.member_named(first, names[g.by_name])) {
+        i = g.by_name;
+    } else if (!c.member(first, name)) {
+        return false;
+    } else if (g.next < N && names[g.next] == name) {
+        i = g.next;
+    } else if (g.by_name < N && names[g.by_name] == name) {
+        i = g.by_name;
+    } else {
+        i = 0;
+        while (i < N && names[i] != name) {
+            ++i;
+        }
+    }
+    if (i < N) {
+        name = names[i];
+        g.next = i + 1;
+        g.by_name = order.by_name[i];
+    }
+    return true;
+}
+constexpr plan pm_plan = plan_of(L::voice_entries, entry_region::voice, voice_view::pm);
+constexpr plan orchestra_plan =
+    plan_of(L::voice_entries, entry_region::voice, voice_view::orchestra);
+constexpr plan global_plan = plan_of(L::global_entries, entry_region::global, voice_view::common);
+constexpr plan per_stop_plan =
+    plan_of(L::global_entries, entry_region::per_stop, voice_view::common);
+// An orchestra voice's members are read where the export writes them
+// until a member shows a PM voice: signature is none of them.
+static_assert(!in_view(L::voice_entries[signature_place], voice_view::orchestra));
+
+// A single element's value as the export writes it (a number, or a
+// labelled value, that the type holds) stored at once: true with the
+// cursor past it; otherwise false, nothing stored, the cursor where it
+// was.
+bool quick_value(importer& im, const target& t) {
+    const catalogue_entry& e = *t.entry;
+    const char* p = im.c.at;
+    if (p == im.c.end) {
+        return false;
+    }
+    if (*p == '{') {
+        return e.labels != nullptr && quick_labelled(im, t);
+    }
+    std::int64_t v = 0;
+    if (!quick_integer(p, im.c.end, v)) {
+        return false;
+    }
+    const L::value_type_facts& facts = L::facts_of(e.type);
+    if (v < facts.least || v > facts.greatest) {
+        return false;
+    }
+    json_number n;
+    n.integer = true;
+    n.negative = *im.c.at == '-';
+    n.bits = static_cast<std::uint64_t>(v);
+    quick_store(im, e, pointer::element_offset(t), n);
+    im.c.at = p;
+    return true;
+}
+
+// The members of an object of entries of list (places in plan.places)
+// where the export writes them, from the object's start: each name
+// matched with one compare, each single value stored at once when it is
+// as the export writes it, any other read by read_entry (its findings
+// under base + place * unit). Stops at the first member that is not the
+// plan's next; gives how many of the plan were read, each marked seen.
+template <std::size_t N>
+std::size_t read_planned(importer& im, bool& first, const plan& order,
+                         const std::array<catalogue_entry, N>& list,
+                         const std::array<std::string_view, N>& names, std::array<bool, N>& seen,
+                         int k, int st, finding_key base, finding_key unit, int fields,
+                         finding_key row_unit) {
+    std::size_t s = 0;
+    for (; s < order.count; ++s) {
+        const std::size_t i = order.places[s];
+        const char* p = im.c.at;
+        if (im.c.failed || !key_text(p, im.c.end, first ? '\0' : ',', names[i])) {
+            break;
+        }
+        im.c.at = p;
+        first = false;
+        seen[i] = true;
+        const catalogue_entry& e = list[i];
+        target t;
+        t.entry = &e;
+        t.section = k;
+        t.stop = st;
+        t.kind = target_kind::element;
+        const bool single = e.kind != entry_kind::text && e.kind != entry_kind::unused &&
+                            pointer::element_rows(e) * pointer::element_cols(e) == 1;
+        if (!single || !quick_value(im, t)) {
+            read_entry(im, e, k, st, base + i * unit, fields, row_unit, false);
+        }
+    }
+    return s;
+}
+
 // A member that is an object, or every message a value of another kind
 // draws; false when it is no object.
 bool open_object(importer& im) {
@@ -697,12 +1133,17 @@ bool open_object(importer& im) {
     return false;
 }
 
+// Pointers of the header's members.
+std::string header_pointer(const doc::member& m) {
+    return P::join(doc::header.key, m.key);
+}
+
 void read_scope(importer& im) {
     constexpr std::size_t n = scope_flags.size();
+    const std::string at = header_pointer(doc::scope);
     if (!open_object(im)) {
         for (std::size_t f = 0; f < n && !im.c.failed; ++f) {
-            im.refuse_at(key_of(region_header, header_flags + f),
-                         "/header/scope: expected an object");
+            im.refuse_at(key_of(region_header, header_flags + f), at + ": expected an object");
         }
         return;
     }
@@ -742,13 +1183,12 @@ void read_scope(importer& im) {
     for (std::size_t f = 0; f < n && !im.c.failed; ++f) {
         if (!seen[f]) {
             im.refuse_at(key_of(region_header, header_flags + f),
-                         std::string("the document has no member /header/scope/") +
-                             scope_flags[f].name);
+                         "the document has no member " + at + "/" + scope_flags[f].name);
         }
     }
     if (!im.c.failed) {
         im.out().key = key_of(region_header, scope_others);
-        refuse_unknown_members(im.s, others, "/header/scope");
+        refuse_unknown_members(im.s, others, at);
     }
 }
 
@@ -760,9 +1200,10 @@ void zero_unnamed(model_image& model) {
 }
 
 void read_unnamed(importer& im) {
-    const finding_key key = key_of(region_header, header_unnamed);
+    const finding_key key = key_of(region_header, header_fixed(doc::scope_unnamed_bits));
     im.out().key = key;
-    const std::string shape = "/header/scope_unnamed_bits: expected an array of 6 bytes";
+    const std::string shape = header_pointer(doc::scope_unnamed_bits) + ": expected an array of " +
+                              std::to_string(doc::scope_unnamed_bits.value.lo) + " bytes";
     zero_unnamed(im.s.model);
     if (im.c.next() != json_token::array) {
         if (im.c.skip()) {
@@ -802,81 +1243,84 @@ void read_unnamed(importer& im) {
     }
 }
 
+// The keys of the header's fixed members, by their place.
+constexpr std::array<finding_key, most_members> header_keys = [] {
+    std::array<finding_key, most_members> keys{};
+    for (const doc::member* m : doc::header.value.members) {
+        keys[place_in(doc::header.value, *m)] = key_of(region_header, header_fixed(*m));
+    }
+    return keys;
+}();
+
 void read_header(importer& im) {
     im.version = {};
     constexpr std::size_t n = L::header_entries.size();
     const std::size_t scope_bits =
         static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
+    const std::string at = P::join(doc::header.key);
     if (!open_object(im)) {
         for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
             if (i != scope_bits) {
-                im.refuse_at(key_of(region_header, i), "/header: expected an object");
+                im.refuse_at(key_of(region_header, i), at + ": expected an object");
             }
         }
-        if (!im.c.failed) {
-            im.refuse_at(key_of(region_header, header_after), "/header: expected an object");
-            im.refuse_at(key_of(region_header, header_unnamed), "/header: expected an object");
-        }
+        refuse_not_object(im, doc::header.value, at, header_keys);
         return;
     }
     std::array<bool, n> seen{};
-    bool seen_scope = false;
-    bool seen_unnamed = false;
-    std::vector<std::string> others;
+    object_reading o = reading_of(doc::header.value);
     std::size_t guess = 0;
-    bool first = true;
     std::string_view name;
-    while (im.c.member(first, name)) {
-        const std::size_t i = find_name(header_names, name, guess);
-        if (i < n && i != scope_bits) {
-            const finding_key key = key_of(region_header, i);
-            const bool again = seen[i];
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::scope) {
             if (again) {
-                im.out().drop(key, after_keys(key, 2));
-            }
-            seen[i] = true;
-            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), again);
-        } else if (name == "scope") {
-            if (seen_scope) {
                 im.out().drop(key_of(region_header, header_flags),
                               key_of(region_header, scope_others + 1));
             }
-            seen_scope = true;
             read_scope(im);
-        } else if (name == "scope_unnamed_bits") {
-            if (seen_unnamed) {
-                const finding_key key = key_of(region_header, header_unnamed);
+            continue;
+        }
+        if (m == &doc::scope_unnamed_bits) {
+            if (again) {
+                im.out().drop(header_keys[place], after_keys(header_keys[place], 2));
+            }
+            read_unnamed(im);
+            continue;
+        }
+        if (m == &doc::header_version) {
+            im.keep(im.version);
+            continue;
+        }
+        // The header's entries.
+        const std::size_t i = find_name(header_names, name, guess);
+        if (i < n && i != scope_bits) {
+            const finding_key key = key_of(region_header, i);
+            const bool repeated = seen[i];
+            if (repeated) {
                 im.out().drop(key, after_keys(key, 2));
             }
-            seen_unnamed = true;
-            read_unnamed(im);
-        } else if (name == "version") {
-            im.keep(im.version);
+            seen[i] = true;
+            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), repeated);
+        } else if (i == n) {
+            other_member(im, o, name);
         } else {
-            if (i == n) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
     for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
         if (!seen[i] && i != scope_bits) {
             im.refuse_at(key_of(region_header, i),
-                         std::string("the document has no member /header/") +
-                             header_names[i].data());
+                         "the document has no member " + at + "/" + header_names[i].data());
         }
     }
-    if (!im.c.failed && !seen_scope) {
-        im.refuse_at(key_of(region_header, header_after),
-                     "the document has no member /header/scope");
-    }
-    if (!im.c.failed && !seen_unnamed) {
-        im.refuse_at(key_of(region_header, header_unnamed),
-                     "the document has no member /header/scope_unnamed_bits");
-    }
+    refuse_missing(im, o, at, header_keys);
     if (!im.c.failed) {
         im.out().key = key_of(region_header, header_others);
-        refuse_unknown_members(im.s, others, "/header");
+        refuse_unknown_members(im.s, o.others, at);
     }
 }
 
@@ -886,23 +1330,45 @@ finding_key stop_key(int k, int st, unsigned p, std::size_t entry = 0) {
                   static_cast<unsigned>(entry));
 }
 
+// The pointer of stop (k, st)'s voice.
+std::string voice_pointer(int k, int st) {
+    return pointer::stop_pointer(k, st) + P::join(doc::voice.key);
+}
+
 // The voice members in view; false, at the first member, when signature
 // shows a PM voice after the members of an orchestra voice were stored
 // (settled: the view is known).
 bool read_voice_members(importer& im, int k, int st, voice_view view, bool settled) {
     constexpr std::size_t n = L::voice_entries.size();
     std::array<bool, n> seen{};
-    std::size_t guess = 0;
+    entry_guess guess;
     std::size_t members = 0;
     bool first = true;
     std::string_view name;
     std::size_t i = 0;
     std::vector<std::string> others;
-    for (;;) {
-        while (guess < n && !in_view(L::voice_entries[guess], view)) {
-            ++guess;
+    {
+        // The members where the export writes them: a PM voice's start with
+        // its signature.
+        const char* p = im.c.at;
+        if (!settled && key_text(p, im.c.end, '\0', voice_names[signature_place])) {
+            view = voice_view::pm;
+            settled = true;
         }
-        if (!next_entry(im.c, first, voice_names, guess, name, i)) {
+        const plan& order = view == voice_view::pm ? pm_plan : orchestra_plan;
+        const std::size_t read =
+            read_planned(im, first, order, L::voice_entries, voice_names, seen, k, st,
+                         stop_key(k, st, part_voice), key_of(0, 0, 0, 0, 1), 5, 1);
+        members = read;
+        guess = first_guess<n>(order);
+        if (read != 0) {
+            const std::size_t last = order.places[read - 1];
+            guess = {last + 1, order.by_name[last]};
+        }
+    }
+    for (;;) {
+        if (!next_entry(im.c, first, view == voice_view::pm ? pm_plan : orchestra_plan, voice_names,
+                        guess, name, i)) {
             break;
         }
         // The names of the list differ, so its place names the member.
@@ -930,20 +1396,20 @@ bool read_voice_members(importer& im, int k, int st, voice_view view, bool settl
     if (im.c.failed) {
         return true;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!seen[i] && in_view(L::voice_entries[i], view)) {
+    const plan& order = view == voice_view::pm ? pm_plan : orchestra_plan;
+    for (std::size_t p = 0; p < order.count; ++p) {
+        if (const std::size_t i = order.places[p]; !seen[i]) {
             im.refuse_at(stop_key(k, st, part_voice, i), "the document has no member " +
-                                                             pointer::stop_pointer(k, st) +
-                                                             "/voice/" + voice_names[i].data());
+                                                             voice_pointer(k, st) + "/" +
+                                                             voice_names[i].data());
         }
     }
     if (stop_view(im.s.model, k, st) != view) {
-        const std::string at = pointer::stop_pointer(k, st);
         const bool pm = view == voice_view::pm;
         im.refuse_at(stop_key(k, st, part_voice, n),
-                     at + "/voice: the members are those of " +
-                         std::string(pm ? "a PM voice" : "an orchestra voice") +
-                         ", but their voice_kind makes the record " +
+                     voice_pointer(k, st) + ": the members are those of " +
+                         std::string(pm ? "a PM voice" : "an orchestra voice") + ", but their " +
+                         L::entry_of<L::voice::voice_kind>().name + " makes the record " +
                          (pm ? "an orchestra voice" : "a PM voice"));
     }
     im.out().key = stop_key(k, st, part_voice, after_places);
@@ -963,7 +1429,7 @@ void read_voice(importer& im, int k, int st) {
     if (!open_object(im)) {
         if (!im.c.failed) {
             im.refuse_at(stop_key(k, st, part_voice),
-                         pointer::stop_pointer(k, st) + "/voice: expected an object");
+                         voice_pointer(k, st) + ": expected an object");
         }
         return;
     }
@@ -978,43 +1444,16 @@ void read_voice(importer& im, int k, int st) {
     im.c.at = start;
     im.c.depth = depth;
     zero_record(im.s.model, k, st);
-    im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
+    im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_voice + 1));
     read_voice_members(im, k, st, voice_view::pm, true);
 }
 
 // Where the global area's entries of a region stand in the document:
 // /globals, or a stop's /panning for the per-stop arrays.
 std::string area_pointer(bool per_stop, int k, int st) {
-    return per_stop ? pointer::stop_pointer(k, st) + "/panning" : std::string("/globals");
+    return per_stop ? pointer::stop_pointer(k, st) + P::join(doc::panning.key)
+                    : P::join(doc::globals.key);
 }
-
-// The places in the global area's list of the entries of a region, and
-// for each place the first at or after it that is the region's; made when
-// the program is compiled, so that a stop's panning does not walk the
-// whole list.
-struct region_places {
-    std::array<std::uint16_t, L::global_entries.size()> places{};
-    std::size_t count = 0;
-    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
-};
-constexpr region_places places_of(entry_region region) {
-    constexpr std::size_t n = L::global_entries.size();
-    region_places out{};
-    out.next[n] = static_cast<std::uint16_t>(n);
-    for (std::size_t i = n; i-- > 0;) {
-        out.next[i] =
-            L::global_entries[i].region == region ? static_cast<std::uint16_t>(i) : out.next[i + 1];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (L::global_entries[i].region == region) {
-            out.places[out.count++] = static_cast<std::uint16_t>(i);
-        }
-    }
-    return out;
-}
-constexpr region_places global_places = places_of(entry_region::global);
-constexpr region_places per_stop_places = places_of(entry_region::per_stop);
-static_assert(L::global_entries.size() < 65535);
 
 finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
     return per_stop ? stop_key(k, st, part_panning, i) : key_of(region_globals, i);
@@ -1038,15 +1477,25 @@ void read_area(importer& im, entry_region region, int k, int st) {
     const int fields = per_stop ? 5 : 2;
     const finding_key row_unit = per_stop ? 1 : key_of(0, 0, 1);
     std::array<bool, n> seen{};
-    std::size_t guess = 0;
+    entry_guess guess;
     bool first = true;
     std::string_view name;
     std::size_t i = 0;
     std::vector<std::string> others;
-    const region_places& in_region = per_stop ? per_stop_places : global_places;
+    const plan& order = per_stop ? per_stop_plan : global_plan;
+    {
+        const std::size_t read =
+            read_planned(im, first, order, L::global_entries, global_names, seen, k, st,
+                         area_key(per_stop, k, st, 0),
+                         per_stop ? key_of(0, 0, 0, 0, 1) : key_of(0, 1), fields, row_unit);
+        guess = first_guess<n>(order);
+        if (read != 0) {
+            const std::size_t last = order.places[read - 1];
+            guess = {last + 1, order.by_name[last]};
+        }
+    }
     for (;;) {
-        guess = guess < n ? in_region.next[guess] : guess;
-        if (!next_entry(im.c, first, global_names, guess, name, i)) {
+        if (!next_entry(im.c, first, order, global_names, guess, name, i)) {
             break;
         }
         if (i == n || L::global_entries[i].region != region) {
@@ -1062,8 +1511,8 @@ void read_area(importer& im, entry_region region, int k, int st) {
         seen[i] = true;
         read_entry(im, L::global_entries[i], k, st, key, fields, row_unit, again);
     }
-    for (std::size_t p = 0; p < in_region.count && !im.c.failed; ++p) {
-        if (const std::size_t i = in_region.places[p]; !seen[i]) {
+    for (std::size_t p = 0; p < order.count && !im.c.failed; ++p) {
+        if (const std::size_t i = order.places[p]; !seen[i]) {
             im.refuse_at(area_key(per_stop, k, st, i), "the document has no member " +
                                                            area_pointer(per_stop, k, st) + "/" +
                                                            global_names[i].data());
@@ -1077,48 +1526,69 @@ void read_area(importer& im, entry_region region, int k, int st) {
     }
 }
 
+// The derived views of a stop and of a section, kept to be checked at the
+// end, in derived_view's order.
+constexpr const doc::member* stop_view_members[] = {&doc::stop_voice_class, &doc::view,
+                                                    &doc::decoded};
+static_assert(std::size(stop_view_members) == stop_view_count);
+constexpr const doc::member* section_view_members[] = {&doc::keyboard, &doc::physical_keyboard};
+// The place of m in a list of members, or the list's size.
+template <std::size_t N>
+constexpr std::size_t place_among(const doc::member* const (&list)[N], const doc::member* m) {
+    std::size_t i = 0;
+    while (i < N && list[i] != m) {
+        ++i;
+    }
+    return i;
+}
+
+// The keys of stop (k, st)'s members, by their place.
+std::array<finding_key, most_members> stop_keys(int k, int st) {
+    std::array<finding_key, most_members> keys{};
+    for (std::size_t p = 0; p < doc::stop.members.size(); ++p) {
+        keys[p] = stop_key(k, st, static_cast<unsigned>(p));
+    }
+    return keys;
+}
+
 void read_stop(importer& im, int k, int st) {
     if (!open_object(im)) {
         if (!im.c.failed) {
-            const std::string at = pointer::stop_pointer(k, st);
-            im.refuse_at(stop_key(k, st, part_voice), at + ": expected an object");
-            im.refuse_at(stop_key(k, st, part_panning), at + ": expected an object");
+            refuse_not_object(im, doc::stop, pointer::stop_pointer(k, st), stop_keys(k, st));
         }
         return;
     }
     zero_record(im.s.model, k, st);
-    bool seen_voice = false;
-    bool seen_panning = false;
-    bool have_record_bytes = false;
     const char* record_start = nullptr;
     bool record_same = false; // record_bytes is the text of the record as it is
     byte_list record_bytes;
-    bool first = true;
+    object_reading o = reading_of(doc::stop);
     std::string_view name;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "voice") {
-            if (seen_voice) {
-                im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_panning));
+    std::size_t place = 0;
+    bool again = false;
+    auto& views = im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)];
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::voice) {
+            if (again) {
+                im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_voice + 1));
             }
-            seen_voice = true;
             read_voice(im, k, st);
             if (record_same) {
                 // The record read again: its bytes are compared at the end.
                 record_same = false;
                 record_bytes = bytes_at(im, record_start);
             }
-        } else if (name == "panning") {
-            if (seen_panning) {
-                im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_record));
+        } else if (m == &doc::panning) {
+            if (again) {
+                im.out().drop(stop_key(k, st, part_panning), stop_key(k, st, part_panning + 1));
             }
-            seen_panning = true;
             read_area(im, entry_region::per_stop, k, st);
-        } else if (name == "record_bytes") {
-            have_record_bytes = true;
+        } else if (m == &doc::record_bytes) {
             im.c.next();
             record_start = im.c.at;
-            record_same = seen_voice &&
+            record_same = o.given[part_voice] &&
                           same_bytes_text(im.c,
                                           im.s.model.data() +
                                               L::voice_record_offset(static_cast<std::size_t>(k),
@@ -1127,50 +1597,45 @@ void read_stop(importer& im, int k, int st) {
             if (!record_same) {
                 read_bytes(im.c, record_bytes);
             }
-        } else if (name == "voice_class" || name == "view" || name == "decoded") {
-            im.keep(im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)]
-                                 [name == "voice_class" ? 0
-                                  : name == "view"      ? 1
-                                                        : 2]);
+        } else if (const std::size_t v = place_among(stop_view_members, m); v < stop_view_count) {
+            im.keep(views[v]);
+        } else if (m == nullptr) {
+            other_member(im, o, name);
         } else {
-            if (!is_stop_member(name)) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
     if (im.c.failed) {
         return;
     }
-    if (!seen_voice) {
-        im.refuse_at(stop_key(k, st, part_voice),
-                     "the document has no member " + pointer::stop_pointer(k, st) + "/voice");
-    }
-    if (!seen_panning) {
-        im.refuse_at(stop_key(k, st, part_panning),
-                     "the document has no member " + pointer::stop_pointer(k, st) + "/panning");
-    }
-    if (have_record_bytes && !record_same) {
+    const std::string at = pointer::stop_pointer(k, st);
+    refuse_missing(im, o, at, stop_keys(k, st));
+    if (o.given[part_record] && !record_same) {
         im.out().key = stop_key(k, st, part_record);
         check_record_bytes(im.s, k, st, record_bytes);
     }
-    im.out().key = stop_key(k, st, part_record + 1);
-    if (!others.empty()) {
-        refuse_unknown_members(im.s, others, pointer::stop_pointer(k, st));
+    im.out().key = stop_key(k, st, stop_others);
+    if (!o.others.empty()) {
+        refuse_unknown_members(im.s, o.others, at);
     }
 }
 
 void read_section(importer& im, int k);
+
+std::string section_pointer(int k) {
+    return P::join(doc::sections.key, k);
+}
 
 // The array of the sections (k -1), or of section k's stops.
 void read_list(importer& im, int k) {
     const bool sections = k < 0;
     const finding_key key =
         sections ? key_of(region_sections) : key_of(region_sections, static_cast<unsigned>(k) + 1);
-    const std::size_t count = sections ? L::keyboard_count : L::stops_per_keyboard;
-    const std::string shape =
-        sections ? std::string("/sections: expected an array of 8 sections")
-                 : "/sections/" + std::to_string(k) + "/stops: expected an array of 32 stops";
+    const doc::member& list = sections ? doc::sections : doc::stops;
+    const auto count = static_cast<std::size_t>(list.value.lo);
+    const std::string shape = (sections ? std::string() : section_pointer(k)) + "/" +
+                              std::string(list.key) + ": expected an array of " +
+                              std::to_string(count) + " " + std::string(list.key);
     const auto forget_views = [&im, k] {
         if (k < 0) {
             im.section_views = {};
@@ -1207,39 +1672,39 @@ void read_list(importer& im, int k) {
 
 void read_section(importer& im, int k) {
     const finding_key key = key_of(region_sections, static_cast<unsigned>(k) + 1);
-    const std::string at = "/sections/" + std::to_string(k);
+    // The section's own findings, those of its members, share one key.
+    std::array<finding_key, most_members> keys{};
+    keys.fill(key);
+    const std::string at = section_pointer(k);
     if (!open_object(im)) {
-        if (!im.c.failed) {
-            im.refuse_at(key, at + ": expected an object");
-        }
+        refuse_not_object(im, doc::section, at, keys);
         return;
     }
-    bool seen_stops = false;
-    bool first = true;
+    object_reading o = reading_of(doc::section);
     std::string_view name;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "stops") {
-            if (seen_stops) {
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::stops) {
+            if (again) {
                 im.out().drop(key, after_keys(key, 2));
             }
-            seen_stops = true;
             read_list(im, k);
-        } else if (name == "keyboard" || name == "physical_keyboard") {
-            im.keep(im.section_views[static_cast<std::size_t>(k)][name == "keyboard" ? 0 : 1]);
+        } else if (const std::size_t v = place_among(section_view_members, m);
+                   v < std::size(section_view_members)) {
+            im.keep(im.section_views[static_cast<std::size_t>(k)][v]);
+        } else if (m == nullptr) {
+            other_member(im, o, name);
         } else {
-            if (!is_section_member(name)) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
-    if (!im.c.failed && !seen_stops) {
-        im.refuse_at(key, "the document has no member " + at + "/stops");
-    }
+    refuse_missing(im, o, at, keys);
     if (!im.c.failed) {
         im.out().key = key_of(region_sections, static_cast<unsigned>(k) + 1, after_places);
-        refuse_unknown_members(im.s, others, at);
+        refuse_unknown_members(im.s, o.others, at);
     }
 }
 
@@ -1247,13 +1712,17 @@ void read_section(importer& im, int k) {
 // the version, then section by section its keyboard views and its stops'.
 void check_views(importer& im) {
     std::string expected;
+    std::array<std::string, stop_view_count> stop_texts;
+    // text: the view's text when it is made before, else nullptr.
     const auto check = [&im, &expected](const importer::span& at, finding_key key, derived_view v,
-                                        int k, int st) {
+                                        int k, int st, const std::string* text = nullptr) {
         if (at.start != nullptr) {
             // Most documents give each view as the export writes it.
-            view_text(expected, im.s.model, v, k, st);
-            if (std::string_view(at.start, static_cast<std::size_t>(at.end - at.start)) ==
-                expected) {
+            if (text == nullptr) {
+                view_text(expected, im.s.model, v, k, st);
+                text = &expected;
+            }
+            if (std::string_view(at.start, static_cast<std::size_t>(at.end - at.start)) == *text) {
                 return;
             }
             im.out().key = key;
@@ -1274,9 +1743,15 @@ void check_views(importer& im) {
                   static_cast<int>(k), -1);
         }
         for (unsigned st = 0; st < L::stops_per_keyboard; ++st) {
+            const auto& given = im.stop_views[k][st];
+            if (given[0].start == nullptr && given[1].start == nullptr &&
+                given[2].start == nullptr) {
+                continue;
+            }
+            stop_view_texts(stop_texts, im.s.model, static_cast<int>(k), static_cast<int>(st));
             for (unsigned v = 0; v < stop_view_count; ++v) {
-                check(im.stop_views[k][st][v], key_of(region_views, k + 1, st + 2, v),
-                      stop_kinds[v], static_cast<int>(k), static_cast<int>(st));
+                check(given[v], key_of(region_views, k + 1, st + 2, v), stop_kinds[v],
+                      static_cast<int>(k), static_cast<int>(st), &stop_texts[v]);
             }
         }
     }
@@ -1334,26 +1809,30 @@ void read_after_model(importer& im, given_tail& given) {
 // /model: its bytes after the model (after_model) and their count.
 void read_model_member(importer& im) {
     const finding_key key = key_of(region_model);
+    const std::string at = P::join(doc::model.key);
     im.out().key = key;
     im.tail.clear();
     if (!open_object(im)) {
         if (!im.c.failed) {
-            im.s.refuse("/model: expected an object");
+            im.s.refuse(at + ": expected an object");
         }
         return;
     }
     given_tail given;
-    bool first = true;
+    object_reading o = reading_of(doc::model.value);
     std::string_view name;
-    std::vector<std::string> others;
-    while (im.c.member(first, name)) {
-        if (name == "after_model") {
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, name, place, again)) {
+        const doc::member* const m =
+            place < o.node->members.size() ? o.node->members[place] : nullptr;
+        if (m == &doc::after_model) {
             // Given again: the last one counts.
             given.after = given_tail::form::absent;
             given.bytes.clear();
             given.bad_index = false;
             read_after_model(im, given);
-        } else if (name == "bytes_after_model") {
+        } else if (m == &doc::bytes_after_model) {
             given.have_count = true;
             im.c.next();
             const char* const start = im.c.at;
@@ -1365,10 +1844,9 @@ void read_model_member(importer& im) {
             given.count_integer = number && n.integer;
             given.count = n.as_int64();
             given.count_json = dump_of(im, start);
+        } else if (m == nullptr) {
+            other_member(im, o, name);
         } else {
-            if (!is_one_of(model_members, name)) {
-                others.emplace_back(name);
-            }
             im.c.skip();
         }
     }
@@ -1377,7 +1855,7 @@ void read_model_member(importer& im) {
     }
     im.out().key = key;
     take_tail(im.s, given, im.tail);
-    refuse_unknown_members(im.s, others, "/model",
+    refuse_unknown_members(im.s, o.others, at,
                            {std::begin(model_members), std::end(model_members)});
 }
 
@@ -1467,22 +1945,21 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     finding_sink out;
     importer im{start_cursor(text, document_depth_limit), setter{model, how.force, true, out}, {}};
     const bool object = im.c.next() == json_token::object;
-    bool have_format = false;
     json_number format;
     const char* format_start = nullptr;
     const char* format_end = nullptr;
-    std::array<bool, 4> seen{};
-    bool selected = false;
-    std::vector<std::string> others;
+    object_reading o = reading_of(doc::whole);
     if (!object) {
         im.c.skip();
     } else {
         im.c.open();
-        bool first = true;
         std::string_view name;
-        while (im.c.member(first, name)) {
-            if (name == "organdump_json") {
-                have_format = true;
+        std::size_t place = 0;
+        bool again = false;
+        while (next_member(im, o, name, place, again)) {
+            const doc::member* const m =
+                place < o.node->members.size() ? o.node->members[place] : nullptr;
+            if (m == &doc::format) {
                 format = json_number{};
                 im.c.next();
                 format_start = im.c.at;
@@ -1492,23 +1969,18 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
                 format_end = im.c.at;
                 continue;
             }
-            const unsigned region = name == "header"     ? region_header
-                                    : name == "globals"  ? region_globals
-                                    : name == "sections" ? region_sections
-                                    : name == "model"    ? region_model
-                                                         : 0;
+            const unsigned region = region_of(m);
             if (region == 0) {
-                selected = selected || name == "selected";
-                if (!is_one_of(document_members, name)) {
-                    others.emplace_back(name);
+                if (m == nullptr) {
+                    other_member(im, o, name);
+                } else {
+                    im.c.skip();
                 }
-                im.c.skip();
                 continue;
             }
-            if (seen[region - 1]) {
+            if (again) {
                 out.drop(key_of(region), key_of(region + 1));
             }
-            seen[region - 1] = true;
             if (region == region_header) {
                 read_header(im);
             } else if (region == region_globals) {
@@ -1534,8 +2006,9 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
         alone("the document is not an export of organdump-json: not an object");
         return true;
     }
-    if (!have_format) {
-        alone("the document is not an export of organdump-json: no member /organdump_json");
+    if (!o.given[place_in(doc::whole, doc::format)]) {
+        alone("the document is not an export of organdump-json: no member /" +
+              std::string(doc::format.key));
         return true;
     }
     if (!format.integer || format.as_int64() != document_format) {
@@ -1545,20 +2018,18 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
               "; this program reads format " + std::to_string(document_format));
         return true;
     }
-    if (selected) {
-        alone("the document is a selection (/selected names its members): a model is built "
-              "from a whole export");
+    if (o.given[place_in(doc::whole, doc::selected)]) {
+        alone("the document is a selection (/" + std::string(doc::selected.key) +
+              " names its members): a model is built from a whole export");
         return true;
     }
-    constexpr std::array<const char*, 3> region_names = {"header", "globals", "sections"};
-    for (unsigned r = 0; r < 3; ++r) {
-        if (!seen[r]) {
-            im.refuse_at(key_of(r + 1),
-                         std::string("the document has no member /") + region_names[r]);
-        }
+    std::array<finding_key, most_members> keys{};
+    for (std::size_t p = 0; p < doc::whole.members.size(); ++p) {
+        keys[p] = key_of(region_of(doc::whole.members[p]));
     }
+    refuse_missing(im, o, "", keys);
     im.out().key = key_of(region_others);
-    refuse_unknown_members(im.s, others, "");
+    refuse_unknown_members(im.s, o.others, "");
     check_views(im);
     if (out.refused()) {
         model.fill(0);

@@ -4,12 +4,17 @@
 #include "output/utf8.hpp"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace organdump::edit {
 namespace {
@@ -31,15 +36,52 @@ constexpr std::array<std::uint8_t, 256> string_classes = [] {
 
 // Whether the 8 bytes at p are all plain bytes of a string: none a quote,
 // a backslash, a control byte or above 127.
-bool all_plain(const char* p) {
+// The high bit of each byte of the 8 at p, read as a little-endian word,
+// that is no plain byte of a string (a quote, a backslash, a control byte
+// or above 127); the lowest bit set is exact (a borrow marks only bytes
+// above it).
+inline std::uint64_t not_plain(const char* p) {
     std::uint64_t w = 0;
     std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) {
+        w = __builtin_bswap64(w);
+    }
     constexpr std::uint64_t ones = ~std::uint64_t{0} / 255;
     constexpr std::uint64_t highs = ones * 128;
     const auto zero_byte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
     const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
-    return ((w & highs) | below_space | zero_byte(w ^ (ones * '"')) |
-            zero_byte(w ^ (ones * '\\'))) == 0;
+    return (w & highs) | below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+}
+// Past the plain bytes of a string from p: at the first byte that is not
+// plain, or at end.
+inline const char* plain_run(const char* p, const char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions: a
+    // byte below a space or above 127 is below a space as a signed byte.
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const __m128i spaces = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i flagged =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, quotes), _mm_cmpeq_epi8(b, backslashes)),
+                         _mm_cmplt_epi8(b, spaces));
+        if (const int m = _mm_movemask_epi8(flagged); m != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(m));
+        }
+        p += 16;
+    }
+#endif
+    while (end - p >= 8) {
+        if (const std::uint64_t m = not_plain(p); m != 0) {
+            return p + (__builtin_ctzll(m) >> 3);
+        }
+        p += 8;
+    }
+    while (p != end && string_classes[static_cast<unsigned char>(*p)] == plain) {
+        ++p;
+    }
+    return p;
 }
 
 constexpr bool is_digit(char c) {
@@ -470,12 +512,7 @@ bool json_cursor::string(std::string_view& out) {
     const char* p = start;
     const char* const stop = end;
     for (;;) {
-        while (stop - p >= 8 && all_plain(p)) {
-            p += 8;
-        }
-        while (p != stop && string_classes[static_cast<unsigned char>(*p)] == plain) {
-            ++p;
-        }
+        p = plain_run(p, stop);
         if (p == stop) {
             at = p;
             return wrong();
@@ -678,7 +715,163 @@ bool json_cursor::null() {
     return word("null");
 }
 
+namespace {
+
+inline const char* string_end(const char* p, const char* end) {
+    ++p;
+    for (;;) {
+        p = plain_run(p, end);
+        if (p == end) {
+            return nullptr;
+        }
+        const std::uint8_t k = string_classes[static_cast<unsigned char>(*p)];
+        if (k == quote) {
+            return p + 1;
+        }
+        if (k != high) {
+            return nullptr;
+        }
+        const std::size_t n = utf8_length(p, end);
+        if (n == 0) {
+            return nullptr;
+        }
+        p += n;
+    }
+}
+
+} // namespace
+
+const char* plain_string_end(const char* p, const char* end) {
+    return string_end(p, end);
+}
+
+namespace {
+
+// Whether a byte may follow a number or a word that the quick reading
+// takes: white space, or a comma or a bracket that closes.
+bool ends_value(const char* p, const char* end) {
+    return p == end || *p == ',' || *p == ']' || *p == '}' || is_space(*p);
+}
+
+} // namespace
+
+// Reads over one value in a single pass when it holds nothing the pass
+// does not know (an escape, a number with a fraction or an exponent or of
+// many digits, a wrong byte): then true with the cursor past it; otherwise
+// false with the cursor where it was, for skip() to read the general way.
+// What it takes, skip() takes alike.
+bool json_cursor::quick_skip() {
+    const char* p = at;
+    const char* const stop = end;
+    std::uint64_t objects = 0; // bit i: container i (from the value's) is an object
+    int open = 0;              // containers open within the value
+    const auto blank = [&p, stop] {
+        while (p != stop && is_space(*p)) {
+            ++p;
+        }
+    };
+value:
+    blank();
+    if (p == stop) {
+        return false;
+    }
+    switch (*p) {
+    case '{':
+    case '[': {
+        if (open == 63 || depth + open + 1 > depth_limit) {
+            return false;
+        }
+        const bool object = *p == '{';
+        objects =
+            object ? objects | std::uint64_t{1} << open : objects & ~(std::uint64_t{1} << open);
+        ++open;
+        ++p;
+        blank();
+        if (p != stop && *p == (object ? '}' : ']')) {
+            ++p;
+            --open;
+            goto after;
+        }
+        if (object) {
+            goto name;
+        }
+        goto value;
+    }
+    case '"':
+        p = string_end(p, stop);
+        if (p == nullptr) {
+            return false;
+        }
+        goto after;
+    case 't':
+    case 'f':
+    case 'n': {
+        const std::string_view w = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
+        if (static_cast<std::size_t>(stop - p) < w.size() || std::string_view(p, w.size()) != w) {
+            return false;
+        }
+        p += w.size();
+        if (!ends_value(p, stop)) {
+            return false;
+        }
+        goto after;
+    }
+    default: {
+        p += *p == '-' ? 1 : 0;
+        const char* const digits = p;
+        while (p != stop && is_digit(*p)) {
+            ++p;
+        }
+        const auto n = p - digits;
+        if (n == 0 || n > 18 || (n > 1 && *digits == '0') || !ends_value(p, stop)) {
+            return false;
+        }
+        goto after;
+    }
+    }
+name:
+    if (p == stop || *p != '"' || (p = string_end(p, stop)) == nullptr) {
+        return false;
+    }
+    blank();
+    if (p == stop || *p != ':') {
+        return false;
+    }
+    ++p;
+    goto value;
+after:
+    if (open == 0) {
+        at = p;
+        return true;
+    }
+    blank();
+    if (p == stop) {
+        return false;
+    }
+    {
+        const bool object = (objects >> (open - 1) & 1) != 0;
+        if (*p == ',') {
+            ++p;
+            if (object) {
+                blank();
+                goto name;
+            }
+            goto value;
+        }
+        if (*p == (object ? '}' : ']')) {
+            ++p;
+            --open;
+            goto after;
+        }
+    }
+    return false;
+}
+
 bool json_cursor::skip() {
+    space();
+    if (!failed && quick_skip()) {
+        return true;
+    }
     switch (next()) {
     case json_token::object: {
         open();

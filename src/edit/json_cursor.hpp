@@ -184,10 +184,53 @@ private:
         }
         at = p;
     }
+    bool quick_skip();
     bool escaped(const char* start, std::string_view& out);
     bool slow_number(const char* start, json_number& out);
     bool word(std::string_view w);
 };
+
+// The end of the string whose opening quote is at p, past its closing
+// quote, when it holds no escape (its text is then the bytes between the
+// quotes); nullptr for any other, or a string that is wrong.
+const char* plain_string_end(const char* p, const char* end);
+
+// The integer at p as a cursor reads it, when it has at most 18 digits
+// and is followed by no fraction or exponent: true with its value in v
+// and p past it; otherwise false, p as it was.
+inline bool quick_integer(const char*& p, const char* end, std::int64_t& v) {
+    const char* q = p;
+    const bool negative = q != end && *q == '-';
+    q += negative ? 1 : 0;
+    const char* const digits = q;
+    std::uint64_t n = 0;
+    while (q != end && static_cast<unsigned char>(*q - '0') < 10) {
+        n = n * 10 + static_cast<std::uint64_t>(*q - '0');
+        ++q;
+    }
+    const auto count = q - digits;
+    if (count == 0 || count > 18 || (count > 1 && *digits == '0') ||
+        (q != end && (*q == '.' || *q == 'e' || *q == 'E'))) {
+        return false;
+    }
+    v = negative ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
+    p = q;
+    return true;
+}
+
+// Whether the text at p is `before"key":` (before a comma, a brace or
+// nothing), as the export writes a member's start: then p is past it.
+inline bool key_text(const char*& p, const char* end, char before, std::string_view key) {
+    const std::size_t lead = before != 0 ? 1 : 0;
+    const std::size_t n = key.size();
+    if (static_cast<std::size_t>(end - p) < lead + n + 3 || (lead != 0 && p[0] != before) ||
+        p[lead] != '"' || p[lead + n + 1] != '"' || p[lead + n + 2] != ':' ||
+        std::string_view(p + lead + 1, n) != key) {
+        return false;
+    }
+    p += lead + n + 3;
+    return true;
+}
 
 // A cursor at the start of text (past a byte order mark).
 json_cursor start_cursor(std::string_view text, int depth_limit);

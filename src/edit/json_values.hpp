@@ -7,7 +7,9 @@
 
 #include "edit/json_tree.hpp"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace organdump::edit {
 
@@ -49,6 +51,10 @@ json_value view_of_model(const model_image& model, derived_view v, int k, int st
 // The view's JSON as the export writes it, compact, its members in the
 // export's order (a document that gives this text agrees with the model).
 void view_text(std::string& out, const model_image& model, derived_view v, int k, int st);
+// The texts of stop (k, st)'s three views at once (voice_class, view,
+// decoded), as view_text gives each.
+void stop_view_texts(std::array<std::string, stop_view_count>& out, const model_image& model, int k,
+                     int st);
 // A document's view against the model's: each member that differs is a
 // disagreement, a member no export has a refusal.
 void check_view(const setter& s, derived_view v, int k, int st, const json_value& given);

@@ -7,6 +7,7 @@
 #include "edit/apply.hpp"
 #include "edit/json_cursor.hpp"
 #include "model/catalogue.hpp"
+#include "model/document.hpp"
 #include "model/load.hpp"
 #include "model/pointer_resolve.hpp"
 
@@ -137,19 +138,28 @@ void check_record_bytes(const setter& s, int k, int st, const byte_list& bytes);
 void set_scope_flag(const setter& s, const pointer::target& t, bool on);
 void set_scope_unnamed(const setter& s, const pointer::target& t, std::int64_t v);
 
+// The fixed members' keys of an object of the export document, in the
+// document's order (its entries are the catalogue's).
+template <std::size_t N>
+constexpr std::array<std::string_view, N> keys_of(const doc::node& object) {
+    std::array<std::string_view, N> out{};
+    std::size_t n = 0;
+    for (const doc::member* m : object.members) {
+        if (!m->key.empty()) {
+            out[n++] = m->key;
+        }
+    }
+    return out;
+}
 // The members an export writes besides the catalogue's fields, by the
 // object they stand in: derived ones, read over, and the source members
 // the readers take by name.
-inline constexpr std::string_view document_members[] = {
-    "organdump_json", "program",  "version", "model",    "files",   "header",
-    "globals",        "sections", "map",     "problems", "selected"};
-inline constexpr std::string_view model_members[] = {"file", "size", "sha256", "bytes_after_model",
-                                                     "after_model"};
-inline constexpr std::string_view section_members[] = {
-    "index", "number", "name", "keyboard", "physical_keyboard", "stops"};
-inline constexpr std::string_view stop_members[] = {
-    "index", "number", "voice_class", "view", "voice", "decoded", "panning", "record_bytes", "map"};
-template <std::size_t N> bool is_one_of(const std::string_view (&names)[N], std::string_view name) {
+inline constexpr auto document_members = keys_of<doc::fixed_count(doc::whole)>(doc::whole);
+inline constexpr auto model_members = keys_of<doc::fixed_count(doc::model.value)>(doc::model.value);
+inline constexpr auto section_members = keys_of<doc::fixed_count(doc::section)>(doc::section);
+inline constexpr auto stop_members = keys_of<doc::fixed_count(doc::stop)>(doc::stop);
+template <std::size_t N>
+bool is_one_of(const std::array<std::string_view, N>& names, std::string_view name) {
     for (const std::string_view n : names) {
         if (n == name) {
             return true;

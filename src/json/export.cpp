@@ -9,36 +9,57 @@
 #include "output/json_writer.hpp"
 #include "project_version.hpp"
 #include "timbre_map/alternative.hpp"
-#include "json/members.hpp"
 
 #include <array>
-#include <charconv>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+// The export is a walk of the document's description (model/document.hpp),
+// unrolled when the program is compiled: each object writes its members in
+// the description's order under the description's keys, an array its
+// items, a choice the alternative that applies, an entries node the
+// catalogue list it names; the values the program itself knows (the
+// provenance, the map, the problems, the decoded values) are the leaves
+// below, chosen by the member's address.
 namespace organdump::json {
 namespace {
 
 namespace L = layout;
-namespace N = names;
+using doc::shape;
 
-void key(writer& w, const member_name& m) {
-    w.key(m.key);
-}
+// Where the walk is: the input, the section, stop, map entry, message or
+// problem the members being written are of, and the text field whose
+// members are.
+struct place {
+    const export_input& in;
+    std::size_t k = 0; // the section
+    int s = 0;         // the stop
+    std::size_t i = 0; // the item of a smaller array
+    decoded_stop d{};  // the stop, decoded when its object is entered
+    voice_view view = voice_view::common;
+    const stop_entry* map_entry = nullptr;
+    const alternative_voice* alternative = nullptr;
+    const char* pointer = nullptr; // of the selection
+    // A text field: the entry, its text and the bytes after its first zero.
+    const catalogue_entry* field = nullptr;
+    std::string_view text{};
+    const std::uint8_t* after = nullptr;
+    std::size_t after_size = 0;
+    // A message of the map reader.
+    int line = 0;
+    bool error = false;
+    std::string_view message{};
+    // A problem: the model's (nullptr for the file's own) and its reason.
+    const model_problem* problem = nullptr;
+    const std::string* reason = nullptr;
+};
 
-void member(writer& w, const member_name& m, std::int64_t v) {
-    key(w, m);
-    w.number(v);
-}
-
-void member(writer& w, const member_name& m, std::string_view text) {
-    key(w, m);
-    w.string(text);
-}
-
-// A value the selection leaves out is written null, and not made.
+// A value the selection leaves out is written null, and not made. The walk
+// asks before every object, array, choice and entries value: the null
+// takes the writer's verdict on the key before it at once, so that the
+// keys of a container left out never stand for the next array element's.
 bool left_out(writer& w) {
     if (w.discarding()) {
         w.null();
@@ -46,6 +67,10 @@ bool left_out(writer& w) {
     }
     return false;
 }
+
+// The walk of an object: M's value, or the node N (an array's item, a
+// choice's alternative) when given.
+template <const doc::member* M, const doc::node* N> void object(writer& w, place& a);
 
 // What the export writes of each catalogue entry, made when the program is
 // compiled: its key, where the quoted texts of its label table start among
@@ -130,38 +155,14 @@ void element_member(writer& w, const entry_plan& p, const catalogue_entry& e, st
     }
 }
 
-// A text field: its text up to the first zero byte, in the visible form,
-// and all its bytes.
-void text_value(writer& w, const model_image& model, const catalogue_entry& e) {
-    const L::text_field f{e.offset, e.rows};
-    const std::string_view text = model_text(model, f);
-    w.begin_object();
-    key(w, N::text);
-    w.string(text);
-    key(w, N::after_zero);
-    // The bytes after the first zero, when one of them is not zero.
-    const std::uint8_t* after = model.data() + e.offset + text.size() + 1;
-    const std::size_t after_size = text.size() < e.rows ? e.rows - text.size() - 1 : 0;
-    bool all_zero = true;
-    for (std::size_t i = 0; i < after_size; ++i) {
-        all_zero = all_zero && after[i] == 0;
-    }
-    if (all_zero) {
-        w.null();
-    } else {
-        w.bytes(after, after_size);
-    }
-    key(w, N::bytes);
-    w.bytes(model.data() + e.offset, e.rows);
-    w.end_object();
-}
-
 // A header or global entry: a value, an array of values, an array of rows,
 // a text, or (unused) an array of bytes.
-void entry_value(writer& w, const model_image& model, const entry_plan& p,
-                 const catalogue_entry& e) {
+void entry_value(writer& w, place& a, const entry_plan& p, const catalogue_entry& e) {
+    const model_image& model = a.in.model;
     if (e.kind == entry_kind::text) {
-        text_value(w, model, e);
+        a.field = &e;
+        a.text = model_text(model, L::text_field{e.offset, e.rows});
+        object<nullptr, &doc::text_value>(w, a);
         return;
     }
     if (e.kind == entry_kind::unused) {
@@ -187,52 +188,35 @@ void entry_value(writer& w, const model_image& model, const entry_plan& p,
     w.end_array();
 }
 
-void header(writer& w, const model_image& model) {
-    w.begin_object();
+// The header's entries, each under its name.
+void header_entries(writer& w, place& a) {
     for (std::size_t i = 0; i < L::header_entries.size(); ++i) {
         w.key(plan.header[i].key);
         if (!left_out(w)) {
-            entry_value(w, model, plan.header[i], L::header_entries[i]);
+            entry_value(w, a, plan.header[i], L::header_entries[i]);
         }
     }
-    key(w, N::header_version);
-    w.number(model_version(model));
-    key(w, N::scope);
-    w.begin_object();
-    for (const scope_flag& flag : scope_flags) {
-        w.key(std::string_view(flag.name));
-        w.boolean(scope_flag_set(model, flag));
-    }
-    w.end_object();
-    key(w, N::scope_unnamed_bits);
-    const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(model);
-    w.bytes(unnamed.data(), unnamed.size());
-    w.end_object();
 }
 
-void globals(writer& w, const model_image& model) {
-    w.begin_object();
+// The global area's entries of its own; the per-stop arrays are written
+// per stop, each stop's elements in its panning.
+void global_entries(writer& w, place& a) {
     for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
         const catalogue_entry& e = L::global_entries[i];
         if (e.region == entry_region::per_stop) {
-            continue; // exported per stop, under each stop's panning
+            continue;
         }
         w.key(plan.global[i].key);
         if (!left_out(w)) {
-            entry_value(w, model, plan.global[i], e);
+            entry_value(w, a, plan.global[i], e);
         }
     }
-    w.end_object();
 }
 
 // Element k of every global array whose indices name keyboard sections (8)
-// or physical keyboards (6), as naming says, under the array's name. Their problems are
-// listed under globals only.
+// or physical keyboards (6), as naming says, under the array's name. Their
+// problems are listed under globals only.
 void per_keyboard(writer& w, const model_image& model, std::size_t k, indices naming) {
-    if (left_out(w)) {
-        return;
-    }
-    w.begin_object();
     for (std::size_t i = 0; i < L::global_entries.size(); ++i) {
         const catalogue_entry& e = L::global_entries[i];
         if (!per_keyboard_entry(e, naming)) {
@@ -250,12 +234,15 @@ void per_keyboard(writer& w, const model_image& model, std::size_t k, indices na
         }
         w.end_array();
     }
-    w.end_object();
 }
 
-void voice(writer& w, const model_image& model, const decoded_stop& d, voice_view view, int k,
-           int s) {
-    w.begin_object();
+// The voice record's entries in one view. (The place is read into locals:
+// the writer's bytes could otherwise be its members, read again.)
+void voice(writer& w, const place& a, voice_view view) {
+    const model_image& model = a.in.model;
+    const int k = static_cast<int>(a.k);
+    const int s = a.s;
+    const std::uint8_t* record = a.d.record.bytes.data();
     for (std::size_t n = 0; n < L::voice_entries.size(); ++n) {
         const catalogue_entry& e = L::voice_entries[n];
         if (!in_view(e, view)) {
@@ -268,7 +255,7 @@ void voice(writer& w, const model_image& model, const decoded_stop& d, voice_vie
         }
         w.key(p.key);
         if (e.kind == entry_kind::unused) {
-            w.bytes(d.record.bytes.data() + e.offset, e.rows);
+            w.bytes(record + e.offset, e.rows);
         } else {
             w.begin_array();
             for (std::size_t i = 0; i < e.element_count(); ++i) {
@@ -277,11 +264,13 @@ void voice(writer& w, const model_image& model, const decoded_stop& d, voice_vie
             w.end_array();
         }
     }
-    w.end_object();
 }
 
-void panning(writer& w, const model_image& model, int k, int s) {
-    w.begin_object();
+// The stop's elements of the per-stop arrays.
+void panning(writer& w, const place& a) {
+    const model_image& model = a.in.model;
+    const int k = static_cast<int>(a.k);
+    const int s = a.s;
     for (const std::size_t n : L::per_stop_entries) {
         const catalogue_entry& e = L::global_entries[n];
         const entry_plan& p = plan.global[n];
@@ -296,136 +285,281 @@ void panning(writer& w, const model_image& model, int k, int s) {
             w.end_array();
         }
     }
-    w.end_object();
 }
 
-void decoded(writer& w, const decoded_stop& d) {
-    w.begin_object();
-    key(w, N::program_numbers);
-    w.begin_array();
-    w.number(d.program[0]);
-    w.number(d.program[1]);
-    w.end_array();
-    member(w, N::note_range_from, d.note_range_from);
-    member(w, N::note_range_to, d.note_range_to);
-    member(w, N::swl_range_from, d.swl_range_from);
-    member(w, N::swl_range_to, d.swl_range_to);
-    w.end_object();
+// The members of an entries node: the entries of its catalogue list.
+template <doc::list List, voice_view View> void entries(writer& w, place& a) {
+    if constexpr (List == doc::list::header) {
+        header_entries(w, a);
+    } else if constexpr (List == doc::list::globals) {
+        global_entries(w, a);
+    } else if constexpr (List == doc::list::per_stop) {
+        panning(w, a);
+    } else if constexpr (List == doc::list::voice) {
+        voice(w, a, View);
+    } else if constexpr (List == doc::list::section_view) {
+        per_keyboard(w, a.in.model, a.k, indices::section);
+    } else if constexpr (List == doc::list::keyboard_view) {
+        per_keyboard(w, a.in.model, a.k, indices::keyboard);
+    } else {
+        static_assert(List == doc::list::header, "an entries node of no list");
+    }
 }
 
-// The word of a timbre file's state, nullptr for none.
-const char* file_state_text(timbre_file_state state) {
-    for (const file_state_word& s : file_state_words) {
-        if (s.state == state) {
-            return s.word;
+// ---- The leaves: the values the program knows ------------------------------
+
+// The byte members of a map stop, and the stop_entry fields they show.
+struct stop_byte {
+    const doc::member* m;
+    std::uint8_t stop_entry::*field;
+};
+inline constexpr stop_byte stop_bytes[] = {
+    {&doc::editor_idx, &stop_entry::editor_idx},
+    {&doc::hex_a, &stop_entry::hex_a},
+    {&doc::hex_b, &stop_entry::hex_b},
+    {&doc::num_a, &stop_entry::num_a},
+    {&doc::num_b, &stop_entry::num_b},
+    {&doc::alt_count, &stop_entry::alt_count},
+    {&doc::file_alt_count, &stop_entry::file_alt_count},
+    {&doc::orch_alt_count, &stop_entry::orch_alt_count},
+    {&doc::dual_orch_alt_count, &stop_entry::dual_orch_alt_count},
+    {&doc::orch_slot, &stop_entry::orch_slot},
+    {&doc::dual_orch_slot, &stop_entry::dual_orch_slot}};
+
+// The field of a map stop's byte member m, or nullptr.
+constexpr std::uint8_t stop_entry::*stop_byte_of(const doc::member* m) {
+    for (const stop_byte& b : stop_bytes) {
+        if (b.m == m) {
+            return b.field;
         }
     }
     return nullptr;
 }
 
-void alternative(writer& w, const alternative_voice& a) {
-    w.begin_object();
-    member(w, N::short_name, a.short_name);
-    member(w, N::file_name, a.file_name);
-    member(w, N::timbre_id, a.timbre_id);
-    member(w, N::timbre_class, (a.timbre_id >> 16) & 0xFF);
-    key(w, N::file_state);
-    if (const char* state = file_state_text(a.file_state); state != nullptr) {
-        w.identifier_string(state);
+// False for every member: a branch the walk must never take.
+template <const doc::member*> constexpr bool no_leaf() {
+    return false;
+}
+
+// The value of an integer leaf: member M (the item N of it, for an array's)
+// of an object (Holder, when it is a node of its own).
+template <const doc::node* Holder, const doc::member* M, const doc::node* N>
+std::int64_t integer(const place& a) {
+    const export_input& in = a.in;
+    if constexpr (M == &doc::size) {
+        return static_cast<std::int64_t>(in.file_size);
+    } else if constexpr (M == &doc::bytes_after_model) {
+        return static_cast<std::int64_t>(in.file_size > model_size ? in.file_size - model_size : 0);
+    } else if constexpr (M == &doc::header_version) {
+        return model_version(in.model);
+    } else if constexpr (M == &doc::section_index) {
+        return static_cast<std::int64_t>(a.k);
+    } else if constexpr (M == &doc::section_number) {
+        return static_cast<std::int64_t>(a.k + 1);
+    } else if constexpr (M == &doc::stop_index) {
+        return a.s;
+    } else if constexpr (M == &doc::stop_number) {
+        return a.s + 1;
+    } else if constexpr (M == &doc::program_numbers) {
+        return a.d.program[a.i];
+    } else if constexpr (M == &doc::note_range_from) {
+        return a.d.note_range_from;
+    } else if constexpr (M == &doc::note_range_to) {
+        return a.d.note_range_to;
+    } else if constexpr (M == &doc::swl_range_from) {
+        return a.d.swl_range_from;
+    } else if constexpr (M == &doc::swl_range_to) {
+        return a.d.swl_range_to;
+    } else if constexpr (stop_byte_of(M) != nullptr) {
+        return a.map_entry->*stop_byte_of(M);
+    } else if constexpr (M == &doc::hex_word) {
+        return a.map_entry->hex_word;
+    } else if constexpr (M == &doc::timbre_id) {
+        return a.alternative->timbre_id;
+    } else if constexpr (M == &doc::timbre_class) {
+        return (a.alternative->timbre_id >> 16) & 0xFF;
+    } else if constexpr (M == &doc::timbre_type) {
+        return a.alternative->timbre_type();
+    } else if constexpr (M == &doc::param_20) {
+        return a.alternative->param_20;
+    } else if constexpr (M == &doc::param_28_class) {
+        return a.alternative->param_28_class;
+    } else if constexpr (M == &doc::sections_read) {
+        return in.reader.sections_read;
+    } else if constexpr (M == &doc::stop_counts) {
+        return in.reader.stop_count[a.i];
+    } else if constexpr (M == &doc::next_orch_slot) {
+        return in.reader.next_orch_slot;
+    } else if constexpr (M == &doc::line) {
+        return a.line;
+    } else {
+        static_assert(no_leaf<M>(), "an integer the export does not know");
+        return 0;
+    }
+}
+
+void optional_text(writer& w, const char* text) {
+    if (text != nullptr) {
+        w.string(text);
     } else {
         w.null();
     }
-    member(w, N::timbre_type, a.timbre_type());
-    key(w, N::timbre_info);
-    w.bytes(a.timbre_info.data(), a.timbre_info.size());
-    member(w, N::param_20, a.param_20);
-    member(w, N::param_28_class, a.param_28_class);
-    key(w, N::type2_data);
-    w.bytes(a.type2_data.data(), a.type2_data.size());
-    w.end_object();
 }
 
-void map_stop(writer& w, const stop_entry& e) {
-    w.begin_object();
-    member(w, N::short_name, e.short_name);
-    member(w, N::long_name, e.long_name);
-    member(w, N::tag_char,
-           e.tag_char == '\0' ? std::string_view() : std::string_view(&e.tag_char, 1));
-    for (const stop_byte& b : stop_bytes_before_word) {
-        member(w, *b.name, e.*b.field);
-    }
-    member(w, N::hex_word, e.hex_word);
-    for (const stop_byte& b : stop_bytes_after_word) {
-        member(w, *b.name, e.*b.field);
-    }
-    key(w, N::alternatives);
-    w.begin_array();
-    for (std::size_t j = 0; e.alternatives != nullptr && j < e.alt_count; ++j) {
-        alternative(w, e.alternatives[j]);
-    }
-    w.end_array();
-    w.end_object();
-}
-
-void stop(writer& w, const export_input& in, int k, int s) {
-    w.begin_object();
-    if (w.discarding()) {
-        w.end_object();
-        return;
-    }
-    const decoded_stop d = decode_stop(in.model, k, s);
-    const voice_view view = view_of(d.record);
-    member(w, N::index, s);
-    member(w, N::number, s + 1);
-    member(w, N::voice_class, voice_class_key(d.kind));
-    member(w, N::view, view_word(view));
-    key(w, N::voice);
-    voice(w, in.model, d, view, k, s);
-    key(w, N::decoded);
-    decoded(w, d);
-    key(w, N::panning);
-    panning(w, in.model, k, s);
-    key(w, N::record_bytes);
-    w.bytes(d.record.bytes.data(), d.record.bytes.size());
-    key(w, N::stop_map);
-    // A slot the map names: a stop of a section it read, within its count.
-    if (in.map_read && k < in.reader.sections_read &&
-        static_cast<std::uint32_t>(s) < in.reader.stop_count[static_cast<std::size_t>(k)]) {
-        map_stop(w, in.stops[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)]);
-    } else {
-        w.null();
-    }
-    w.end_object();
-}
-
-void sections(writer& w, const export_input& in) {
-    w.begin_array();
-    for (std::size_t k = 0; k < L::keyboard_count; ++k) {
-        w.begin_object();
-        if (w.discarding()) {
-            w.end_object();
-            continue;
+// Writes any other leaf: member M (the item or alternative N of it) of an
+// object (Holder, when it is a node of its own).
+template <const doc::node* Holder, const doc::member* M, const doc::node* N>
+void leaf(writer& w, const place& a) {
+    const export_input& in = a.in;
+    if constexpr (M == &doc::program) {
+        w.string("organdump-json");
+    } else if constexpr (M == &doc::version) {
+        w.string(project_version);
+    } else if constexpr (M == &doc::file) {
+        optional_text(w, in.model_path);
+    } else if constexpr (M == &doc::sha256) {
+        if (in.sha256.size() == 64) {
+            w.identifier_string(in.sha256);
+        } else {
+            file_digest d;
+            file_digest_start(d);
+            file_digest_update(d, in.model.data(), in.model.size());
+            const std::array<char, 64> digest = file_digest_finish(d);
+            w.identifier_string(std::string_view(digest.data(), digest.size()));
         }
-        member(w, N::index, static_cast<std::int64_t>(k));
-        member(w, N::number, static_cast<std::int64_t>(k + 1));
-        member(w, N::name, in.section_names[k]);
-        key(w, N::keyboard);
-        per_keyboard(w, in.model, k, indices::section);
-        key(w, N::physical_keyboard);
-        if (k < L::phys_keyboard_count) {
-            per_keyboard(w, in.model, k, indices::keyboard);
+    } else if constexpr (N == &doc::after_model_bytes) {
+        if (in.tail != nullptr) {
+            w.bytes(reinterpret_cast<const std::uint8_t*>(in.tail->data()), in.tail->size());
+        } else {
+            w.bytes(nullptr, 0);
+        }
+    } else if constexpr (N == &doc::selected_pointer) {
+        w.string(a.pointer);
+    } else if constexpr (M == &doc::timbres_dir) {
+        optional_text(w, in.timbres_dir);
+    } else if constexpr (M == &doc::map_path) {
+        optional_text(w, in.map_path);
+    } else if constexpr (M == &doc::scope_unnamed_bits) {
+        const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(in.model);
+        w.bytes(unnamed.data(), unnamed.size());
+    } else if constexpr (M == &doc::text) {
+        w.string(a.text);
+    } else if constexpr (N == &doc::after_zero_bytes) {
+        w.bytes(a.after, a.after_size);
+    } else if constexpr (M == &doc::bytes) {
+        w.bytes(in.model.data() + a.field->offset, a.field->rows);
+    } else if constexpr (M == &doc::section_name) {
+        w.string(in.section_names[a.k]);
+    } else if constexpr (M == &doc::stop_voice_class) {
+        w.string(voice_class_key(a.d.kind));
+    } else if constexpr (M == &doc::view) {
+        w.string(doc::view_word(a.view));
+    } else if constexpr (M == &doc::record_bytes) {
+        w.bytes(a.d.record.bytes.data(), a.d.record.bytes.size());
+    } else if constexpr (M == &doc::short_name && Holder == &doc::alternative) {
+        w.string(a.alternative->short_name);
+    } else if constexpr (M == &doc::short_name) {
+        w.string(a.map_entry->short_name);
+    } else if constexpr (M == &doc::long_name) {
+        w.string(a.map_entry->long_name);
+    } else if constexpr (M == &doc::tag_char) {
+        const stop_entry& e = *a.map_entry;
+        w.string(e.tag_char == '\0' ? std::string_view() : std::string_view(&e.tag_char, 1));
+    } else if constexpr (M == &doc::file_name) {
+        w.string(a.alternative->file_name);
+    } else if constexpr (M == &doc::file_state) {
+        if (const char* state = doc::file_state_text(a.alternative->file_state); state != nullptr) {
+            w.identifier_string(state);
         } else {
             w.null();
         }
-        key(w, N::stops);
-        w.begin_array();
-        for (std::size_t s = 0; s < L::stops_per_keyboard; ++s) {
-            stop(w, in, static_cast<int>(k), static_cast<int>(s));
+    } else if constexpr (M == &doc::timbre_info) {
+        w.bytes(a.alternative->timbre_info.data(), a.alternative->timbre_info.size());
+    } else if constexpr (M == &doc::type2_data) {
+        w.bytes(a.alternative->type2_data.data(), a.alternative->type2_data.size());
+    } else if constexpr (M == &doc::section_names) {
+        w.string(in.reader.section_name_text[a.i]);
+    } else if constexpr (M == &doc::error) {
+        w.boolean(a.error);
+    } else if constexpr (M == &doc::message_text) {
+        w.string(a.message);
+    } else if constexpr (M == &doc::path) {
+        w.identifier_string(a.problem != nullptr ? problem_pointer(*a.problem).view()
+                                                 : std::string_view());
+    } else if constexpr (M == &doc::problem_value) {
+        if (a.problem != nullptr) {
+            w.number(a.problem->value);
+        } else {
+            w.null();
         }
-        w.end_array();
-        w.end_object();
+    } else if constexpr (M == &doc::reason) {
+        if (a.problem != nullptr) {
+            w.quoted_string(*a.reason);
+        } else {
+            w.string(*a.reason);
+        }
+    } else {
+        static_assert(no_leaf<M>(), "a leaf the export does not write");
     }
-    w.end_array();
+}
+
+// Which alternative of choice M applies (its place among the choices).
+template <const doc::member* M> std::size_t choose(writer& w, place& a) {
+    const export_input& in = a.in;
+    if constexpr (M == &doc::after_model) {
+        return in.tail != nullptr || in.file_size <= model_size ? 1 : 0;
+    } else if constexpr (M == &doc::after_zero) {
+        // The bytes after the first zero, when one of them is not zero.
+        const catalogue_entry& e = *a.field;
+        a.after = in.model.data() + e.offset + a.text.size() + 1;
+        a.after_size = a.text.size() < e.rows ? e.rows - a.text.size() - 1 : 0;
+        bool all_zero = true;
+        for (std::size_t i = 0; i < a.after_size; ++i) {
+            all_zero = all_zero && a.after[i] == 0;
+        }
+        return all_zero ? 0 : 1;
+    } else if constexpr (M == &doc::physical_keyboard) {
+        return a.k < L::phys_keyboard_count ? 1 : 0;
+    } else if constexpr (M == &doc::voice) {
+        // The reading of the stop's own view.
+        std::size_t c = 0;
+        while (c + 1 < M->value.choices.size() && M->value.choices[c]->view != a.view) {
+            ++c;
+        }
+        return c;
+    } else if constexpr (M == &doc::stop_map) {
+        // A slot the map names: a stop of a section it read, within its count.
+        if (in.map_read && a.k < static_cast<std::size_t>(in.reader.sections_read) &&
+            static_cast<std::uint32_t>(a.s) < in.reader.stop_count[a.k]) {
+            a.map_entry = &in.stops[a.k][static_cast<std::size_t>(a.s)];
+            return 1;
+        }
+        return 0;
+    } else if constexpr (M == &doc::map) {
+        return in.map_read && !w.discarding() ? 1 : 0;
+    } else {
+        static_assert(no_leaf<M>(), "a choice the export does not make");
+        return 0;
+    }
+}
+
+// What entering an object makes for its members: a stop is decoded once.
+template <const doc::node* N> void enter(place& a) {
+    if constexpr (N == &doc::stop) {
+        a.d = decode_stop(a.in.model, static_cast<int>(a.k), a.s);
+        a.view = view_of(a.d.record);
+    }
+}
+
+// Item i of a fixed array M: the section, the stop, or a smaller item.
+template <const doc::member* M> void at_item(place& a, std::size_t i) {
+    if constexpr (M == &doc::sections) {
+        a.k = i;
+    } else if constexpr (M == &doc::stops) {
+        a.s = static_cast<int>(i);
+    } else {
+        a.i = i;
+    }
 }
 
 // A message without its line end.
@@ -435,179 +569,210 @@ std::string_view message_text(const std::string& text) {
                : std::string_view(text);
 }
 
-void message(writer& w, int line, bool error, std::string_view text) {
-    w.begin_object();
-    member(w, N::line, line);
-    key(w, N::error);
-    w.boolean(error);
-    member(w, N::message_text, text);
-    w.end_object();
-}
+// ---- The walk ------------------------------------------------------------------
 
-void map(writer& w, const export_input& in) {
-    w.begin_object();
-    member(w, N::sections_read, in.reader.sections_read);
-    key(w, N::section_names);
-    w.begin_array();
-    for (int k = 0; k < in.reader.sections_read; ++k) {
-        w.string(in.reader.section_name_text[k]);
-    }
-    w.end_array();
-    key(w, N::stop_counts);
-    w.begin_array();
-    for (int k = 0; k < in.reader.sections_read; ++k) {
-        w.number(in.reader.stop_count[static_cast<std::size_t>(k)]);
-    }
-    w.end_array();
-    member(w, N::next_orch_slot, in.reader.next_orch_slot);
-    key(w, N::messages);
-    w.begin_array();
-    for (const map_message& m : in.reader.messages) {
-        if (m.notice) {
-            continue; // the report's messages only; the name is in the document as cut
-        }
-        message(w, m.line, m.error, message_text(m.text));
-    }
-    if (in.reader.out_of_memory) {
-        message(w, 0, true, "Out of memory reading the timbre map");
-    }
-    w.end_array();
-    w.end_object();
-}
+// M's value, or the node N of it (an array's item, a choice's
+// alternative), in an object (Holder, when it is a node of its own).
+template <const doc::node* Holder, const doc::member* M, const doc::node* N>
+void value(writer& w, place& a);
 
-void optional_text(writer& w, const member_name& name, const char* text) {
-    key(w, name);
-    if (text != nullptr) {
-        w.string(text);
+template <const doc::member* M, const doc::node* N> constexpr const doc::node& node_of() {
+    if constexpr (N != nullptr) {
+        return *N;
     } else {
-        w.null();
+        return M->value;
     }
 }
 
-void problems(writer& w, const export_input& in) {
-    if (left_out(w)) {
-        return;
+// A member's key, with its quotes and colon, made when the program is
+// compiled.
+template <const doc::member* M>
+inline constexpr key_piece key_of = quoted_piece<key_piece::capacity>(M->key, "", true);
+
+// One item of the array M whose items the program counts.
+template <const doc::node* Holder, const doc::member* M> void item(writer& w, place& a) {
+    value<Holder, M, M->value.items>(w, a);
+}
+
+// The items of an array whose count the program knows.
+template <const doc::node* Holder, const doc::member* M> void items(writer& w, place& a) {
+    const export_input& in = a.in;
+    if constexpr (M == &doc::selected) {
+        for (const char* pointer : *in.selected) {
+            a.pointer = pointer;
+            item<Holder, M>(w, a);
+        }
+    } else if constexpr (M == &doc::alternatives) {
+        const stop_entry& e = *a.map_entry;
+        for (std::size_t j = 0; e.alternatives != nullptr && j < e.alt_count; ++j) {
+            a.alternative = &e.alternatives[j];
+            item<Holder, M>(w, a);
+        }
+    } else if constexpr (M == &doc::section_names || M == &doc::stop_counts) {
+        for (int k = 0; k < in.reader.sections_read; ++k) {
+            a.i = static_cast<std::size_t>(k);
+            item<Holder, M>(w, a);
+        }
+    } else if constexpr (M == &doc::messages) {
+        for (const map_message& m : in.reader.messages) {
+            if (m.notice) {
+                continue; // the report's messages only; the name is in the document as cut
+            }
+            a.line = m.line;
+            a.error = m.error;
+            a.message = message_text(m.text);
+            item<Holder, M>(w, a);
+        }
+        if (in.reader.out_of_memory) {
+            a.line = 0;
+            a.error = true;
+            a.message = "Out of memory reading the timbre map";
+            item<Holder, M>(w, a);
+        }
+    } else if constexpr (M == &doc::problems) {
+        if (in.file_size > model_size) {
+            const std::string reason = "the file holds " +
+                                       std::to_string(in.file_size - model_size) +
+                                       " bytes after the model's " + std::to_string(model_size);
+            a.problem = nullptr;
+            a.reason = &reason;
+            item<Holder, M>(w, a);
+        }
+        // A reason is made once for all the problems that share it, in its
+        // JSON form: the reasons made so far, each with the first problem it
+        // was made for.
+        struct made_reason {
+            const model_problem* problem;
+            std::string text;
+        };
+        std::vector<made_reason> made;
+        const std::vector<model_problem> found = find_problems(in.model);
+        for (const model_problem& p : found) {
+            const std::string* reason = nullptr;
+            for (const made_reason& r : made) {
+                if (same_reason(*r.problem, p)) {
+                    reason = &r.text;
+                    break;
+                }
+            }
+            std::string own; // a reason of its own
+            if (reason == nullptr && p.kind == problem_kind::outside_table) {
+                made.push_back({&p, writer::quoted(problem_reason(p))});
+                reason = &made.back().text;
+            } else if (reason == nullptr) {
+                own = writer::quoted(problem_reason(p));
+                reason = &own;
+            }
+            a.problem = &p;
+            a.reason = reason;
+            item<Holder, M>(w, a);
+        }
+    } else {
+        static_assert(no_leaf<M>(), "an array the export does not count");
     }
+}
+
+template <const doc::node* Holder, const doc::member* M, const doc::node* N>
+void array(writer& w, place& a) {
+    constexpr const doc::node& n = node_of<M, N>();
     w.begin_array();
-    if (in.file_size > model_size) {
-        w.begin_object();
-        key(w, N::path);
-        w.identifier_string("");
-        key(w, N::problem_value);
-        w.null();
-        member(w, N::reason,
-               "the file holds " + std::to_string(in.file_size - model_size) +
-                   " bytes after the model's " + std::to_string(model_size));
-        w.end_object();
+    if constexpr (n.lo == n.hi && n.lo != doc::no_bound) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n.lo); ++i) {
+            at_item<M>(a, i);
+            value<Holder, M, n.items>(w, a);
+        }
+    } else {
+        items<Holder, M>(w, a);
     }
-    // A reason is made once for all the problems that share it, in its
-    // JSON form: the reasons made so far, each with the first problem it
-    // was made for.
-    struct made_reason {
-        const model_problem* problem;
-        std::string text;
-    };
-    std::vector<made_reason> made;
-    const std::vector<model_problem> found = find_problems(in.model);
-    for (const model_problem& p : found) {
-        const std::string* reason = nullptr;
-        for (const made_reason& r : made) {
-            if (same_reason(*r.problem, p)) {
-                reason = &r.text;
-                break;
+    w.end_array();
+}
+
+template <const doc::node* Holder, const doc::member* M, const doc::node* N, std::size_t... I>
+void choice(writer& w, place& a, std::index_sequence<I...>) {
+    const std::size_t c = choose<M>(w, a);
+    ((c == I ? value<Holder, M, node_of<M, N>().choices[I]>(w, a) : void()), ...);
+}
+
+// A member of an object (Holder, when it is a node of its own): its key
+// and value; an entries member without a key gives the entries of its
+// list in its stead.
+template <const doc::node* Holder, const doc::member* M> void member(writer& w, place& a) {
+    constexpr const doc::node& n = M->value;
+    if constexpr (n.kind == shape::entries && M->key.empty()) {
+        entries<n.from, n.view>(w, a);
+    } else {
+        if constexpr (M->only_selected) {
+            if (a.in.selected == nullptr || !w.selecting()) {
+                return;
             }
         }
-        std::string own; // a reason of its own
-        if (reason == nullptr && p.kind == problem_kind::outside_table) {
-            made.push_back({&p, writer::quoted(problem_reason(p))});
-            reason = &made.back().text;
-        } else if (reason == nullptr) {
-            own = writer::quoted(problem_reason(p));
-            reason = &own;
+        if constexpr (n.kind == shape::integer && !n.nullable) {
+            w.member(key_of<M>, integer<Holder, M, nullptr>(a));
+        } else {
+            w.key(key_of<M>);
+            value<Holder, M, nullptr>(w, a);
         }
-        w.begin_object();
-        key(w, N::path);
-        w.identifier_string(problem_pointer(p).view());
-        member(w, N::problem_value, p.value);
-        key(w, N::reason);
-        w.quoted_string(*reason);
-        w.end_object();
     }
-    w.end_array();
+}
+
+template <const doc::member* M, const doc::node* N, std::size_t... I>
+void members(writer& w, place& a, std::index_sequence<I...>) {
+    (member<N, node_of<M, N>().members[I]>(w, a), ...);
+}
+
+template <const doc::member* M, const doc::node* N> void object(writer& w, place& a) {
+    w.begin_object();
+    if (!w.discarding()) {
+        enter<N>(a);
+        members<M, N>(w, a, std::make_index_sequence<node_of<M, N>().members.size()>{});
+    }
+    w.end_object();
+}
+
+template <const doc::node* Holder, const doc::member* M, const doc::node* N>
+void value(writer& w, place& a) {
+    constexpr const doc::node& n = node_of<M, N>();
+    if constexpr (n.kind == shape::object) {
+        if (!left_out(w)) {
+            object<M, N>(w, a);
+        }
+    } else if constexpr (n.kind == shape::array) {
+        if (!left_out(w)) {
+            array<Holder, M, N>(w, a);
+        }
+    } else if constexpr (n.kind == shape::choice) {
+        if (!left_out(w)) {
+            choice<Holder, M, N>(w, a, std::make_index_sequence<n.choices.size()>{});
+        }
+    } else if constexpr (n.kind == shape::entries) {
+        if (!left_out(w)) {
+            w.begin_object();
+            entries<n.from, n.view>(w, a);
+            w.end_object();
+        }
+    } else if constexpr (n.kind == shape::scope_flags) {
+        w.begin_object();
+        for (const scope_flag& flag : scope_flags) {
+            w.key(std::string_view(flag.name));
+            w.boolean(scope_flag_set(a.in.model, flag));
+        }
+        w.end_object();
+    } else if constexpr (n.kind == shape::constant) {
+        w.number(n.const_number);
+    } else if constexpr (n.kind == shape::null) {
+        w.null();
+    } else if constexpr (n.kind == shape::integer && !n.nullable) {
+        w.number(integer<Holder, M, N>(a));
+    } else {
+        leaf<Holder, M, N>(w, a);
+    }
 }
 
 } // namespace
 
 void write_export(writer& w, const export_input& in) {
-    w.begin_object();
-    member(w, N::format, format_number);
-    member(w, N::program, "organdump-json");
-    member(w, N::version, project_version);
-    key(w, N::model);
-    w.begin_object();
-    optional_text(w, N::file, in.model_path);
-    member(w, N::size, static_cast<std::int64_t>(in.file_size));
-    key(w, N::sha256);
-    if (in.sha256.size() == 64) {
-        w.identifier_string(in.sha256);
-    } else {
-        file_digest d;
-        file_digest_start(d);
-        file_digest_update(d, in.model.data(), in.model.size());
-        const std::array<char, 64> digest = file_digest_finish(d);
-        w.identifier_string(std::string_view(digest.data(), digest.size()));
-    }
-    member(w, N::bytes_after_model,
-           static_cast<std::int64_t>(in.file_size > model_size ? in.file_size - model_size : 0));
-    key(w, N::after_model);
-    if (in.tail != nullptr) {
-        w.bytes(reinterpret_cast<const std::uint8_t*>(in.tail->data()), in.tail->size());
-    } else if (in.file_size <= model_size) {
-        w.bytes(nullptr, 0);
-    } else {
-        w.null();
-    }
-    w.end_object();
-    if (in.selected != nullptr && w.selecting()) {
-        key(w, N::selected);
-        w.begin_array();
-        for (const char* pointer : *in.selected) {
-            w.string(pointer);
-        }
-        w.end_array();
-    }
-    key(w, N::files);
-    w.begin_object();
-    optional_text(w, N::timbres_dir, in.timbres_dir);
-    optional_text(w, N::map_path, in.map_path);
-    w.end_object();
-    key(w, N::header);
-    if (w.discarding()) {
-        w.null();
-    } else {
-        header(w, in.model);
-    }
-    key(w, N::globals);
-    if (w.discarding()) {
-        w.null();
-    } else {
-        globals(w, in.model);
-    }
-    key(w, N::sections);
-    if (w.discarding()) {
-        w.null();
-    } else {
-        sections(w, in);
-    }
-    key(w, N::map_path);
-    if (in.map_read && !w.discarding()) {
-        map(w, in);
-    } else {
-        w.null();
-    }
-    key(w, N::problems);
-    problems(w, in);
-    w.end_object();
+    place a{.in = in};
+    object<nullptr, &doc::whole>(w, a);
 }
 
 document export_document(const export_input& in, bool pretty) {

@@ -2,6 +2,7 @@
 
 #include "model/catalogue.hpp"
 #include "model/decode.hpp"
+#include "model/document.hpp"
 #include "model/keyboards.hpp"
 #include "model/model.hpp"
 #include "model/settings.hpp"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +26,7 @@ namespace organdump::json {
 namespace {
 
 namespace L = layout;
+using doc::shape;
 
 // Whether a text reads as a number where an assignment takes one: such a
 // label would be read as its digits, not as the label.
@@ -159,6 +162,49 @@ struct pointer_head {
     }
 };
 
+// The pointer of the place the walk is at, each token followed by '/':
+// a fixed 128 bytes of which `size` count (a longer pointer is cut).
+struct path_text {
+    std::array<char, 128> bytes{'/'};
+    std::size_t size = 1;
+
+    std::string_view view() const { return std::string_view(bytes.data(), size); }
+    // Without its last '/'.
+    std::string_view pointer() const { return std::string_view(bytes.data(), size - 1); }
+    // Adds a token; what pop() takes the path back to.
+    std::size_t push(std::string_view token) {
+        const std::size_t at = size;
+        if (bytes.size() - size < 2) {
+            return at;
+        }
+        const std::size_t n = std::min(token.size(), bytes.size() - size - 1);
+        std::memcpy(bytes.data() + size, token.data(), n);
+        size += n;
+        bytes[size++] = '/';
+        return at;
+    }
+    std::size_t push(std::size_t index) {
+        char digits[32];
+        const char* end = put_number(digits, static_cast<std::int64_t>(index));
+        return push(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    void pop(std::size_t at) { size = at; }
+};
+
+// Whether a node is a source or holds one (an outside object such as the
+// model's provenance may: its after_model).
+constexpr bool holds_source(const doc::node& n) {
+    if (n.r != doc::role::outside) {
+        return n.r == doc::role::source;
+    }
+    for (const doc::member* m : n.members) {
+        if (holds_source(m->value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct flat_writer {
     flat_buffer out;
     label_forms labels;
@@ -226,7 +272,10 @@ struct flat_writer {
         *p++ = '=';
         p = out::write_text(p, t, out::text_context::message);
         *p++ = '\n';
-        p = put(head.put(p), "/after_zero=");
+        p = head.put(p);
+        *p++ = '/';
+        p = put(p, doc::after_zero.key);
+        *p++ = '=';
         const std::uint8_t* after = model.data() + e.offset + t.size() + 1;
         const std::size_t after_size = t.size() < e.rows ? e.rows - t.size() - 1 : 0;
         bool all_zero = true;
@@ -249,11 +298,21 @@ struct flat_writer {
         out.end_line(p);
     }
 
-    // A header or global entry, under `base` ("/header/", "/globals/").
-    void entry(std::string_view base, const model_image& model, const catalogue_entry& e) {
-        const pointer_head head(base, e.name);
+    // The walk of the document's description (model/document.hpp), over
+    // its source members only, in its order: the place it is at.
+    const model_image* model = nullptr;
+    const std::string* tail = nullptr;
+    path_text path;
+    int k = 0;                            // the section
+    int s = 0;                            // the stop
+    voice_view view = voice_view::common; // the stop's
+    const char* voice_class = "";         // the stop's voice class, in words
+
+    // A header or global entry, under the path ("/header/", "/globals/").
+    void entry(const catalogue_entry& e) {
+        const pointer_head head(path.view(), e.name);
         if (e.kind == entry_kind::text) {
-            text(head, model, e);
+            text(head, *model, e);
             return;
         }
         // Indices for the dimensions of more than one element; a range of
@@ -264,15 +323,15 @@ struct flat_writer {
                                                          : 0;
         for (std::size_t i = 0; i < e.rows; ++i) {
             for (std::size_t j = 0; j < e.cols; ++j) {
-                element(head, indices, i, j, e, element_value(model, e, i, j));
+                element(head, indices, i, j, e, element_value(*model, e, i, j));
             }
         }
     }
 
     // The bytes of the file after the model, as the export's after_model
     // gives them, a line of any length written a piece at a time.
-    void after_model(const std::string* tail) {
-        char* p = put(out.line(), "/model/after_model=");
+    void after_model() {
+        char* p = put(put(out.line(), path.pointer()), "=");
         if (tail == nullptr) {
             out.end_line(put(p, "null\n"));
             return;
@@ -291,94 +350,181 @@ struct flat_writer {
         out.end_line(put(p, "]\n"));
     }
 
-    void header(const model_image& model) {
+    void header_entries() {
         for (const catalogue_entry& e : L::header_entries) {
-            if (e.offset == L::scope_bits.offset) {
+            if (doc::set_by_scope(e)) {
                 continue; // its flags and unnamed bits follow
             }
             if (e.offset == L::version_word.offset) {
                 // The version number is the word's upper 24 bits.
-                char* p = put(pointer_head("/header/", e.name).put(out.line()), "=");
-                p = put_number(p, element_value(model, e, 0));
+                char* p = put(pointer_head(path.view(), e.name).put(out.line()), "=");
+                p = put_number(p, element_value(*model, e, 0));
                 p = put(p, "\t# version ");
-                p = put_number(p, model_version(model));
+                p = put_number(p, model_version(*model));
                 *p++ = '\n';
                 out.end_line(p);
                 continue;
             }
-            entry("/header/", model, e);
+            entry(e);
         }
+    }
+
+    void scope() {
         for (const scope_flag& flag : scope_flags) {
-            char* p = put(out.line(), "/header/scope/");
+            char* p = put(out.line(), path.view());
             p = put(p, flag.name);
-            out.end_line(put(p, scope_flag_set(model, flag) ? "=true\n" : "=false\n"));
+            out.end_line(put(p, scope_flag_set(*model, flag) ? "=true\n" : "=false\n"));
         }
-        const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(model);
-        for (std::size_t i = 0; i < unnamed.size(); ++i) {
-            char* p = put(out.line(), "/header/scope_unnamed_bits/");
+    }
+
+    // Bytes of the program's making, each on a line under its index.
+    void bytes(const std::uint8_t* data, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            char* p = put(out.line(), path.view());
             p = put_number(p, static_cast<std::int64_t>(i));
             *p++ = '=';
-            p = put_number(p, unnamed[i]);
+            p = put_number(p, data[i]);
             *p++ = '\n';
             out.end_line(p);
         }
     }
 
-    void globals(const model_image& model) {
-        for (const catalogue_entry& e : L::global_entries) {
-            if (e.region != entry_region::per_stop) {
-                entry("/globals/", model, e);
-            }
-        }
-    }
-
-    void stop(const model_image& model, int k, int s) {
-        char prefix_bytes[64];
-        char* end = put(prefix_bytes, "/sections/");
-        end = put_number(end, k);
-        end = put(end, "/stops/");
-        end = put_number(end, s);
-        const std::string_view prefix(prefix_bytes, static_cast<std::size_t>(end - prefix_bytes));
-        const voice_record record = read_voice_record(model, k, s);
-        const voice_view view = view_of(record);
+    // The voice record's entries in the stop's view, its voice_kind first.
+    // (The walk's place is read into locals: the lines written through
+    // the buffer's bytes could otherwise be its members, read again.)
+    void voice() {
+        const model_image& m = *model;
+        const int k = this->k;
+        const int s = this->s;
+        const voice_view view = this->view;
+        const std::string_view base = path.view();
         const catalogue_entry& kind_entry = L::entry_of<L::voice::voice_kind>();
-        const std::string voice = std::string(prefix) + "/voice/";
-        char* p = put(pointer_head(voice, kind_entry.name).put(out.line()), "=");
-        p = put_number(p, voice_element_value(model, kind_entry, k, s));
-        p = put_meaning(p, voice_class_text(classify(record)));
+        char* p = put(pointer_head(base, kind_entry.name).put(out.line()), "=");
+        p = put_number(p, voice_element_value(m, kind_entry, k, s));
+        p = put_meaning(p, voice_class);
         out.end_line(put(p, " voice\n"));
         for (const catalogue_entry& e : L::voice_entries) {
             if (!in_view(e, view) || &e == &kind_entry) {
                 continue;
             }
-            const pointer_head head(voice, e.name);
+            const pointer_head head(base, e.name);
             const int indices = e.kind == entry_kind::unused || e.element_count() != 1 ? 1 : 0;
             for (std::size_t i = 0; i < e.element_count(); ++i) {
-                element(head, indices, i, 0, e, voice_element_value(model, e, k, s, i));
+                element(head, indices, i, 0, e, voice_element_value(m, e, k, s, i));
             }
         }
-        const std::string panning = std::string(prefix) + "/panning/";
+    }
+
+    void panning() {
+        const model_image& m = *model;
+        const int k = this->k;
+        const int s = this->s;
+        const std::string_view base = path.view();
         for (const std::size_t n : L::per_stop_entries) {
             const catalogue_entry& e = L::global_entries[n];
-            const pointer_head head(panning, e.name);
+            const pointer_head head(base, e.name);
             const std::size_t outputs = e.cols == 1 ? 1 : e.rows;
             for (std::size_t o = 0; o < outputs; ++o) {
                 element(head, e.cols != 1 ? 1 : 0, o, 0, e,
-                        per_stop_value(model, e, static_cast<int>(o), k, s));
+                        per_stop_value(m, e, static_cast<int>(o), k, s));
             }
         }
+    }
+
+    // The entries of an entries node's list.
+    void entries(const doc::node& n) {
+        switch (n.from) {
+        case doc::list::header:
+            header_entries();
+            break;
+        case doc::list::globals:
+            for (const catalogue_entry& e : L::global_entries) {
+                if (e.region != entry_region::per_stop) {
+                    entry(e);
+                }
+            }
+            break;
+        case doc::list::per_stop:
+            panning();
+            break;
+        case doc::list::voice:
+            voice();
+            break;
+        case doc::list::none:
+        case doc::list::section_view:  // derived
+        case doc::list::keyboard_view: // derived
+            break;
+        }
+    }
+
+    void walk(const doc::node& n) {
+        switch (n.kind) {
+        case shape::object:
+            for (const doc::member* m : n.members) {
+                member(*m);
+            }
+            break;
+        case shape::array:
+            for (std::int64_t i = 0; i < n.lo; ++i) {
+                const std::size_t at = path.push(static_cast<std::size_t>(i));
+                if (n.items == &doc::section) {
+                    k = static_cast<int>(i);
+                } else if (n.items == &doc::stop) {
+                    s = static_cast<int>(i);
+                    const voice_record record = read_voice_record(*model, k, s);
+                    view = view_of(record);
+                    voice_class = voice_class_text(classify(record));
+                }
+                walk(*n.items);
+                path.pop(at);
+            }
+            break;
+        case shape::choice:
+            // The voice record's reading in the stop's view.
+            for (const doc::node* c : n.choices) {
+                if (c->kind == shape::entries && c->view == view) {
+                    entries(*c);
+                }
+            }
+            break;
+        case shape::entries:
+            entries(n);
+            break;
+        case shape::scope_flags:
+            scope();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A member that is a source or holds one, under its key; the entries
+    // of an entries member without a key in its stead.
+    void member(const doc::member& m) {
+        if (!holds_source(m.value)) {
+            return;
+        }
+        if (m.key.empty()) {
+            entries(m.value);
+            return;
+        }
+        const std::size_t at = path.push(m.key);
+        if (&m == &doc::after_model) {
+            after_model();
+        } else if (&m == &doc::scope_unnamed_bits) {
+            const std::array<std::uint8_t, L::scope_bits.rows> unnamed = scope_unnamed_bits(*model);
+            bytes(unnamed.data(), unnamed.size());
+        } else {
+            walk(m.value);
+        }
+        path.pop(at);
     }
 };
 
 void write_flat_form(flat_writer& w, const model_image& model, const std::string* tail) {
-    w.after_model(tail);
-    w.header(model);
-    w.globals(model);
-    for (int k = 0; k < static_cast<int>(L::keyboard_count); ++k) {
-        for (int s = 0; s < static_cast<int>(L::stops_per_keyboard); ++s) {
-            w.stop(model, k, s);
-        }
-    }
+    w.model = &model;
+    w.tail = tail;
+    w.walk(doc::whole);
     w.out.flush();
 }
 

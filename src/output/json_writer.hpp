@@ -401,8 +401,12 @@ private:
         limit_ = buffer_.get() + capacity;
         capacity_ = capacity;
     }
+    // An empty view may hold no address at all, which memcpy must not be
+    // given even for no bytes.
     static char* copy(char* p, std::string_view s) {
-        std::memcpy(p, s.data(), s.size());
+        if (!s.empty()) {
+            std::memcpy(p, s.data(), s.size());
+        }
         return p + s.size();
     }
     // A text within quotes, which needs no escaping.
@@ -517,7 +521,11 @@ private:
         if (selection_ != nullptr) [[unlikely]] {
             rollback();
             if (skip_ > 0) {
-                --skip_;
+                // A key written inside what was left out says nothing of
+                // the values after it.
+                if (--skip_ == 0) {
+                    key_rejected_ = false;
+                }
                 return;
             }
         }

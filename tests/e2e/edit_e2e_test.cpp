@@ -901,6 +901,118 @@ TEST(EditImport, TheQuickReaderAgreesWithTheWholeParse) {
               testkit::read_file(dir.file("m.bin")));
 }
 
+// The import reads a value written as the export writes it at once and
+// hands over to its general reading at the first byte that differs: each
+// such byte, at each place where a quick reading stands (a value read
+// over, a labelled value, a voice's and a stop's members in the export's
+// order, a run of zeros, a stop's record bytes), gives what the whole
+// parse gives, with --force and without.
+TEST(EditImport, TheQuickReadingHandsOverAtTheFirstByteItDoesNotTake) {
+    temp_dir dir;
+    std::mt19937 random(11);
+    ASSERT_EQ(testkit::run_built_program(ORGANDUMP_DEMO_WRITER_PATH, {dir.path()}).status, 0);
+    const std::vector<std::string> exports = {
+        testkit::run_json_tool({dir.file("demo_organ.bin")}).out,
+        testkit::run_json_tool({dir.write_model("m.bin", random_model(random, 40))}).out};
+    const std::string nested_31 = std::string(31, '[') + std::string(31, ']');
+    const std::string nested_32 = std::string(32, '[') + std::string(32, ']');
+    struct edit_case {
+        std::string from; // its first place in the export
+        std::string to;
+    };
+    const std::string files = R"("files":{"timbres_dir":null,"map":null})";
+    const std::vector<edit_case> cases = {
+        // A value read over: what the single pass takes, and each kind of
+        // byte it leaves to the general reading, right or wrong.
+        {files, R"("files":[1,-0,123456789012345678,true,false,null,{},[[]],{"a":{"b":[]}}])"},
+        {files, R"("files":[1234567890123456789,1.5e3,-0.5,"\u00e9\n","é\t"])"},
+        {files, R"("files":{ "a" : [ 1 , 2 ] ,
+"b" : "x" })"},
+        {files, "\"files\":" + nested_31},
+        {files, "\"files\":" + nested_32},
+        {files, R"("files":[1,2})"},
+        {files, R"("files":{"a":1])"},
+        {files, R"("files":[01])"},
+        {files, R"("files":[-])"},
+        {files, R"("files":[1.])"},
+        {files, R"("files":[1 2])"},
+        {files, R"("files":[1,])"},
+        {files, R"("files":{"a":1,})"},
+        {files, R"("files":{"a" 1})"},
+        {files, R"("files":[tru])"},
+        {files, R"("files":[nulll])"},
+        {files, "\"files\":[\"a\x01\"]"},
+        {files, "\"files\":[\"\xc3(\"]"},
+        {files, R"("files":["\ud800"])"},
+        {"\"problems\":[", R"("problems":[{"a":"é\u00e9","b":[1e5,-0.5]},)"},
+        // A labelled value: blanks, its members given twice or in the
+        // other order, a label escaped, another label, no JSON.
+        {"{\"value\":", "{ \"value\":"},
+        {"{\"value\":", "{\"value\":-0,\"label\":null,\"value\":"},
+        {"{\"value\":", "{\"label\":null,\"value\":"},
+        {",\"label\":\"", ",\"label\":\"\\u0020"},
+        {",\"label\":\"", ",\"label\":\" "},
+        {"\"label\":null}", "\"label\":null }"},
+        {"\"label\":null}", "\"label\":null,\"x\":1}"},
+        {"\"label\":null}", "\"label\":nul}"},
+        // A voice's and a stop's members out of the export's order, and
+        // a member no export has first.
+        {"\"voice\":{\"", "\"voice\":{\"zz\":1,\""},
+        {"\"voice\":{\"", "\"voice\":{ \""},
+        {"\"panning\":{\"", "\"panning\":{\"ext_pan_to\":[0,0],\""},
+        {"\"globals\":{\"", "\"globals\":{\"pitch\":1,\""},
+        // Runs of zeros and a record's bytes written otherwise.
+        {",0,0,0,0,0,0,0,0,0,0,0,0", ",0,0,0,0,0,0,0,0,0,0,0,00"},
+        {",0,0,0,0,0,0,0,0,0,0,0,0", ",0,0,0,0,0,0,0,0,0,0,0,1"},
+        {",0,0,0,0,0,0,0,0,0,0,0,0", ",0,0,0,0,0,0,0,0,0,0,0,0 "},
+        {",0,0,0,0,0,0,0,0,0,0,0,0", ",0,0,0,0,0,0,0,0,-0,0,0,0"},
+        {"\"record_bytes\":[", "\"record_bytes\":[ "},
+        {"\"record_bytes\":[", "\"record_bytes\":[256,"},
+        {"\"record_bytes\":[", "\"record_bytes\":[00,"},
+        {"\"record_bytes\":[", "\"record_bytes\":[1,2],\"record_bytes\":["},
+    };
+    std::vector<std::size_t> taken(cases.size() + 1, 0);
+    for (const std::string& exported : exports) {
+        // ... and a label of the same length as the value's but another
+        // (its first letter changed).
+        const std::string label = ",\"label\":\"";
+        const std::size_t first_label = exported.find(label);
+        ASSERT_NE(first_label, std::string::npos);
+        const char letter = exported[first_label + label.size()];
+        std::vector<edit_case> all = cases;
+        all.push_back({label + letter, label + (letter == 'Z' ? 'Y' : 'Z')});
+        for (std::size_t c = 0; c < all.size(); ++c) {
+            const std::size_t at = exported.find(all[c].from);
+            if (at == std::string::npos) {
+                continue;
+            }
+            ++taken[c];
+            std::string document = exported;
+            document.replace(at, all[c].from.size(), all[c].to);
+            for (const bool force : {false, true}) {
+                model_image quick{}, whole{};
+                edit::findings fq, fw;
+                std::string tq, tw;
+                std::string tail_q = "x", tail_w = "y";
+                const bool rq = edit::import_document(document, quick, fq, tq, {force, &tail_q});
+                const bool rw =
+                    testkit::import_whole_parse(document, whole, fw, tw, {force, &tail_w});
+                EXPECT_EQ(rq, rw) << all[c].to;
+                EXPECT_EQ(tq, tw) << all[c].to;
+                EXPECT_EQ(fq.refusals, fw.refusals) << all[c].to;
+                EXPECT_EQ(fq.notes, fw.notes) << all[c].to;
+                EXPECT_TRUE(quick == whole) << all[c].to;
+                EXPECT_EQ(tail_q, tail_w) << all[c].to;
+            }
+        }
+    }
+    // Every case stands in one of the exports at least.
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        EXPECT_GT(taken[c], 0u) << cases[c].from;
+    }
+    EXPECT_EQ(taken[cases.size()], exports.size());
+}
+
 TEST(EditImport, RefusalsWarningsAndLimits) {
     temp_dir dir;
     const std::string model = dir.write_model("base.bin", base_model());

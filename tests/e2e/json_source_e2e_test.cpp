@@ -4,6 +4,7 @@
 // bytes; every member of the layout holds in the export the bytes at its
 // offset. Then many models in one run (--lines, --select) and a file longer
 // than a model.
+#include "kit/map_text.hpp"
 #include "kit/testkit.hpp"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,52 @@ TEST(JsonSource, LinesWriteOneDocumentAModelAndSelectKeepsTheMembersAsked) {
     const auto pretty = run_json_tool({"--lines", "--pretty", a});
     EXPECT_EQ(pretty.status, 2);
     EXPECT_EQ(pretty.out, "");
+}
+
+// A stop kept on the way to a selected member holds a map entry, with an
+// alternative, that the selection leaves out: every selected member after
+// it is kept all the same, in this section and the next.
+TEST(JsonSource, SelectKeepsTheMembersAfterAMapStopLeftOut) {
+    temp_dir dir;
+    const std::string model = dir.write_model("organ.bin", model_builder{}.image);
+    const std::string map = dir.write("map.txt", "TIMBRE_MAP_VERSION 1\nSECTION_INFO Ped 2\n" +
+                                                     testkit::stop_line("Bourdon", 3, 1) +
+                                                     testkit::timbre_line("Strings", 0x10000) +
+                                                     testkit::stop_line("Borrowed", 5, 0));
+    const auto r = run_json_tool({"--select", "/sections/0/stops/0/number", "--select",
+                                  "/sections/0/stops/1/view", "--select",
+                                  "/sections/1/stops/2/number", model, dir.file("timbres"), map});
+    EXPECT_EQ(r.err, "");
+    json doc = parse(r);
+    doc.at("model").erase("sha256");
+    const auto stops = [](int at, const json& member) {
+        json list = json::array();
+        for (int s = 0; s < 32; ++s) {
+            list.push_back(s == at ? member : json(nullptr));
+        }
+        return list;
+    };
+    json first = stops(0, {{"number", 1}});
+    first[1] = {{"view", "pm"}};
+    json sections = json::array();
+    for (int k = 0; k < 8; ++k) {
+        sections.push_back(k == 0   ? json{{"stops", first}}
+                           : k == 1 ? json{{"stops", stops(2, {{"number", 3}})}}
+                                    : json(nullptr));
+    }
+    const json want = {
+        {"organdump_json", 3},
+        {"program", "organdump-json"},
+        {"version", doc.at("version")},
+        {"model",
+         {{"file", model},
+          {"size", 56616},
+          {"bytes_after_model", 0},
+          {"after_model", json::array()}}},
+        {"selected",
+         {"/sections/0/stops/0/number", "/sections/0/stops/1/view", "/sections/1/stops/2/number"}},
+        {"sections", sections}};
+    EXPECT_EQ(doc, want);
 }
 
 TEST(JsonSource, LongerFileIsExportedWithAWarningAndAProblem) {

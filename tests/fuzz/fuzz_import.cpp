@@ -77,10 +77,10 @@ struct step {
     std::size_t index = 0;
 };
 
-// Whether the path down to a step names source numbers: not (a label, the
-// header's scope_bits, which is made of scope and scope_unnamed_bits, or
-// outside the source members), yes (under /header, /globals or a stop's
-// voice or panning), or not known yet (the root, /sections/K/stops/S).
+// Whether the path down to a step names source numbers: not (a label, a
+// text's bytes, the header's version and its scope_bits, which is made of
+// scope and scope_unnamed_bits, or outside the source members), yes (under /header, /globals or a
+// stop's voice or panning), or not known yet (the root, /sections/K/stops/S).
 enum class source : std::uint8_t { no, yes, open };
 
 struct level {
@@ -120,7 +120,12 @@ source kind_of(source parent, std::size_t depth, const step& s) {
     case source::no:
         return source::no;
     case source::yes:
-        return s.length != 0 && (is(s, "label") || is(s, "scope_bits")) ? source::no : source::yes;
+        // The derived members among the sources: a label, a text's bytes,
+        // the header's version and scope_bits.
+        return s.length != 0 && (is(s, "label") || is(s, "bytes") || is(s, "scope_bits") ||
+                                 (depth == 1 && is(s, "version")))
+                   ? source::no
+                   : source::yes;
     case source::open:
         break;
     }
@@ -452,9 +457,11 @@ void number_pointers(const json& v, const std::string& at, std::vector<std::stri
         }
     } else if (v.is_object()) {
         for (const auto& [name, member] : v.items()) {
-            // A label is only checked; scope_bits is made of scope and
+            // A label and a text's bytes are only checked, as the header's
+            // version is; scope_bits is made of scope and
             // scope_unnamed_bits.
-            if (name != "label" && name != "scope_bits") {
+            if (name != "label" && name != "bytes" && name != "scope_bits" &&
+                !(at == "/header" && name == "version")) {
                 number_pointers(member, at + "/" + name, out);
             }
         }

@@ -204,5 +204,77 @@ TEST(JsonWriter, GrowsPastItsFirstBuffer) {
     EXPECT_EQ(d.view(), "[" + one + "," + one + "," + one + "," + one + "]\n");
 }
 
+// A selection that leaves out a container whose members were written all
+// the same says of the values after it what it says of them alone: a
+// caller that asks discarding() before making an element (as the export
+// does for each stop) makes the elements the selection keeps.
+TEST(JsonWriter, ASelectionLeavesOutNothingAfterAContainerItLeftOut) {
+    struct selection_case {
+        const char* pointer;
+        const char* expected;
+    };
+    const selection_case cases[] = {
+        {"/list/1", "{\"list\":[null,{\"y\":2},null]}\n"},
+        {"/list/2", "{\"list\":[null,null,{\"z\":3}]}\n"},
+        {"/after", "{\"after\":{\"w\":4}}\n"},
+    };
+    for (const selection_case& c : cases) {
+        selection s;
+        ASSERT_TRUE(s.add(c.pointer));
+        writer w(false);
+        w.select(s);
+        const auto member = [&w](const char* key, int v) {
+            w.begin_object();
+            if (!w.discarding()) {
+                w.key(key);
+                w.number(v);
+            }
+            w.end_object();
+        };
+        w.begin_object();
+        w.key("list");
+        if (w.discarding()) {
+            w.null();
+        } else {
+            w.begin_array();
+            // Made whole, whatever the selection keeps of it.
+            w.begin_object();
+            w.key("x");
+            w.number(1);
+            w.end_object();
+            member("y", 2);
+            member("z", 3);
+            w.end_array();
+        }
+        w.key("after");
+        if (w.discarding()) {
+            w.null();
+        } else {
+            member("w", 4);
+        }
+        w.end_object();
+        const document d = w.take();
+        EXPECT_EQ(d.view(), c.expected) << c.pointer;
+    }
+}
+
+// An empty view that holds no address (as a default one) is written as
+// the empty text it is, by every write that takes a text, and without a
+// copy of its no bytes from no address (which the fuzzing build's
+// sanitizers refuse, as they did in the export of a problem's path).
+TEST(JsonWriter, EmptyViewsWithoutAnAddress) {
+    writer w(false);
+    w.begin_array();
+    w.identifier_string(std::string_view());
+    w.string(std::string_view());
+    w.begin_object();
+    w.key(std::string_view());
+    w.identifier_string(std::string_view());
+    w.end_object();
+    w.end_array();
+    const document d = w.take();
+    EXPECT_EQ(d.view(), "[\"\",\"\",{\"\":\"\"}]\n");
+}
+
 } // namespace
 } // namespace organdump::json
