@@ -667,15 +667,15 @@ std::vector<assignment_line> read_assignment_file(std::string_view text) {
             continue;
         }
         // The assignment ends at the first tab followed by #.
-        for (const auto* tab = static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
+        for (const auto* tab =
+                 static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
              tab != nullptr;) {
             const std::size_t at = static_cast<std::size_t>(tab - line.data());
             if (at + 1 < line.size() && line[at + 1] == '#') {
                 line = line.substr(0, at);
                 break;
             }
-            tab = static_cast<const char*>(
-                std::memchr(tab + 1, '\t', line.size() - at - 1));
+            tab = static_cast<const char*>(std::memchr(tab + 1, '\t', line.size() - at - 1));
         }
         assignment_line& read = lines.emplace_back();
         read.text = line;
@@ -695,8 +695,8 @@ void resolve_assignment_lines(std::vector<assignment_line>& lines) {
     for (assignment_line& line : lines) {
         const std::size_t equals = line.text.find('=');
         const std::string_view at = line.text.substr(0, equals);
-        line.value = equals == std::string_view::npos ? std::string_view()
-                                                      : line.text.substr(equals + 1);
+        line.value =
+            equals == std::string_view::npos ? std::string_view() : line.text.substr(equals + 1);
         // The same head as the line before's: its last token is what is
         // left (resolve_sibling reads no / in it).
         const bool same_head = before != nullptr && at.size() > before_head.size() &&
@@ -707,9 +707,8 @@ void resolve_assignment_lines(std::vector<assignment_line>& lines) {
             line.kind = path::other;
         } else if (at == after_model) {
             line.kind = path::after_model;
-        } else if (same_head && pointer::resolve_sibling(before->where,
-                                                         at.substr(before_head.size() + 1),
-                                                         line.where)) {
+        } else if (same_head && pointer::resolve_sibling(
+                                    before->where, at.substr(before_head.size() + 1), line.where)) {
             line.kind = path::source;
             sibling = true;
         } else if (before != nullptr &&

@@ -275,9 +275,8 @@ bool takes_index(const doc::node& n) {
 }
 
 // A member of a text's or a labelled value's object, named by token `at`.
-// A number or a text is the last token; the
-// bytes behind a text's zero take one index; a derived member decides at
-// once.
+// A number or a text is the last token; the bytes behind a text's zero
+// take one index; a derived member decides at once.
 resolution in_value(const descent& d, const doc::node& value, target t, std::size_t at) {
     const segments& segs = d.segs;
     const doc::member* m = doc::find(value, segs[at]);
@@ -664,6 +663,8 @@ bool resolve_beside(const target& before, std::string_view before_text, std::str
     if (e == nullptr) {
         return false;
     }
+    // The descent from the entry on: its messages, which would name the
+    // object's pointer without its tokens, are resolve()'s to make.
     const descent d{text, segments(tokens.data(), count), before.section, before.stop};
     const resolution r = entry_value(d, *e, 0);
     if (r.state != status::source) {

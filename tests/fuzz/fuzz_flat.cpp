@@ -139,9 +139,8 @@ void check_paths(std::string_view text) {
         const organdump::pointer::target& b = line.where;
         if (source != (line.kind == path::source) ||
             (source && (a.kind != b.kind || a.entry != b.entry || a.section != b.section ||
-                        a.stop != b.stop || a.index_count != b.index_count ||
-                        a.index != b.index || a.flag != b.flag ||
-                        a.value_member != b.value_member))) {
+                        a.stop != b.stop || a.index_count != b.index_count || a.index != b.index ||
+                        a.flag != b.flag || a.value_member != b.value_member))) {
             fail("a line's path read otherwise than the resolver reads it", line.text);
         }
     }

@@ -139,7 +139,6 @@ TEST(LoadModel, PipeAndFifoDeliverInPieces) {
     }
 }
 
-
 // What a whole loading works out, by what it is asked for: the digest only
 // when it is wanted, the bytes after the model only when they are, and the
 // same length, reading and bytes after the model with the digest or
@@ -173,14 +172,14 @@ TEST(LoadWholeModel, EachFactOnlyWhenAsked) {
                       .result,
                   load_result::ok)
             << c.what;
-        ASSERT_EQ(load_whole_model_file(c.path.c_str(), m, without, file_facts::length_and_tail)
-                      .result,
-                  load_result::ok)
+        ASSERT_EQ(
+            load_whole_model_file(c.path.c_str(), m, without, file_facts::length_and_tail).result,
+            load_result::ok)
             << c.what;
-        ASSERT_EQ(load_whole_model_file(c.path.c_str(), m, digest_only,
-                                        file_facts::length_and_digest)
-                      .result,
-                  load_result::ok)
+        ASSERT_EQ(
+            load_whole_model_file(c.path.c_str(), m, digest_only, file_facts::length_and_digest)
+                .result,
+            load_result::ok)
             << c.what;
         for (const model_file_facts* f : {&with, &without, &digest_only}) {
             EXPECT_EQ(f->size, c.size) << c.what;

@@ -206,9 +206,9 @@ TEST(Pointer, EveryObjectSaysWhatItLacksAndEveryRuleItsSource) {
 
 // Whether two targets name the same thing in the same words.
 bool same_target(const pointer::target& a, const pointer::target& b) {
-    return a.kind == b.kind && a.entry == b.entry && a.section == b.section &&
-           a.stop == b.stop && a.index_count == b.index_count && a.index == b.index &&
-           a.flag == b.flag && a.value_member == b.value_member;
+    return a.kind == b.kind && a.entry == b.entry && a.section == b.section && a.stop == b.stop &&
+           a.index_count == b.index_count && a.index == b.index && a.flag == b.flag &&
+           a.value_member == b.value_member;
 }
 
 // A reader of many pointers reads a pointer from the one before it (the
