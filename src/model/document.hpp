@@ -28,7 +28,7 @@
 // Use:
 //   for (const doc::member* m : doc::stop.value.members) ...
 //   doc::find(doc::stop.value, "panning") == &doc::panning
-//   doc::key_of(doc::panning) == "panning"
+//   doc::panning.key == "panning"
 #pragma once
 
 #include "model/image.hpp"
