@@ -26,8 +26,8 @@
 // Inside a member that is not a source, nothing is.
 //
 // Use:
-//   for (const doc::member* m : doc::stop.value.members) ...
-//   doc::find(doc::stop.value, "panning") == &doc::panning
+//   for (const doc::member* m : doc::stop.members) ...
+//   doc::find(doc::stop, "panning") == &doc::panning
 //   doc::panning.key == "panning"
 #pragma once
 
