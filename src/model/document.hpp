@@ -787,8 +787,7 @@ inline constexpr node selected_document{
 inline constexpr const char* either_document =
     "A whole document, or, marked by its selected member, a selected one.";
 
-// ---- Walking the description
-// ----------------------------------------------------------------------
+// ---- Walking the description ------------------------------------------------
 
 // The member of an object named key among its fixed members (entries are
 // the catalogue's: find them there), or nullptr.
@@ -833,12 +832,14 @@ constexpr bool lists(const node& n, const layout::catalogue_entry& e) {
 }
 
 // Whether a member's value is made from the model's bytes (or the file's
-// after them) and may be set: its role, and that of every node above it.
+// after them), by its own role: a walk that reaches it has passed only
+// sources on the way (roles_nest below holds that no source lies in
+// another member, after_model aside).
 constexpr bool is_source(const member& m) {
     return m.value.r == role::source;
 }
 
-// The members' keys of an object, in order, the fixed ones only.
+// How many fixed members an object has (its entries members left out).
 constexpr std::size_t fixed_count(const node& object) {
     std::size_t n = 0;
     for (const member* m : object.members) {
