@@ -23,8 +23,8 @@
 // not derived (a member of a derived object without a rule of its own is
 // set as that object is); an outside member is no part of the model
 // (provenance, the map, the problems, the places of a section or stop).
-// Inside a member that is not a source, nothing is but after_model, in
-// the outside model.
+// Inside a member that is not a source no member is one, but for
+// after_model in the outside model.
 //
 // Use:
 //   for (const doc::member* m : doc::stop.members) ...
