@@ -28,6 +28,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace organdump::diff {
 namespace {
@@ -183,10 +184,6 @@ void stop_derived(patch_text& p, const model_image& a, const model_image& b, int
     }
 }
 
-bool per_keyboard(const catalogue_entry& e, std::size_t count) {
-    return e.kind == entry_kind::value && e.region == entry_region::global && e.rows == count;
-}
-
 // One difference's operations (a class change's are its stop's).
 void difference_ops(patch_text& p, const difference& d, const model_image& a, const model_image& b,
                     std::array<bool, L::scope_bits.rows>& scope_done) {
@@ -252,13 +249,17 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
         operation(p, "replace", P::join(doc::header.key, doc::header_version.key),
                   [&](writer& w) { w.number(model_version(b)); });
     }
-    for (const std::size_t count : {L::keyboard_count, L::phys_keyboard_count}) {
-        if (!per_keyboard(*e, count) || d.index_count < 1) {
+    // The copies that a section's keyboard and physical_keyboard show, by
+    // the rule the export lists them with.
+    const std::pair<const doc::member*, const doc::node*> views[] = {
+        {&doc::keyboard, &doc::keyboard.value},
+        {&doc::physical_keyboard, &doc::physical_keyboard_view}};
+    for (const auto& [view, entries] : views) {
+        if (!doc::lists(*entries, *e) || d.index_count < 1) {
             continue;
         }
         std::string copy = P::section(static_cast<int>(d.index[0]));
-        P::append(copy, count == L::keyboard_count ? doc::keyboard.key : doc::physical_keyboard.key,
-                  e->name);
+        P::append(copy, view->key, e->name);
         if (e->cols > 1) {
             P::append_index(copy, d.index[1]);
         }

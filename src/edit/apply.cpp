@@ -18,6 +18,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace organdump::edit {
@@ -400,21 +401,9 @@ bool parse_json_value(std::string_view text, json_value& out) {
     return parse_value(text, out, assignment_depth_limit);
 }
 
-void assign(const setter& s, std::string_view assignment) {
+// The value of a source member t, from an assignment's text.
+void assign_to(const setter& s, const target& t, std::string_view value) {
     model_image& model = s.model;
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string_view::npos) {
-        s.refuse(quoted(assignment) + " is no assignment: write PATH=VALUE");
-        return;
-    }
-    const std::string_view path = assignment.substr(0, equals);
-    const std::string_view value = assignment.substr(equals + 1);
-    const pointer::resolution r = pointer::resolve(path);
-    if (r.state != pointer::status::source) {
-        s.refuse(r.problem);
-        return;
-    }
-    const target& t = r.where;
     switch (t.kind) {
     case target_kind::scope_flag:
         if (bool on = false; flag_value(value, on)) {
@@ -492,7 +481,9 @@ void assign(const setter& s, std::string_view assignment) {
     } else {
         set_from_text(s, t, value);
     }
-    if (e.region == entry_region::voice) {
+    // Only voice_kind's bytes select the reading: in each reading the
+    // entries are disjoint (layout.hpp's proofs), so no other overlaps it.
+    if (e.region == entry_region::voice && is_voice_kind) {
         const voice_view after = stop_view(model, t.section, t.stop);
         if (after != before) {
             s.note(pointer::stop_pointer(t.section, t.stop) + ": the stop is now read as " +
@@ -501,6 +492,27 @@ void assign(const setter& s, std::string_view assignment) {
                    " voice)");
         }
     }
+}
+
+// Why an assignment is none: "" when it is PATH=VALUE.
+std::string no_assignment(std::string_view assignment) {
+    return assignment.find('=') == std::string_view::npos
+               ? quoted(assignment) + " is no assignment: write PATH=VALUE"
+               : std::string();
+}
+
+void assign(const setter& s, std::string_view assignment) {
+    if (std::string problem = no_assignment(assignment); !problem.empty()) {
+        s.refuse(std::move(problem));
+        return;
+    }
+    const std::size_t equals = assignment.find('=');
+    const pointer::resolution r = pointer::resolve(assignment.substr(0, equals));
+    if (r.state != pointer::status::source) {
+        s.refuse(r.problem);
+        return;
+    }
+    assign_to(s, r.where, assignment.substr(equals + 1));
 }
 
 } // namespace
@@ -527,9 +539,15 @@ std::string terminal_safe(std::string_view text) {
 
 // The bytes after the model from an assignment's value: true when the
 // assignment is one of /model/after_model (taken, or refused into out).
+// The pointer of the bytes after the model, which no field holds.
+const std::string& after_model_pointer() {
+    static const std::string at = P::join(doc::model.key, doc::after_model.key);
+    return at;
+}
+
 bool assign_after_model(std::string_view assignment, std::string* tail, finding_sink& out) {
-    const std::string at = P::join(doc::model.key, doc::after_model.key);
-    if (assignment.substr(0, at.size() + 1) != at + "=") {
+    const std::string& at = after_model_pointer();
+    if (assignment.substr(0, at.size()) != at || assignment.substr(at.size(), 1) != "=") {
         return false;
     }
     const std::string_view value = assignment.substr(at.size() + 1);
@@ -603,14 +621,9 @@ bool assign_after_model(std::string_view assignment, std::string* tail, finding_
     return true;
 }
 
-} // namespace
-
-void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
-                      std::string* tail) {
-    finding_sink out;
-    if (!assign_after_model(assignment, tail, out)) {
-        assign(setter{model, force, false, out}, assignment);
-    }
+// Moves what an assignment found into f, every byte that could drive a
+// terminal escaped.
+void take_findings(finding_sink& out, findings& f) {
     findings made;
     out.finish(made);
     for (std::string& r : made.refusals) {
@@ -621,27 +634,118 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
     }
 }
 
+} // namespace
+
+void apply_assignment(model_image& model, std::string_view assignment, bool force, findings& f,
+                      std::string* tail) {
+    finding_sink out;
+    if (!assign_after_model(assignment, tail, out)) {
+        assign(setter{model, force, false, out}, assignment);
+    }
+    take_findings(out, f);
+}
+
 std::vector<assignment_line> read_assignment_file(std::string_view text) {
     std::vector<assignment_line> lines;
+    // As many as the flat form's lines, about 46 bytes each, without a
+    // copy of the list as it grows.
+    lines.reserve(text.size() / 40);
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto* end = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+        std::string_view line = text.substr(0, end == nullptr ? text.size() : end - text.data());
+        text.remove_prefix(end == nullptr ? text.size() : line.size() + 1);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') {
+        std::size_t first = 0;
+        while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) {
+            ++first;
+        }
+        if (first == line.size() || line[first] == '#') {
             continue;
         }
-        if (const std::size_t comment = line.find("\t#"); comment != std::string_view::npos) {
-            line = line.substr(0, comment);
+        // The assignment ends at the first tab followed by #.
+        for (const auto* tab =
+                 static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
+             tab != nullptr;) {
+            const std::size_t at = static_cast<std::size_t>(tab - line.data());
+            if (at + 1 < line.size() && line[at + 1] == '#') {
+                line = line.substr(0, at);
+                break;
+            }
+            tab = static_cast<const char*>(std::memchr(tab + 1, '\t', line.size() - at - 1));
         }
-        lines.push_back({line, number});
+        assignment_line& read = lines.emplace_back();
+        read.text = line;
+        read.number = number;
     }
     return lines;
+}
+
+void resolve_assignment_lines(std::vector<assignment_line>& lines) {
+    using path = assignment_line::path;
+    const std::string& after_model = after_model_pointer();
+    // The line before's path, and up to its last token (a token holds no
+    // /), when it named a source member; and that member.
+    std::string_view before_path;
+    std::string_view before_head;
+    const assignment_line* before = nullptr;
+    for (assignment_line& line : lines) {
+        const std::size_t equals = line.text.find('=');
+        const std::string_view at = line.text.substr(0, equals);
+        line.value =
+            equals == std::string_view::npos ? std::string_view() : line.text.substr(equals + 1);
+        // The same head as the line before's: its last token is what is
+        // left (resolve_sibling reads no / in it).
+        const bool same_head = before != nullptr && at.size() > before_head.size() &&
+                               at[before_head.size()] == '/' &&
+                               at.substr(0, before_head.size()) == before_head;
+        bool sibling = false; // the line's head is the line before's
+        if (equals == std::string_view::npos) {
+            line.kind = path::other;
+        } else if (at == after_model) {
+            line.kind = path::after_model;
+        } else if (same_head && pointer::resolve_sibling(
+                                    before->where, at.substr(before_head.size() + 1), line.where)) {
+            line.kind = path::source;
+            sibling = true;
+        } else if (before != nullptr &&
+                   pointer::resolve_beside(before->where, before_path, at, line.where)) {
+            line.kind = path::source;
+        } else {
+            pointer::resolution r = pointer::resolve(at);
+            line.kind = r.state == pointer::status::source ? path::source : path::other;
+            line.where = r.where;
+        }
+        if (line.kind != path::source) {
+            before = nullptr;
+            continue;
+        }
+        before = &line;
+        if (!sibling) {
+            const std::size_t slash = at.rfind('/');
+            before_head = at.substr(0, slash == std::string_view::npos ? 0 : slash);
+        }
+        before_path = at;
+    }
+}
+
+std::string line_path_problem(const assignment_line& line) {
+    if (line.kind == assignment_line::path::source ||
+        line.kind == assignment_line::path::after_model) {
+        return {};
+    }
+    if (std::string problem = no_assignment(line.text); !problem.empty()) {
+        return problem;
+    }
+    const std::string_view at = line.text.substr(0, line.text.find('='));
+    if (at == after_model_pointer()) {
+        return {};
+    }
+    const pointer::resolution r = pointer::resolve(at);
+    return r.state == pointer::status::source ? std::string() : r.problem;
 }
 
 std::string line_place(const std::string& name, const assignment_line& line) {
@@ -650,12 +754,18 @@ std::string line_place(const std::string& name, const assignment_line& line) {
 
 void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
                             const std::string& name, bool force, findings& f, std::string* tail) {
+    finding_sink out;
     for (const assignment_line& line : lines) {
-        findings one;
-        apply_assignment(model, line.text, force, one, tail);
-        if (one.refusals.empty() && one.notes.empty()) {
+        if (line.kind == assignment_line::path::source) {
+            assign_to(setter{model, force, false, out}, line.where, line.value);
+        } else if (!assign_after_model(line.text, tail, out)) {
+            assign(setter{model, force, false, out}, line.text);
+        }
+        if (!out.refused() && out.notes.empty()) {
             continue;
         }
+        findings one;
+        take_findings(out, one);
         const std::string at = line_place(name, line);
         for (std::string& r : one.refusals) {
             f.refusals.push_back(at + r);
@@ -668,7 +778,9 @@ void apply_assignment_lines(model_image& model, const std::vector<assignment_lin
 
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
                            bool force, findings& f, std::string* tail) {
-    apply_assignment_lines(model, read_assignment_file(text), name, force, f, tail);
+    std::vector<assignment_line> lines = read_assignment_file(text);
+    resolve_assignment_lines(lines);
+    apply_assignment_lines(model, lines, name, force, f, tail);
 }
 
 bool import_document(std::string_view text, model_image& model, findings& f, std::string& trouble,

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "model/image.hpp"
+#include "model/pointer_resolve.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +40,20 @@ void apply_assignment(model_image& model, std::string_view assignment, bool forc
                       std::string* tail = nullptr);
 
 // An assignment of a file (organdump-edit -f): its text, within the
-// file's, and its line's number, from 1.
+// file's, its line's number, from 1, and what its path names once
+// resolve_assignment_lines has read it.
 struct assignment_line {
+    enum class path : std::uint8_t {
+        unread,      // not read yet
+        after_model, // /model/after_model
+        source,      // a source member: where
+        other,       // no assignment, or no source member: refused when applied
+    };
     std::string_view text;
     std::size_t number = 0;
+    path kind = path::unread;
+    pointer::target where = {};
+    std::string_view value = {}; // source: the text after the path's =
 };
 
 // The assignments of a file, one a line, in order: a line ends at a line
@@ -51,17 +63,30 @@ struct assignment_line {
 // are skipped. The texts lie in text, which must outlive them.
 std::vector<assignment_line> read_assignment_file(std::string_view text);
 
+// Reads the path of each line, as pointer::resolve() does; a line whose
+// path differs from the line before's only in its last index (most lines
+// of the flat form) is read from that line's (pointer::resolve_sibling),
+// and one of a member beside it from their object on
+// (pointer::resolve_beside).
+void resolve_assignment_lines(std::vector<assignment_line>& lines);
+
+// Why a line's path (read by resolve_assignment_lines) names nothing that
+// is set: "" for a source member or /model/after_model.
+std::string line_path_problem(const assignment_line& line);
+
 // "NAME:LINE: ", the start of each finding of a file's line (name already
 // in its shown form).
 std::string line_place(const std::string& name, const assignment_line& line);
 
 // Applies a file's assignments, read once by read_assignment_file, in
-// order. Each finding starts with the line's place.
+// order, each path as resolve_assignment_lines read it (a line it has not
+// read is read as an assignment is). Each finding starts with the line's
+// place.
 void apply_assignment_lines(model_image& model, const std::vector<assignment_line>& lines,
                             const std::string& name, bool force, findings& f,
                             std::string* tail = nullptr);
 
-// Reads a file's assignments and applies them.
+// Reads a file's assignments and their paths, and applies them.
 void apply_assignment_file(model_image& model, std::string_view text, const std::string& name,
                            bool force, findings& f, std::string* tail = nullptr);
 

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,8 +217,14 @@ int parse(int argc, char** argv, options& o) {
 // success, else the message. At most limit bytes are taken; more is said
 // by too_large. open_fd, when not -1, is the operand already open.
 // The bytes of an input as read, in a buffer that is not cleared first.
+// The C library's memory, so that a buffer grows in place (a large one
+// without its bytes copied).
+struct freed {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
 struct input_buffer {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char, freed> data;
     std::size_t size = 0;
 
     std::string_view view() const { return {data.get(), size}; }
@@ -242,13 +249,19 @@ std::string read_input(const char* operand, input_buffer& in, std::size_t limit,
         static_cast<std::size_t>(st.st_size) < limit) {
         room = static_cast<std::size_t>(st.st_size) + 1;
     }
-    std::unique_ptr<char[]> buffer(new char[room]);
+    std::unique_ptr<char, freed> buffer(static_cast<char*>(std::malloc(room)));
+    if (buffer == nullptr) {
+        throw std::bad_alloc();
+    }
     std::size_t have = 0;
     for (;;) {
         if (have == room) {
-            std::unique_ptr<char[]> larger(new char[room * 2]);
-            std::memcpy(larger.get(), buffer.get(), have);
-            buffer = std::move(larger);
+            char* const larger = static_cast<char*>(std::realloc(buffer.get(), room * 2));
+            if (larger == nullptr) {
+                throw std::bad_alloc();
+            }
+            static_cast<void>(buffer.release());
+            buffer.reset(larger);
             room *= 2;
         }
         const ssize_t n = ::read(fd, buffer.get() + have, room - have);
@@ -297,16 +310,8 @@ void say(const std::string& text) {
 // "" when an assignment's path names a source member or the bytes after
 // the model; else the message.
 std::string path_problem(std::string_view text) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-        return quoted(text) + " is no assignment: write PATH=VALUE";
-    }
     // The bytes after the model are no field, and are set all the same.
-    if (text.substr(0, equals) == json_pointer::join(doc::model.key, doc::after_model.key)) {
-        return {};
-    }
-    const pointer::resolution r = pointer::resolve(text.substr(0, equals));
-    return r.state == pointer::status::source ? std::string() : r.problem;
+    return line_path_problem(assignment_line{.text = text});
 }
 
 // Says the refusals, at most 50 of them and how many more, then that
@@ -618,7 +623,7 @@ int edit_one(const options& o, bool to_stdout, const edit_form& form) {
 // any model; then each model is edited and written on its own.
 int edit_many(options& o, bool to_stdout) {
     parsed_patch patch;
-    std::string file_text;
+    input_buffer file_text; // read in place, not copied: the lines lie in it
     std::vector<assignment_line> file_lines;
     edit_form form;
     form.many = true;
@@ -653,12 +658,16 @@ int edit_many(options& o, bool to_stdout) {
                 std::to_string(document_size_limit >> 20) + " MiB");
             return exit_trouble;
         }
-        file_lines = read_assignment_file(file_text);
+        file_lines = read_assignment_file(file_text.view());
+        resolve_assignment_lines(file_lines);
         form.file_name = cli::model_name(o.file);
         // Every line's path is checked, and every refused line named.
         std::vector<std::string> refusals;
         for (const assignment_line& line : file_lines) {
-            if (std::string problem = path_problem(line.text); !problem.empty()) {
+            if (line.kind == assignment_line::path::source) {
+                continue;
+            }
+            if (std::string problem = line_path_problem(line); !problem.empty()) {
                 refusals.push_back(line_place(form.file_name, line) + problem);
             }
         }

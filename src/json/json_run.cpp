@@ -179,8 +179,9 @@ int run_steps(int argc, char** argv, json_state& state) {
                 program, line.operand_count == 0 ? "a model file is needed"
                                                  : "--flat takes one model file and no more");
         }
+        // The flat form writes the bytes after the model, not the digest.
         model_file_facts loaded;
-        if (!load(line.operands[0], state, loaded)) {
+        if (!load(line.operands[0], state, loaded, file_facts::length_and_tail)) {
             return json_exit_unreadable;
         }
         const int error = write_flat(

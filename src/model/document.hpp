@@ -23,12 +23,13 @@
 // not derived (a member of a derived object without a rule of its own is
 // set as that object is); an outside member is no part of the model
 // (provenance, the map, the problems, the places of a section or stop).
-// Inside a member that is not a source, nothing is.
+// Inside a member that is not a source no member is one, but for
+// after_model in the outside model.
 //
 // Use:
-//   for (const doc::member* m : doc::stop.value.members) ...
-//   doc::find(doc::stop.value, "panning") == &doc::panning
-//   doc::key_of(doc::panning) == "panning"
+//   for (const doc::member* m : doc::stop.members) ...
+//   doc::find(doc::stop, "panning") == &doc::panning
+//   doc::panning.key == "panning"
 #pragma once
 
 #include "model/image.hpp"
@@ -787,8 +788,7 @@ inline constexpr node selected_document{
 inline constexpr const char* either_document =
     "A whole document, or, marked by its selected member, a selected one.";
 
-// ---- Walking the description
-// ----------------------------------------------------------------------
+// ---- Walking the description ------------------------------------------------
 
 // The member of an object named key among its fixed members (entries are
 // the catalogue's: find them there), or nullptr.
@@ -833,12 +833,14 @@ constexpr bool lists(const node& n, const layout::catalogue_entry& e) {
 }
 
 // Whether a member's value is made from the model's bytes (or the file's
-// after them) and may be set: its role, and that of every node above it.
+// after them), by its own role: a walk that reaches it has passed only
+// sources on the way (roles_nest below holds that no source lies in
+// another member, after_model aside).
 constexpr bool is_source(const member& m) {
     return m.value.r == role::source;
 }
 
-// The members' keys of an object, in order, the fixed ones only.
+// How many fixed members an object has (its entries members left out).
 constexpr std::size_t fixed_count(const node& object) {
     std::size_t n = 0;
     for (const member* m : object.members) {

@@ -26,6 +26,7 @@
 #include "model/document.hpp"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -71,24 +72,32 @@ inline reading read(std::string_view text) {
         r.problem = fault::no_slash;
         return r;
     }
-    std::string token;
+    // Most pointers have no more tokens than this.
+    r.tokens.reserve(8);
+    std::size_t start = 1;
+    bool escaped = false; // the token holds a ~
     for (std::size_t i = 1; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '/') {
-            r.tokens.push_back(std::move(token));
-            token.clear();
+        if (i < text.size() && text[i] != '/') {
+            escaped = escaped || text[i] == '~';
             continue;
         }
-        if (text[i] != '~') {
-            token += text[i];
-            continue;
+        std::string_view raw = text.substr(start, i - start);
+        std::string& token = r.tokens.emplace_back();
+        // The bytes up to each ~ as they are, then the byte it stands for.
+        for (std::size_t tilde = escaped ? raw.find('~') : std::string_view::npos;
+             tilde != std::string_view::npos; tilde = raw.find('~')) {
+            if (tilde + 1 == raw.size() || (raw[tilde + 1] != '0' && raw[tilde + 1] != '1')) {
+                r.tokens.clear();
+                r.problem = fault::tilde;
+                return r;
+            }
+            token.append(raw.substr(0, tilde));
+            token.push_back(raw[tilde + 1] == '0' ? '~' : '/');
+            raw.remove_prefix(tilde + 2);
         }
-        if (i + 1 == text.size() || (text[i + 1] != '0' && text[i + 1] != '1')) {
-            r.tokens.clear();
-            r.problem = fault::tilde;
-            return r;
-        }
-        token += text[i + 1] == '0' ? '~' : '/';
-        ++i;
+        token.append(raw);
+        start = i + 1;
+        escaped = false;
     }
     return r;
 }
@@ -168,13 +177,21 @@ template <typename... Parts> std::string join(const Parts&... parts) {
 
 // The pointer of tokens read before (a reading's, or a part of it): from
 // tokens[from] to tokens[to - 1].
-inline std::string join_tokens(const std::vector<std::string>& tokens, std::size_t from = 0,
-                               std::size_t to = static_cast<std::size_t>(-1)) {
+template <typename Tokens>
+std::string join_tokens_of(const Tokens& tokens, std::size_t from, std::size_t to) {
     std::string out;
     for (std::size_t i = from; i < tokens.size() && i < to; ++i) {
         append_token(out, tokens[i]);
     }
     return out;
+}
+inline std::string join_tokens(const std::vector<std::string>& tokens, std::size_t from = 0,
+                               std::size_t to = static_cast<std::size_t>(-1)) {
+    return join_tokens_of(tokens, from, to);
+}
+inline std::string join_tokens(std::span<const std::string_view> tokens, std::size_t from = 0,
+                               std::size_t to = static_cast<std::size_t>(-1)) {
+    return join_tokens_of(tokens, from, to);
 }
 
 // The document's prefixes, by its members' keys. Sections and stops count

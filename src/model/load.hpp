@@ -49,21 +49,23 @@ struct model_file_facts {
     std::uint64_t size = 0;        // the whole input's length when read_to_end
     std::array<char, 64> sha256{}; // of those bytes, in lower-case hex (when digested)
     bool read_to_end = false;      // false: a character device that held more than a model
-    // With length_digest_and_tail: the bytes after the model, when the
-    // input was read to its end and they are no more than model_tail_limit
-    // (tail_kept), else empty.
+    // With length_digest_and_tail or length_and_tail: the bytes after the
+    // model, when the input was read to its end and they are no more than
+    // model_tail_limit (tail_kept), else empty.
     std::string tail;
     bool tail_kept = false;
 };
 
 // What a whole loading works out: the file's length alone, or its length
-// and its digest.
-enum class file_facts { length, length_and_digest, length_digest_and_tail };
+// and its digest, with the bytes after the model or without them; or its
+// length and those bytes, without the digest.
+enum class file_facts { length, length_and_digest, length_digest_and_tail, length_and_tail };
 
 // Reads the model as load_model_from does, then the length of the whole
 // input, and with length_and_digest its SHA-256; facts are set when the
 // result is ok. The digest needs every byte: the rest of the input is read
-// to its end in blocks, digested and counted, never kept. The length alone
+// to its end in blocks, digested and counted, never kept; so are the
+// bytes after the model (kept, up to model_tail_limit). The length alone
 // of a regular file is its size (fstat), nothing more is read; a pipe is
 // read to its end to count its bytes. A character device (which may never
 // end, as /dev/zero) is read no further than the byte past the model. A

@@ -54,8 +54,10 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     const bool endless = known && S_ISCHR(info.st_mode);
-    const bool digested = wanted != file_facts::length;
-    const bool kept = wanted == file_facts::length_digest_and_tail;
+    const bool digested =
+        wanted == file_facts::length_and_digest || wanted == file_facts::length_digest_and_tail;
+    const bool kept =
+        wanted == file_facts::length_digest_and_tail || wanted == file_facts::length_and_tail;
     unsigned char past = 0;
     model_load loaded = load_model_and_next_byte(fd, model, past);
     if (loaded.result != load_result::ok) {
@@ -63,7 +65,7 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     }
     facts.size = model.size();
     facts.read_to_end = !endless || !loaded.longer;
-    if (!digested) {
+    if (!digested && !kept) {
         if (loaded.longer && known && S_ISREG(info.st_mode)) {
             // A regular file's length is its size; it held the byte past
             // the model when it was read.
@@ -78,16 +80,21 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
         return loaded;
     }
     file_digest digest;
-    file_digest_start(digest);
-    file_digest_update(digest, model.data(), model.size());
+    file_digest* const fed = digested ? &digest : nullptr;
+    if (digested) {
+        file_digest_start(digest);
+        file_digest_update(digest, model.data(), model.size());
+    }
     if (loaded.longer) {
-        file_digest_update(digest, &past, 1);
+        if (digested) {
+            file_digest_update(digest, &past, 1);
+        }
         ++facts.size;
         if (kept) {
             facts.tail.push_back(static_cast<char>(past));
         }
         if (!endless &&
-            !read_to_end(fd, &digest, facts.size, loaded.error, kept ? &facts.tail : nullptr)) {
+            !read_to_end(fd, fed, facts.size, loaded.error, kept ? &facts.tail : nullptr)) {
             loaded.result = load_result::read_failed;
             facts.tail.clear();
             return loaded;
@@ -97,7 +104,9 @@ model_load load_whole_model_from(int fd, model_image& model, model_file_facts& f
     if (!facts.tail_kept) {
         facts.tail.clear();
     }
-    facts.sha256 = file_digest_finish(digest);
+    if (digested) {
+        facts.sha256 = file_digest_finish(digest);
+    }
     return loaded;
 }
 

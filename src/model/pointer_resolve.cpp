@@ -18,7 +18,7 @@ namespace L = layout;
 namespace P = json_pointer;
 
 // The pointer's tokens, unescaped by the pointer reader.
-using segments = std::vector<std::string>;
+using segments = std::span<const std::string_view>;
 
 // An array index as a JSON pointer writes it: decimal digits, no leading
 // zero but for 0 itself; false for anything else or a number too long.
@@ -135,10 +135,19 @@ resolution found(const target& t) {
 // and stop the tokens have passed.
 struct descent {
     std::string_view text;
-    const segments& segs;
+    segments segs;
     int section = -1;
     int stop = -1;
 };
+
+// The pointer of the object that token `at` names a member of: its tokens
+// before it, written again. Every token passed names its member by its
+// key, its entry by its name or its item by its index as the pointer
+// writer writes them, so this is the object's own pointer; it is made only
+// for a message.
+std::string holder_of(const descent& d, std::size_t at) {
+    return P::join_tokens(d.segs, 0, at);
+}
 
 // ---- The catalogue's entries of a node -------------------------------------
 
@@ -220,7 +229,7 @@ void append_path(std::string& out, std::string_view path, std::string_view last_
 // token `at` in the object at `holder`; "" for a member of no source.
 std::string source_of(const descent& d, const doc::member& m, std::size_t at,
                       const std::string& holder) {
-    const segments& segs = d.segs;
+    const segments segs = d.segs;
     std::string out = holder;
     switch (m.rule) {
     case doc::source_rule::none:
@@ -265,17 +274,15 @@ bool takes_index(const doc::node& n) {
                        [](const doc::node* c) { return c->kind == doc::shape::bytes; });
 }
 
-// A member of a text's or a labelled value's object, named by token `at`;
-// base is the value's pointer. A number or a text is the last token; the
-// bytes behind a text's zero take one index; a derived member decides at
-// once.
-resolution in_value(const descent& d, const doc::node& value, target t, std::size_t at,
-                    const std::string& base) {
+// A member of a text's or a labelled value's object, named by token `at`.
+// A number or a text is the last token; the bytes behind a text's zero
+// take one index; a derived member decides at once.
+resolution in_value(const descent& d, const doc::node& value, target t, std::size_t at) {
     const segments& segs = d.segs;
     const doc::member* m = doc::find(value, segs[at]);
     const std::size_t after = segs.size() - at - 1;
     if (m != nullptr && !doc::is_source(*m) && (after == 0 || takes_index(m->value))) {
-        return derived(d.text, source_of(d, *m, at, base));
+        return derived(d.text, source_of(d, *m, at, holder_of(d, at)));
     }
     if (m != nullptr && doc::is_source(*m) &&
         (after == 0 || (after == 1 && takes_index(m->value)))) {
@@ -303,13 +310,33 @@ resolution in_value(const descent& d, const doc::node& value, target t, std::siz
         }
         return found(t);
     }
-    return unknown(d.text, "member", base + "/", segs[at], names_of(value));
+    return unknown(d.text, "member", holder_of(d, at) + "/", segs[at], names_of(value));
 }
 
-// The value of one entry: token `at` is the entry's name; base the pointer
-// up to and with it.
-resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t at,
-                       const std::string& base) {
+// The indices that name an element of an entry: one for each of its
+// dimensions of more than one element. A range of unused bytes is an array
+// also when it holds one byte, as the export writes it.
+int index_count_of(const catalogue_entry& e) {
+    const std::size_t rows = element_rows(e);
+    const std::size_t cols = element_cols(e);
+    return e.kind == entry_kind::unused ? 1 : (rows > 1 ? 1 : 0) + (cols > 1 ? 1 : 0);
+}
+
+// The count that index k of an entry's element (of index_count_of) runs to.
+std::size_t index_bound(const catalogue_entry& e, int k) {
+    const std::size_t rows = element_rows(e);
+    const std::size_t cols = element_cols(e);
+    return k == 0 && (rows > 1 || cols == 1) ? rows : cols;
+}
+
+// Whether the one index of an entry's element is its column: a grid of one
+// row.
+bool row_of_columns(const catalogue_entry& e) {
+    return index_count_of(e) == 1 && element_rows(e) == 1 && element_cols(e) > 1;
+}
+
+// The value of one entry: token `at` is the entry's name.
+resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t at) {
     const segments& segs = d.segs;
     if (doc::set_by_scope(e)) {
         return derived(d.text, doc::scope_bits_set_by);
@@ -320,21 +347,17 @@ resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t a
     t.stop = d.stop;
     if (e.kind == entry_kind::text) {
         t.kind = target_kind::text;
-        return at + 1 == segs.size() ? found(t) : in_value(d, doc::text_value, t, at + 1, base);
+        return at + 1 == segs.size() ? found(t) : in_value(d, doc::text_value, t, at + 1);
     }
     const std::size_t rest = segs.size() - at - 1;
-    const std::size_t rows = element_rows(e);
-    const std::size_t cols = element_cols(e);
-    // A range of unused bytes is an array also when it holds one byte, as
-    // the export writes it.
-    const int dims = e.kind == entry_kind::unused ? 1 : (rows > 1 ? 1 : 0) + (cols > 1 ? 1 : 0);
+    const int dims = index_count_of(e);
     std::size_t next = at + 1;
     if (rest == 0 && dims > 0) {
         t.kind = target_kind::whole;
         return found(t);
     }
     for (int k = 0; k < dims; ++k) {
-        const std::size_t bound = k == 0 && (rows > 1 || cols == 1) ? rows : cols;
+        const std::size_t bound = index_bound(e, k);
         if (next >= segs.size()) {
             return problem(said(d.text) + " names a row; give its element too (0 to " +
                            std::to_string(bound - 1) + ")");
@@ -348,7 +371,7 @@ resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t a
         t.index[static_cast<std::size_t>(k)] = i;
         ++next;
     }
-    if (dims == 1 && rows == 1 && cols > 1) {
+    if (row_of_columns(e)) {
         t.index[1] = t.index[0];
         t.index[0] = 0;
     }
@@ -360,7 +383,7 @@ resolution entry_value(const descent& d, const catalogue_entry& e, std::size_t a
     if (!e.labelled) {
         return problem("no member " + said(d.text) + ": " + e.name + " is a plain number");
     }
-    return in_value(d, doc::labelled_value, t, next, P::join_tokens(segs, 0, next));
+    return in_value(d, doc::labelled_value, t, next);
 }
 
 // ---- The document's objects -----------------------------------------------------
@@ -386,27 +409,26 @@ std::string place_of(const doc::node* names) {
     return within(names == &doc::header_entries.value ? doc::header.key : doc::globals.key);
 }
 
-resolution in_object(descent& d, const doc::node& object, std::size_t at,
-                     const std::string& holder);
+resolution in_object(descent& d, const doc::node& object, std::size_t at);
 
 // The fields of a stop (its voice, its panning), from token `at`.
-resolution in_fields(const descent& d, const doc::member& m, std::size_t at,
-                     const std::string& here) {
+resolution in_fields(const descent& d, const doc::member& m, std::size_t at) {
     if (at == d.segs.size()) {
         return problem("no field " + said(d.text) + "; name a member of the stop's " +
                        std::string(m.key));
     }
     const std::string_view name = d.segs[at];
     if (const catalogue_entry* e = entry_named(m.value, name)) {
-        return entry_value(d, *e, at, here + P::join(name));
+        return entry_value(d, *e, at);
     }
-    return unknown(d.text, "field", here + "/", name, names_of(m.value));
+    return unknown(d.text, "field", holder_of(d, at) + "/", name, names_of(m.value));
 }
 
 // The scope flags: one flag, token `at`.
-resolution in_flags(const descent& d, const std::size_t at, const std::string& here) {
+resolution in_flags(const descent& d, const std::size_t at) {
     if (d.segs.size() != at + 1) {
-        return problem("no field " + said(d.text) + "; name one flag: " + here + "/NAME");
+        return problem("no field " + said(d.text) + "; name one flag: " + holder_of(d, at) +
+                       "/NAME");
     }
     for (const scope_flag& f : scope_flags) {
         if (d.segs[at] == f.name) {
@@ -421,7 +443,7 @@ resolution in_flags(const descent& d, const std::size_t at, const std::string& h
     for (const scope_flag& f : scope_flags) {
         flags.emplace_back(f.name);
     }
-    return unknown(d.text, "flag", here + "/", d.segs[at], flags);
+    return unknown(d.text, "flag", holder_of(d, at) + "/", d.segs[at], flags);
 }
 
 // The unnamed bits of the scope bytes: one byte, token `at`.
@@ -440,7 +462,7 @@ resolution in_bits(const descent& d, const doc::member& m, std::size_t at) {
 }
 
 // An item of the sections or of a section's stops, token `at` its index.
-resolution in_array(descent& d, const doc::member& m, std::size_t at, const std::string& here) {
+resolution in_array(descent& d, const doc::member& m, std::size_t at) {
     const doc::node& items = *m.value.items;
     const std::size_t count = static_cast<std::size_t>(m.value.hi);
     std::size_t i = 0;
@@ -451,18 +473,15 @@ resolution in_array(descent& d, const doc::member& m, std::size_t at, const std:
                            : "no stop " + said(d.text) + ": a section has stops 0 to " + last);
     }
     (&items == &doc::section ? d.section : d.stop) = static_cast<int>(i);
-    std::string item = here;
-    P::append_index(item, i);
-    return in_object(d, items, at + 1, item);
+    return in_object(d, items, at + 1);
 }
 
 // The member of `object` named by token `at`, or the problem of a name it
-// lacks; holder is the object's pointer.
-resolution in_object(descent& d, const doc::node& object, std::size_t at,
-                     const std::string& holder) {
+// lacks.
+resolution in_object(descent& d, const doc::node& object, std::size_t at) {
     const segments& segs = d.segs;
     if (at == segs.size()) {
-        const std::string whose = object.of_fields           ? holder
+        const std::string whose = object.of_fields           ? holder_of(d, at)
                                   : &object == &doc::section ? std::string("the section")
                                                              : std::string("the stop");
         return problem("no field " + said(d.text) + "; name a member of " + whose);
@@ -470,26 +489,25 @@ resolution in_object(descent& d, const doc::node& object, std::size_t at,
     const std::string_view name = segs[at];
     if (const doc::member* m = doc::find(object, name)) {
         if (!doc::is_source(*m)) {
-            return derived(d.text, source_of(d, *m, at, holder));
+            return derived(d.text, source_of(d, *m, at, holder_of(d, at)));
         }
-        const std::string here = holder + P::join(m->key);
         switch (m->value.kind) {
         case doc::shape::object:
-            return in_object(d, m->value, at + 1, here);
+            return in_object(d, m->value, at + 1);
         case doc::shape::array:
-            return in_array(d, *m, at + 1, here);
+            return in_array(d, *m, at + 1);
         case doc::shape::scope_flags:
-            return in_flags(d, at + 1, here);
+            return in_flags(d, at + 1);
         case doc::shape::bytes:
             return in_bits(d, *m, at + 1);
         default:
-            return in_fields(d, *m, at + 1, here);
+            return in_fields(d, *m, at + 1);
         }
     }
     for (const doc::member* m : object.members) {
         if (m->value.kind == doc::shape::entries && m->key.empty()) {
             if (const catalogue_entry* e = entry_named(m->value, name)) {
-                return entry_value(d, *e, at, holder + P::join(name));
+                return entry_value(d, *e, at);
             }
         }
     }
@@ -498,11 +516,163 @@ resolution in_object(descent& d, const doc::node& object, std::size_t at,
             return unknown(d.text, "field", place_of(w.names), name, {std::string(name)});
         }
     }
-    return unknown(d.text, object.of_fields ? "field" : "member", holder + "/", name,
+    return unknown(d.text, object.of_fields ? "field" : "member", holder_of(d, at) + "/", name,
                    names_of(object));
 }
 
 } // namespace
+
+bool resolve_sibling(const target& before, std::string_view token, target& out) {
+    std::size_t i = 0;
+    if (!parse_index(token, i)) {
+        return false;
+    }
+    std::size_t at = 0; // the index's place in the target
+    switch (before.kind) {
+    case target_kind::element: {
+        // The pointer ends in the element's last index (entry_value), of
+        // index_count_of(entry) indices.
+        if (before.value_member || before.index_count == 0) {
+            return false;
+        }
+        const catalogue_entry& e = *before.entry;
+        const std::size_t rows = element_rows(e);
+        const std::size_t cols = element_cols(e);
+        const int k = before.index_count - 1;
+        if (i >= (k == 0 && (rows > 1 || cols == 1) ? rows : cols)) { // index_bound
+            return false;
+        }
+        // row_of_columns
+        at = k == 0 && rows == 1 && cols > 1 ? 1 : static_cast<std::size_t>(k);
+        break;
+    }
+    case target_kind::after_zero:
+        // One byte behind the zero (in_value).
+        if (before.index_count != 1 || i + 1 >= before.entry->rows) {
+            return false;
+        }
+        break;
+    case target_kind::scope_unnamed:
+        // A scope byte (in_bits, of the header's scope_unnamed_bits).
+        if (i >= static_cast<std::size_t>(doc::scope_unnamed_bits.value.hi)) {
+            return false;
+        }
+        break;
+    case target_kind::whole:
+    case target_kind::text:
+    case target_kind::scope_flag:
+        return false;
+    }
+    out = before;
+    out.index[at] = i;
+    return true;
+}
+
+namespace {
+
+// The names of a catalogue list are distinct: the entry after another that
+// bears a name is the one entry_named finds by it.
+constexpr bool names_distinct(std::span<const catalogue_entry> list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            if (std::string_view(list[i].name) == list[j].name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(names_distinct(L::voice_entries) && names_distinct(L::global_entries) &&
+              names_distinct(L::header_entries));
+
+} // namespace
+
+bool resolve_beside(const target& before, std::string_view before_text, std::string_view text,
+                    target& out) {
+    if (before.entry == nullptr) {
+        return false;
+    }
+    // The object of fields that holds before's entry (a stop's voice or
+    // panning, the globals), and the length of the tokens that lead to it:
+    // before_text starts with them as the pointer writer writes them, each
+    // having named its member by its key or its item by its index.
+    const auto digits = [](int n) { return n < 10 ? std::size_t{1} : n < 100 ? 2 : 3; };
+    const doc::node* fields = nullptr;
+    std::size_t length = 0;
+    switch (before.entry->region) {
+    case entry_region::voice:
+    case entry_region::per_stop: {
+        const bool voice = before.entry->region == entry_region::voice;
+        fields = voice ? &doc::voice.value : &doc::panning.value;
+        length = 1 + doc::sections.key.size() + 1 + digits(before.section) + 1 +
+                 doc::stops.key.size() + 1 + digits(before.stop) + 1 +
+                 (voice ? doc::voice.key : doc::panning.key).size();
+        break;
+    }
+    case entry_region::global:
+        // The globals hold their entries alone (in_object).
+        static_assert(doc::fixed_count(doc::globals.value) == 0);
+        fields = &doc::global_entries.value;
+        length = 1 + doc::globals.key.size();
+        break;
+    case entry_region::header:
+        return false; // the header has members of its own beside its entries
+    }
+    if (text.size() <= length || before_text.size() < length || text[length] != '/' ||
+        text.substr(0, length) != before_text.substr(0, length)) {
+        return false;
+    }
+    std::string_view rest = text.substr(length);
+    // The tokens from the entry's name on (a name, two indices and value at
+    // most, none escaped; resolve() reads any other): the descent up to
+    // them is before's. A member it does not give a source of is said by
+    // resolve().
+    std::array<std::string_view, 4> tokens;
+    std::size_t count = 0;
+    for (rest.remove_prefix(1);; ++count) {
+        const std::size_t slash = std::min(rest.find('/'), rest.size());
+        if (count == tokens.size() || rest.substr(0, slash).find('~') != std::string_view::npos) {
+            return false;
+        }
+        tokens[count] = rest.substr(0, slash);
+        if (slash == rest.size()) {
+            ++count;
+            break;
+        }
+        rest.remove_prefix(slash + 1);
+    }
+    const std::string_view name = tokens[0];
+    // Most often one of the few entries after before's, in the order the
+    // document writes them (those of the other reading between them).
+    const std::span<const catalogue_entry> list = entries_of(*fields);
+    const catalogue_entry* e = nullptr;
+    if (before.entry >= list.data() && before.entry < list.data() + list.size()) {
+        const catalogue_entry* const end = list.data() + list.size();
+        for (const catalogue_entry* next = before.entry + 1; next < end && next <= before.entry + 4;
+             ++next) {
+            if (!name.empty() && next->name[0] == name[0] && name == next->name &&
+                gives(*fields, *next)) {
+                e = next;
+                break;
+            }
+        }
+    }
+    if (e == nullptr) {
+        e = entry_named(*fields, name);
+    }
+    if (e == nullptr) {
+        return false;
+    }
+    // The descent from the entry on: its messages, which would name the
+    // object's pointer without its tokens, are resolve()'s to make.
+    const descent d{text, segments(tokens.data(), count), before.section, before.stop};
+    const resolution r = entry_value(d, *e, 0);
+    if (r.state != status::source) {
+        return false;
+    }
+    out = r.where;
+    return true;
+}
 
 std::vector<std::string> nearest(std::string_view name, const std::vector<std::string>& names) {
     return nearest_of(name, names);
@@ -525,8 +695,9 @@ resolution resolve(std::string_view text) {
     if (!read.ok()) {
         return problem("no field " + said(text) + ": " + std::string(P::fault_words(read.problem)));
     }
-    descent d{text, read.tokens};
-    return in_object(d, doc::whole, 0, "");
+    const std::vector<std::string_view> tokens(read.tokens.begin(), read.tokens.end());
+    descent d{text, tokens};
+    return in_object(d, doc::whole, 0);
 }
 
 std::size_t element_rows(const catalogue_entry& e) {

@@ -87,6 +87,26 @@ struct resolution {
 // policy's message form (output/text_policy.hpp).
 resolution resolve(std::string_view text);
 
+// The target of a pointer that differs from one that resolve() read as
+// `before` (a source member) only in its last token, `token`, where both
+// name an element of one member by their last index (an element of an
+// array or a grid, a byte behind a text's zero, a scope byte's unnamed
+// bits): true, and out what resolve() gives, found without a descent. false
+// when `before` names nothing by its last index, or token is no index
+// within the member's bounds; resolve() then says what the pointer names.
+// A reader of many pointers in the document's order (organdump-edit -f)
+// reads most of them so.
+bool resolve_sibling(const target& before, std::string_view token, target& out);
+
+// The target of a pointer to a member of the object of fields that holds
+// the source member `before` names (a stop's voice or panning, the
+// globals; not the header), resolve() having read before_text as before:
+// true, and out what resolve() gives for text, found from that object on.
+// false when text names no source member there; resolve() then says what
+// it names.
+bool resolve_beside(const target& before, std::string_view before_text, std::string_view text,
+                    target& out);
+
 // The names nearest to name (at the least edit distance, at most three,
 // none when even they are far), in the order of names; and the words that
 // offer them: "did you mean A, B or C?", "" for none.

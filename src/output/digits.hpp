@@ -64,6 +64,18 @@ constexpr std::string_view trim_blanks(std::string_view s) {
 // one reading, for organdump-edit's values and for the flat form, which
 // writes a label as its number where the label would read as one.
 inline bool read_number(std::string_view s, std::int64_t& out) {
+    // Plain decimal digits, as most values are written, at once.
+    if (!s.empty() && s.size() <= 9) {
+        std::int64_t v = 0;
+        std::size_t i = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            v = v * 10 + (s[i++] - '0');
+        }
+        if (i == s.size()) {
+            out = v;
+            return true;
+        }
+    }
     s = trim_blanks(s);
     bool negative = false;
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) {

@@ -10,12 +10,14 @@
 //   back with --force onto the other model give the model and the bytes
 //   after it, with no refusal.
 // - odd: the rest is an assignment file, applied to a zero model (bit 1:
-//   with --force). Checked: every refusal and note starts with
-//   "flat.txt:LINE: " for a line of the file, and holds no byte that the
-//   text policy would escape.
+//   with --force). Checked: every line's path is read as the pointer
+//   resolver reads it on its own (most are read from the line before's);
+//   every refusal and note starts with "flat.txt:LINE: " for a line of the
+//   file, and holds no byte that the text policy would escape.
 // A failed check tells what failed on standard error and aborts.
 #include "edit/apply.hpp"
 #include "model/image.hpp"
+#include "model/pointer_resolve.hpp"
 #include "output/text_policy.hpp"
 #include "json/flat.hpp"
 
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -110,7 +113,41 @@ void identity(std::uint8_t choice, std::string_view bytes) {
     }
 }
 
+// Whether every line's path is read as pointer::resolve() reads it.
+void check_paths(std::string_view text) {
+    using path = edit::assignment_line::path;
+    std::vector<edit::assignment_line> lines = edit::read_assignment_file(text);
+    edit::resolve_assignment_lines(lines);
+    for (const edit::assignment_line& line : lines) {
+        const std::size_t equals = line.text.find('=');
+        if (equals == std::string_view::npos) {
+            if (line.kind != path::other) {
+                fail("a line without = read as a path", line.text);
+            }
+            continue;
+        }
+        const std::string_view at = line.text.substr(0, equals);
+        if (line.kind == path::after_model) {
+            if (at != "/model/after_model") {
+                fail("a line read as the bytes after the model", line.text);
+            }
+            continue;
+        }
+        const organdump::pointer::resolution r = organdump::pointer::resolve(at);
+        const bool source = r.state == organdump::pointer::status::source;
+        const organdump::pointer::target& a = r.where;
+        const organdump::pointer::target& b = line.where;
+        if (source != (line.kind == path::source) ||
+            (source && (a.kind != b.kind || a.entry != b.entry || a.section != b.section ||
+                        a.stop != b.stop || a.index_count != b.index_count || a.index != b.index ||
+                        a.flag != b.flag || a.value_member != b.value_member))) {
+            fail("a line's path read otherwise than the resolver reads it", line.text);
+        }
+    }
+}
+
 void assignment_file(std::uint8_t choice, std::string_view text) {
+    check_paths(text);
     model_image m{};
     edit::findings found;
     std::string tail;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -135,6 +136,64 @@ TEST(LoadModel, PipeAndFifoDeliverInPieces) {
             EXPECT_TRUE(holds_pattern(m));
             EXPECT_TRUE(holds_pattern(f));
         }
+    }
+}
+
+// What a whole loading works out, by what it is asked for: the digest only
+// when it is wanted, the bytes after the model only when they are, and the
+// same length, reading and bytes after the model with the digest or
+// without it.
+TEST(LoadWholeModel, EachFactOnlyWhenAsked) {
+    temp_dir dir;
+    const std::string tail_bytes = pattern(model_size + 10).substr(model_size);
+    struct whole_case {
+        const char* what;
+        std::string path;
+        std::uint64_t size;
+        bool read_to_end;
+        bool tail_kept;
+    };
+    const whole_case cases[] = {
+        {"a whole model", dir.write("whole.bin", pattern(model_size)), model_size, true, true},
+        {"ten bytes more", dir.write("tail.bin", pattern(model_size + 10)), model_size + 10, true,
+         true},
+        {"more than are kept", dir.write("much.bin", pattern(model_size + model_tail_limit + 1)),
+         model_size + model_tail_limit + 1, true, false},
+        // A character device is read no further than the byte past the model.
+        {"an endless device", "/dev/zero", model_size + 1, false, false},
+    };
+    const std::array<char, 64> no_digest{};
+    for (const whole_case& c : cases) {
+        model_file_facts with{};
+        model_file_facts without{};
+        model_file_facts digest_only{};
+        model_image m{};
+        ASSERT_EQ(load_whole_model_file(c.path.c_str(), m, with, file_facts::length_digest_and_tail)
+                      .result,
+                  load_result::ok)
+            << c.what;
+        ASSERT_EQ(
+            load_whole_model_file(c.path.c_str(), m, without, file_facts::length_and_tail).result,
+            load_result::ok)
+            << c.what;
+        ASSERT_EQ(
+            load_whole_model_file(c.path.c_str(), m, digest_only, file_facts::length_and_digest)
+                .result,
+            load_result::ok)
+            << c.what;
+        for (const model_file_facts* f : {&with, &without, &digest_only}) {
+            EXPECT_EQ(f->size, c.size) << c.what;
+            EXPECT_EQ(f->read_to_end, c.read_to_end) << c.what;
+        }
+        EXPECT_NE(with.sha256, no_digest) << c.what;
+        EXPECT_EQ(digest_only.sha256, with.sha256) << c.what;
+        EXPECT_EQ(without.sha256, no_digest) << c.what;
+        for (const model_file_facts* f : {&with, &without}) {
+            EXPECT_EQ(f->tail_kept, c.tail_kept) << c.what;
+            EXPECT_EQ(f->tail, c.size == model_size + 10 ? tail_bytes : std::string()) << c.what;
+        }
+        EXPECT_FALSE(digest_only.tail_kept) << c.what;
+        EXPECT_EQ(digest_only.tail, "") << c.what;
     }
 }
 

@@ -3,6 +3,8 @@
 // nothing, with the nearest names.
 #include "model/pointer_resolve.hpp"
 
+#include "json/flat.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,6 +202,80 @@ TEST(Pointer, EveryObjectSaysWhatItLacksAndEveryRuleItsSource) {
         EXPECT_NE(r.state, status::source) << text;
         EXPECT_EQ(r.problem, problem);
     }
+}
+
+// Whether two targets name the same thing in the same words.
+bool same_target(const pointer::target& a, const pointer::target& b) {
+    return a.kind == b.kind && a.entry == b.entry && a.section == b.section && a.stop == b.stop &&
+           a.index_count == b.index_count && a.index == b.index && a.flag == b.flag &&
+           a.value_member == b.value_member;
+}
+
+// A reader of many pointers reads a pointer from the one before it (the
+// next element of a member, a member beside it): whenever it does, it
+// finds what resolve() finds. The pointers: every source member's, in the
+// flat form's order, each followed by variants of the next one (another
+// last index, in and out of bounds or not written as an index, a member
+// inside it, and members farther on, of another stop or object).
+TEST(Pointer, APointerReadFromTheOneBeforeIsWhatResolveReads) {
+    const std::string tail;
+    const std::string flat = json::flat_text(model_image{}, &tail);
+    std::vector<std::string> paths;
+    for (std::size_t at = 0; at < flat.size();) {
+        const std::size_t end = flat.find('\n', at);
+        const std::string line = flat.substr(at, end - at);
+        // The bytes after the model are no member of the model.
+        if (line.rfind("/model/after_model=", 0) != 0) {
+            paths.push_back(line.substr(0, line.find('=')));
+        }
+        at = end + 1;
+    }
+    ASSERT_GT(paths.size(), 50000U);
+    std::size_t read_before = 0; // the pointers read from the one before
+    for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+        const pointer::resolution a = pointer::resolve(paths[i]);
+        ASSERT_EQ(a.state, status::source) << paths[i] << ": " << a.problem;
+        const std::string& next = paths[i + 1];
+        const std::string head = next.substr(0, next.rfind('/'));
+        std::vector<std::string> variants = {next};
+        // Every line's own next one; some lines' variants too (all of them
+        // would take long under an emulator).
+        if (i % 5 == 0) {
+            for (const char* last : {"0", "1", "5", "31", "63", "191", "1000", "999999", "1000000",
+                                     "01", "-1", "x", "", "~0"}) {
+                variants.push_back(head + "/" + last);
+            }
+            for (const char* inside : {"/value", "/label", "/0", "/text", "/after_zero",
+                                       "/after_zero/3", "/bytes", "/"}) {
+                variants.push_back(next + inside);
+            }
+            for (const std::size_t farther : {2, 40, 300, 1800, 9000}) {
+                variants.push_back(paths[(i + farther) % paths.size()]);
+            }
+            variants.push_back(head + "/pitch");
+            variants.push_back(head + "/volumes");
+            variants.push_back(head + "/voice_kind/0");
+        }
+        for (const std::string& b : variants) {
+            const pointer::resolution r = pointer::resolve(b);
+            const std::size_t slash = b.rfind('/');
+            pointer::target t;
+            if (b.substr(0, slash) == paths[i].substr(0, paths[i].rfind('/')) &&
+                pointer::resolve_sibling(a.where, std::string_view(b).substr(slash + 1), t)) {
+                ASSERT_EQ(r.state, status::source) << paths[i] << " then " << b;
+                EXPECT_TRUE(same_target(t, r.where)) << paths[i] << " then " << b;
+                ++read_before;
+            }
+            pointer::target u;
+            if (pointer::resolve_beside(a.where, paths[i], b, u)) {
+                ASSERT_EQ(r.state, status::source) << paths[i] << " then " << b;
+                EXPECT_TRUE(same_target(u, r.where)) << paths[i] << " then " << b;
+                ++read_before;
+            }
+        }
+    }
+    // Both ways of reading from the pointer before were taken.
+    EXPECT_GT(read_before, paths.size());
 }
 
 TEST(Pointer, TheNearestNamesAreOffered) {
