@@ -420,17 +420,21 @@ void other_member(importer& im, object_reading& o, std::string_view name) {
 // of none kept for the refusal. The member the export writes next is
 // tried first, with one compare: the fixed member after the last one
 // given, the entries where the export writes them (the plan, once, when
-// they come next), then the entry after the last one found in the
-// catalogue's order and in the order of the names.
+// they come next and none was given before), then the entry after the
+// last one found in the catalogue's order and in the order of the names.
 bool next_member(importer& im, object_reading& o, std::size_t& place, bool& again) {
     const std::span<const doc::member* const> members = o.node->members;
     const std::size_t n = members.size();
     const std::size_t entry_count = o.in.list.size();
     const std::string_view* names = o.in.names.data();
     const plan* order = o.in.order;
+    // The plan, once, when the entries come next and none was given yet
+    // (it reads each as given for the first time).
     if (!o.planned && o.guess == o.entries_place) {
         o.planned = true;
-        read_planned(im, o);
+        if (o.seen_count == 0) {
+            read_planned(im, o);
+        }
     }
     for (;;) {
         place = n;
