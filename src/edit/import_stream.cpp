@@ -30,14 +30,17 @@ using pointer::target_kind;
 namespace P = json_pointer;
 
 // The document is read as its description (model/document.hpp) gives it:
-// each object of fixed members by one reader (object_reading and
-// next_member: the member the export writes next tried first, a repeat,
-// a name that is no member, a source member missing, a value that is no
-// object), each object of catalogue entries from a plan of the entries in
-// the export's order, the values by their codecs (a number, a labelled
-// value, a text, bytes). A value written as the export writes it is read
-// at once; the general reading takes over at the first byte that differs,
-// so that any member order and spacing give the same model and messages.
+// every object by one reader (object_reading and next_member), whether
+// its members are fixed ones, the entries of a catalogue list spliced in
+// (the header's, the globals', a stop's panning, a voice record's in its
+// view), or both: the member the export writes next tried first (the
+// entries' plan in the export's order, one compare for each expected
+// name), a repeat overwriting, a name that is no member, a member
+// missing, a value that is no object, each in one place; the values by
+// their codecs (a number, a labelled value, a text, bytes). A value
+// written as the export writes it is read at once; the general reading
+// takes over at the first byte that differs, so that any member order and
+// spacing give the same model and messages.
 
 // The place of member m among the members of object.
 constexpr unsigned place_in(const doc::node& object, const doc::member& m) {
@@ -131,22 +134,129 @@ constexpr std::size_t signature_place =
     static_cast<std::size_t>(&L::entry_of<L::voice::signature>() - L::voice_entries.data());
 static_assert(signature_place < voice_names.size());
 
-// The place of the entry named name in a list, or the list's size; the
-// document gives the entries in the catalogue's order, so the one after
-// the last found is tried first.
+// The places of a list's entries that an object holds (those its entries
+// node lists: of one region, or of one view), in the order the export
+// writes them (the catalogue's), and for each place the first at or
+// after it that the object holds; made when the program is compiled.
+struct plan {
+    std::size_t size = 0; // the list's
+    std::array<std::uint16_t, L::global_entries.size()> places{};
+    std::size_t count = 0;
+    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
+    // For each place the object holds, the one whose name follows its
+    // name (by_name[N]: the first name), N for none or another place: the
+    // order of a document whose members are sorted by name.
+    std::array<std::uint16_t, L::global_entries.size() + 1> by_name{};
+    // The place of an entry held that other members of the object set
+    // (the header's scope bytes, set by the scope flags and the unnamed
+    // bits): read over, not required; N for none.
+    std::size_t derived = 0;
+    std::size_t required = 0; // the places held but derived
+    // Whether the object holds the entry at place i (i < N).
+    constexpr bool holds(std::size_t i) const { return next[i] == i; }
+};
+static_assert(L::voice_entries.size() <= L::global_entries.size() &&
+              L::header_entries.size() <= L::global_entries.size() &&
+              L::global_entries.size() < 65535);
 template <std::size_t N>
-std::size_t find_name(const std::array<std::string_view, N>& names, std::string_view name,
-                      std::size_t& guess) {
-    if (guess < N && names[guess] == name) {
-        return guess++;
-    }
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == name) {
-            guess = i + 1;
-            return i;
+constexpr plan plan_of(const std::array<catalogue_entry, N>& list, const doc::node& entries) {
+    const auto held = [&](const catalogue_entry& e) { return doc::lists(entries, e); };
+    plan out{};
+    out.size = N;
+    out.derived = N;
+    out.next[N] = static_cast<std::uint16_t>(N);
+    for (std::size_t i = N; i-- > 0;) {
+        out.next[i] = held(list[i]) ? static_cast<std::uint16_t>(i) : out.next[i + 1];
+        if (held(list[i]) && doc::set_by_scope(list[i])) {
+            out.derived = i;
         }
     }
-    return N;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (held(list[i])) {
+            out.places[out.count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+    out.required = out.count - (out.derived < N ? 1 : 0);
+    // The places held, sorted by name; each names the next.
+    std::array<std::string_view, N> names{};
+    for (std::size_t i = 0; i < N; ++i) {
+        names[i] = list[i].name;
+    }
+    std::array<std::uint16_t, N> sorted{};
+    for (std::size_t p = 0; p < out.count; ++p) {
+        std::size_t q = p;
+        for (; q > 0 && names[sorted[q - 1]] > names[out.places[p]]; --q) {
+            sorted[q] = sorted[q - 1];
+        }
+        sorted[q] = out.places[p];
+    }
+    out.by_name.fill(static_cast<std::uint16_t>(N));
+    if (out.count != 0) {
+        out.by_name[N] = sorted[0];
+    }
+    for (std::size_t p = 0; p + 1 < out.count; ++p) {
+        out.by_name[sorted[p]] = sorted[p + 1];
+    }
+    return out;
+}
+
+// Where the next entry of an object is looked for first: the entry after
+// the last one found in the catalogue's order (the export's), then the
+// one after it in the order of the names.
+struct entry_guess {
+    std::size_t next = 0;
+    std::size_t by_name = 0;
+};
+
+constexpr plan header_plan = plan_of(L::header_entries, doc::header_entries.value);
+constexpr plan pm_plan = plan_of(L::voice_entries, doc::pm_voice);
+constexpr plan orchestra_plan = plan_of(L::voice_entries, doc::orchestra_voice);
+constexpr plan global_plan = plan_of(L::global_entries, doc::global_entries.value);
+constexpr plan per_stop_plan = plan_of(L::global_entries, doc::panning.value);
+static_assert(header_plan.derived < L::header_entries.size() &&
+              header_plan.count == L::header_entries.size() &&
+              global_plan.derived == L::global_entries.size());
+// An object's entries and its fixed members have names apart, so that
+// either may be tried first.
+template <std::size_t N>
+constexpr bool names_apart(const doc::node& object, const std::array<std::string_view, N>& names) {
+    for (const doc::member* m : object.members) {
+        for (std::string_view name : names) {
+            if (!m->key.empty() && m->key == name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(names_apart(doc::header.value, header_names) &&
+              names_apart(doc::globals.value, global_names));
+// An orchestra voice's members are read where the export writes them
+// until a member shows a PM voice: signature is none of them.
+static_assert(!orchestra_plan.holds(signature_place) && pm_plan.holds(signature_place));
+
+// The entries that an entries node gives: their list, names and plan.
+struct listed {
+    std::span<const catalogue_entry> list;
+    std::span<const std::string_view> names;
+    const plan* order;
+};
+constexpr listed listed_of(const doc::node& entries) {
+    switch (entries.from) {
+    case doc::list::header:
+        return {L::header_entries, header_names, &header_plan};
+    case doc::list::globals:
+        return {L::global_entries, global_names, &global_plan};
+    case doc::list::per_stop:
+        return {L::global_entries, global_names, &per_stop_plan};
+    case doc::list::voice:
+        return {L::voice_entries, voice_names,
+                entries.view == voice_view::pm ? &pm_plan : &orchestra_plan};
+    default:
+        // The keyboard views are derived: kept whole, never read entry by
+        // entry.
+        return {{}, {}, nullptr};
+    }
 }
 
 // An import in progress: the cursor in the document, the setter, and the
@@ -199,9 +309,11 @@ std::string dump_of(const importer& im, const char* start) {
     return json_between(im, start, im.c.at);
 }
 
-// An object of fixed members of the description as it is read: which of
-// its members it gave (by their place among the node's members), and the
-// names of none of them.
+// An object of the description as it is read: which of its fixed members
+// it gave (by their place among the node's members), which of the
+// entries of a catalogue list spliced into it (an entries member, or the
+// object itself when it is its entries: by their place in the list), and
+// the names of none of them.
 constexpr std::size_t most_members = 16;
 constexpr std::size_t small_object = 3;
 static_assert(doc::whole.members.size() <= most_members &&
@@ -215,58 +327,83 @@ struct object_reading {
     std::size_t guess = 0; // the place tried first: after the last one given
     std::array<bool, most_members> given{};
     std::vector<std::string> others;
+    std::size_t count = 0; // the members read so far, of any name
+    // The entries (none when entries is nullptr), the place of their
+    // member among the node's, whether the plan was tried where the
+    // export writes them, where the next is looked for first, and which
+    // the object gave.
+    const doc::node* entries = nullptr;
+    listed in{};
+    std::size_t entries_place = 0;
+    bool planned = true; // (no entries: nothing to plan)
+    entry_guess eguess{};
+    std::array<bool, L::global_entries.size()> seen; // cleared when the entries are spliced in
+    std::size_t seen_count = 0;                      // how many are
+    // Where the entries stand: their stop (k, st; -1 for none), the key of
+    // entry i (base + i * unit), how many of a key's fields name the
+    // entry, and its step from row to row.
+    int k = -1;
+    int st = -1;
+    finding_key base = 0;
+    finding_key unit = 0;
+    int fields = 0;
+    finding_key row_unit = 0;
+    // For the entries of one alternative of a choice (a voice record's
+    // readings): the entry that makes the object the alternative turn_to
+    // (no_turn for none); turned when it came after other members, which
+    // were read as this alternative's.
+    static constexpr std::size_t no_turn = static_cast<std::size_t>(-1);
+    std::size_t turn = no_turn;
+    const doc::node* turn_to = nullptr;
+    bool turned = false;
 };
+
+// The entries node's entries spliced into the reading, none of them given
+// yet.
+void splice_entries(object_reading& o, const doc::node& entries) {
+    o.entries = &entries;
+    o.in = listed_of(entries);
+    o.seen.fill(false);
+    o.seen_count = 0;
+    o.eguess = {0, o.in.order->by_name[o.in.list.size()]};
+    o.turn = object_reading::no_turn;
+    o.turn_to = nullptr;
+}
+
 object_reading reading_of(const doc::node& object) {
     object_reading o;
     o.node = &object;
+    if (object.kind == doc::shape::entries) {
+        splice_entries(o, object);
+        o.planned = false;
+        return o;
+    }
+    // An entries member without a key splices its entries in; one with a
+    // key (a stop's panning) is an object of its own.
+    for (std::size_t i = 0; i < object.members.size(); ++i) {
+        if (object.members[i]->key.empty() &&
+            object.members[i]->value.kind == doc::shape::entries) {
+            o.entries_place = i;
+            splice_entries(o, object.members[i]->value);
+            o.planned = false;
+        }
+    }
     return o;
 }
 
-// The next member of the object: true with its name, its place among the
-// node's members in place (their count for a name that is none of them;
-// an entries member has no name), and whether the object gave it before
-// in again; false at the object's end. The member the export writes
-// after the last one given is tried first, with one compare.
-bool next_member(importer& im, object_reading& o, std::string_view& name, std::size_t& place,
-                 bool& again) {
-    const std::span<const doc::member* const> members = o.node->members;
-    const std::size_t n = members.size();
-    while (o.guess < n && members[o.guess]->key.empty()) {
-        ++o.guess;
-    }
-    place = n;
-    if (o.guess < n && im.c.member_named(o.first, members[o.guess]->key)) {
-        place = o.guess;
-    }
-    // A small object's members (a labelled value's, a text's) are each
-    // tried so, in whatever order they come.
-    for (std::size_t i = 0; place == n && n <= small_object && i < n; ++i) {
-        if (!members[i]->key.empty() && im.c.member_named(o.first, members[i]->key)) {
-            place = i;
-        }
-    }
-    if (place < n) {
-        name = members[place]->key;
-    } else if (!im.c.member(o.first, name)) {
-        return false;
-    } else if (o.guess < n && members[o.guess]->key == name) {
-        place = o.guess;
-    } else {
-        for (std::size_t i = 0; i < n && !name.empty(); ++i) {
-            if (members[i]->key == name) {
-                place = i;
-                break;
-            }
-        }
-    }
-    again = false;
-    if (place < n) {
-        again = o.given[place];
-        o.given[place] = true;
-        o.guess = place + 1;
-    }
-    return true;
+// Where an object's entries stand (see object_reading).
+void place_entries(object_reading& o, int k, int st, finding_key base, finding_key unit, int fields,
+                   finding_key row_unit) {
+    o.k = k;
+    o.st = st;
+    o.base = base;
+    o.unit = unit;
+    o.fields = fields;
+    o.row_unit = row_unit;
 }
+
+void read_planned(importer& im, object_reading& o);
+void read_listed(importer& im, object_reading& o, std::size_t i);
 
 // A name that is no member of the object: kept for the refusal, its
 // value read over.
@@ -275,26 +412,205 @@ void other_member(importer& im, object_reading& o, std::string_view name) {
     im.c.skip();
 }
 
-// Each source member that the object did not give refused, at its key
-// (by its place); at is the object's pointer.
-void refuse_missing(importer& im, const object_reading& o, const std::string& at,
-                    const std::array<finding_key, most_members>& keys) {
-    for (std::size_t i = 0; i < o.node->members.size() && !im.c.failed; ++i) {
-        const doc::member& m = *o.node->members[i];
-        if (!m.key.empty() && doc::is_source(m) && !o.given[i]) {
-            im.refuse_at(keys[i], "the document has no member " + at + P::join(m.key));
+// The next fixed member of the object: true with its place among the
+// node's members in place, and whether the object gave it before in
+// again; false at the object's end (or, for an alternative of a choice,
+// when it turned). The entries met on the way are read here, each as
+// its key says (a repeat from zero, its findings before dropped), a name
+// of none kept for the refusal. The member the export writes next is
+// tried first, with one compare: the fixed member after the last one
+// given, the entries where the export writes them (the plan, once, when
+// they come next and none was given before), then the entry after the
+// last one found in the catalogue's order and in the order of the names.
+bool next_member(importer& im, object_reading& o, std::size_t& place, bool& again) {
+    const std::span<const doc::member* const> members = o.node->members;
+    const std::size_t n = members.size();
+    const std::size_t entry_count = o.in.list.size();
+    const std::string_view* names = o.in.names.data();
+    const plan* order = o.in.order;
+    // The plan, once, when the entries come next and none was given yet
+    // (it reads each as given for the first time).
+    if (!o.planned && o.guess == o.entries_place) {
+        o.planned = true;
+        if (o.seen_count == 0) {
+            read_planned(im, o);
+        }
+    }
+    for (;;) {
+        place = n;
+        std::size_t i = entry_count;
+        entry_guess& g = o.eguess;
+        if (n != 0) {
+            while (o.guess < n && members[o.guess]->key.empty()) {
+                ++o.guess;
+            }
+            if (o.guess < n && im.c.member_named(o.first, members[o.guess]->key)) {
+                place = o.guess;
+            }
+            // A small object's members (a labelled value's, a text's) are
+            // each tried so, in whatever order they come.
+            for (std::size_t j = 0; place == n && n <= small_object && j < n; ++j) {
+                if (!members[j]->key.empty() && im.c.member_named(o.first, members[j]->key)) {
+                    place = j;
+                }
+            }
+        }
+        if (place == n && entry_count != 0) {
+            g.next = g.next < entry_count ? order->next[g.next] : g.next;
+            if (g.next < entry_count && im.c.member_named(o.first, names[g.next])) {
+                i = g.next;
+            } else if (g.by_name < entry_count && im.c.member_named(o.first, names[g.by_name])) {
+                i = g.by_name;
+            }
+        }
+        std::string_view name;
+        if (place == n && i == entry_count) {
+            if (!im.c.member(o.first, name)) {
+                return false;
+            }
+            if (n == 0) {
+                // No fixed members.
+            } else if (o.guess < n && members[o.guess]->key == name) {
+                place = o.guess;
+            } else {
+                for (std::size_t j = 0; j < n && !name.empty(); ++j) {
+                    if (members[j]->key == name) {
+                        place = j;
+                        break;
+                    }
+                }
+            }
+            if (place < n || entry_count == 0) {
+                // A fixed member, or a name of none.
+            } else if (g.next < entry_count && names[g.next] == name) {
+                i = g.next;
+            } else if (g.by_name < entry_count && names[g.by_name] == name) {
+                i = g.by_name;
+            } else {
+                // The length and the first letter told apart at once (no
+                // entry's name is empty).
+                i = 0;
+                while (i < entry_count && (names[i].size() != name.size() ||
+                                           names[i][0] != name[0] || names[i] != name)) {
+                    ++i;
+                }
+            }
+        }
+        if (place < n) {
+            again = o.given[place];
+            o.given[place] = true;
+            o.guess = place + 1;
+            ++o.count;
+            return true;
+        }
+        if (i == o.turn) {
+            if (o.count != 0) {
+                o.turned = true;
+                return false;
+            }
+            splice_entries(o, *o.turn_to);
+            names = o.in.names.data();
+            order = o.in.order;
+        }
+        ++o.count;
+        if (i == entry_count || !order->holds(i)) {
+            other_member(im, o, name);
+            continue;
+        }
+        // The names of the list differ, so its place names the member.
+        g.next = i + 1;
+        g.by_name = order->by_name[i];
+        if (i == order->derived) {
+            im.c.skip();
+        } else {
+            read_listed(im, o, i);
         }
     }
 }
 
-// A value that is no object where the node is one: refused at the key of
-// each source member of it.
-void refuse_not_object(importer& im, const doc::node& object, const std::string& at,
+// Where an object of the document stands: its pointer given, or that of
+// a member of stop (k, st), made only when a message needs it.
+struct object_at {
+    const std::string* text = nullptr;
+    const doc::member* of_stop = nullptr;
+    int k = -1;
+    int st = -1;
+    object_at(const std::string& pointer) : text(&pointer) {}
+    object_at(const doc::member& m, int section, int stop) : of_stop(&m), k(section), st(stop) {}
+};
+std::string pointer_of(const object_at& at) {
+    return at.text != nullptr ? *at.text
+                              : pointer::stop_pointer(at.k, at.st) + P::join(at.of_stop->key);
+}
+
+// Each source member and each entry that the object did not give refused,
+// at its key (a fixed member's by its place in keys).
+void refuse_missing(importer& im, const object_reading& o, const object_at& where,
+                    const std::array<finding_key, most_members>& keys) {
+    std::string at;
+    bool made = false;
+    const auto pointer = [&]() -> const std::string& {
+        if (!made) {
+            at = pointer_of(where);
+            made = true;
+        }
+        return at;
+    };
+    if (o.entries != nullptr && o.seen_count != o.in.order->required) {
+        const plan& order = *o.in.order;
+        for (std::size_t p = 0; p < order.count && !im.c.failed; ++p) {
+            if (const std::size_t i = order.places[p]; i != order.derived && !o.seen[i]) {
+                im.refuse_at(o.base + i * o.unit, "the document has no member " + pointer() + "/" +
+                                                      std::string(o.in.names[i]));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < o.node->members.size() && !im.c.failed; ++i) {
+        const doc::member& m = *o.node->members[i];
+        if (!m.key.empty() && doc::is_source(m) && !o.given[i]) {
+            im.refuse_at(keys[i], "the document has no member " + pointer() + P::join(m.key));
+        }
+    }
+}
+
+// A value that is no object where the reading's node is one: refused at
+// the key of each source member of it and of each of its entries; an
+// alternative of a choice (a voice record's reading, not known yet) once,
+// at its first key.
+void refuse_not_object(importer& im, const object_reading& o, const object_at& where,
                        const std::array<finding_key, most_members>& keys) {
+    if (im.c.failed) {
+        return;
+    }
+    const std::string at = pointer_of(where);
+    if (o.entries != nullptr && o.entries->from == doc::list::voice) {
+        im.refuse_at(o.base, at + ": expected an object");
+        return;
+    }
+    if (o.entries != nullptr) {
+        const plan& order = *o.in.order;
+        for (std::size_t p = 0; p < order.count && !im.c.failed; ++p) {
+            if (const std::size_t i = order.places[p]; i != order.derived) {
+                im.refuse_at(o.base + i * o.unit, at + ": expected an object");
+            }
+        }
+    }
+    const doc::node& object = *o.node;
     for (std::size_t i = 0; i < object.members.size() && !im.c.failed; ++i) {
         const doc::member& m = *object.members[i];
         if (!m.key.empty() && doc::is_source(m)) {
             im.refuse_at(keys[i], at + ": expected an object");
+        }
+    }
+}
+
+// The names of none of the object's members refused, after its own
+// findings (at key).
+void refuse_others(importer& im, object_reading& o, finding_key key, const object_at& where) {
+    if (!im.c.failed) {
+        im.out().key = key;
+        if (!o.others.empty()) {
+            refuse_unknown_members(im.s, o.others, pointer_of(where));
         }
     }
 }
@@ -512,23 +828,19 @@ bool quick_store(importer& im, const catalogue_entry& e, std::size_t at, const j
 void read_labelled(importer& im, const target& t) {
     im.c.open();
     object_reading o = reading_of(doc::labelled_value);
-    std::string_view name;
     std::size_t place = 0;
     bool again = false;
     json_number value;
     given_label label;
-    while (next_member(im, o, name, place, again)) {
-        const doc::member* const m =
-            place < o.node->members.size() ? o.node->members[place] : nullptr;
+    while (next_member(im, o, place, again)) {
+        const doc::member* const m = o.node->members[place];
         if (m == &doc::value) {
             value = json_number{};
             if (im.c.next() != json_token::number || !im.c.number(value)) {
                 im.c.skip();
             }
-        } else if (m == &doc::label) {
-            label = read_label(im);
         } else {
-            other_member(im, o, name);
+            label = read_label(im);
         }
     }
     if (im.c.failed) {
@@ -873,16 +1185,14 @@ void read_text(importer& im, const target& t) {
     }
     im.c.open();
     object_reading o = reading_of(doc::text_value);
-    std::string_view name;
     std::size_t place = 0;
     bool again = false;
     bool text_is_string = false;
     std::string text;
     const char* after_zero = nullptr;
     const char* bytes = nullptr;
-    while (next_member(im, o, name, place, again)) {
-        const doc::member* const m =
-            place < o.node->members.size() ? o.node->members[place] : nullptr;
+    while (next_member(im, o, place, again)) {
+        const doc::member* const m = o.node->members[place];
         if (m == &doc::text) {
             text_is_string = im.c.next() == json_token::string;
             std::string_view s;
@@ -893,10 +1203,8 @@ void read_text(importer& im, const target& t) {
             }
         } else if (m == &doc::after_zero) {
             after_zero = value_start(im);
-        } else if (m == &doc::bytes) {
-            bytes = value_start(im);
         } else {
-            other_member(im, o, name);
+            bytes = value_start(im);
         }
     }
     if (im.c.failed) {
@@ -920,9 +1228,11 @@ void read_text(importer& im, const target& t) {
 // The member of entry e (of stop (k, st) for a voice or per-stop entry),
 // its findings under key; fields: how many of the key's fields name the
 // entry; row_unit: the key's step from one row to the next; again: the
-// object gave the member before.
-void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_key key, int fields,
-                finding_key row_unit, bool again) {
+// object gave the member before. Inlined into the two loops that read
+// entries (the plan's and next_member's).
+[[gnu::always_inline]] inline void read_entry(importer& im, const catalogue_entry& e, int k, int st,
+                                              finding_key key, int fields, finding_key row_unit,
+                                              bool again) {
     im.out().key = key;
     im.entry_end = after_keys(key, fields);
     im.row_unit = row_unit;
@@ -947,113 +1257,6 @@ void read_entry(importer& im, const catalogue_entry& e, int k, int st, finding_k
         read_element(im, t);
     }
 }
-
-// The places of a list's entries that an object holds (those of one
-// region or view), in the order the export writes them (the catalogue's),
-// and for each place the first at or after it that the object holds;
-// made when the program is compiled.
-struct plan {
-    std::array<std::uint16_t, L::global_entries.size()> places{};
-    std::size_t count = 0;
-    std::array<std::uint16_t, L::global_entries.size() + 1> next{};
-    // For each place the object holds, the one whose name follows its
-    // name (by_name[N]: the first name), N for none or another place: the
-    // order of a document whose members are sorted by name.
-    std::array<std::uint16_t, L::global_entries.size() + 1> by_name{};
-};
-static_assert(L::voice_entries.size() <= L::global_entries.size() &&
-              L::global_entries.size() < 65535);
-template <std::size_t N>
-constexpr plan plan_of(const std::array<catalogue_entry, N>& list, entry_region region,
-                       voice_view view) {
-    const auto held = [&](const catalogue_entry& e) {
-        return e.region == region && (region != entry_region::voice || in_view(e, view));
-    };
-    plan out{};
-    out.next[N] = static_cast<std::uint16_t>(N);
-    for (std::size_t i = N; i-- > 0;) {
-        out.next[i] = held(list[i]) ? static_cast<std::uint16_t>(i) : out.next[i + 1];
-    }
-    for (std::size_t i = 0; i < N; ++i) {
-        if (held(list[i])) {
-            out.places[out.count++] = static_cast<std::uint16_t>(i);
-        }
-    }
-    // The places held, sorted by name; each names the next.
-    std::array<std::string_view, N> names{};
-    for (std::size_t i = 0; i < N; ++i) {
-        names[i] = list[i].name;
-    }
-    std::array<std::uint16_t, N> sorted{};
-    for (std::size_t p = 0; p < out.count; ++p) {
-        std::size_t q = p;
-        for (; q > 0 && names[sorted[q - 1]] > names[out.places[p]]; --q) {
-            sorted[q] = sorted[q - 1];
-        }
-        sorted[q] = out.places[p];
-    }
-    out.by_name.fill(static_cast<std::uint16_t>(N));
-    if (out.count != 0) {
-        out.by_name[N] = sorted[0];
-    }
-    for (std::size_t p = 0; p + 1 < out.count; ++p) {
-        out.by_name[sorted[p]] = sorted[p + 1];
-    }
-    return out;
-}
-
-// Where the next member of an object of entries is looked for first: the
-// entry after the last one found in the catalogue's order (the export's),
-// then the one after it in the order of the names.
-struct entry_guess {
-    std::size_t next = 0;
-    std::size_t by_name = 0;
-};
-template <std::size_t N> entry_guess first_guess(const plan& order) {
-    return {0, order.by_name[N]};
-}
-
-// The next member of an object whose members are entries of a list (the
-// places order holds): its name in name, its place in the list in i (the
-// list's size for another name); false at the object's end. The guesses
-// are tried first, each with one compare.
-template <std::size_t N>
-bool next_entry(json_cursor& c, bool& first, const plan& order,
-                const std::array<std::string_view, N>& names, entry_guess& g,
-                std::string_view& name, std::size_t& i) {
-    g.next = g.next < N ? order.next[g.next] : g.next;
-    if (g.next < N && c.member_named(first, names[g.next])) {
-        i = g.next;
-    } else if (g.by_name < N && c.member_named(first, names[g.by_name])) {
-        i = g.by_name;
-    } else if (!c.member(first, name)) {
-        return false;
-    } else if (g.next < N && names[g.next] == name) {
-        i = g.next;
-    } else if (g.by_name < N && names[g.by_name] == name) {
-        i = g.by_name;
-    } else {
-        i = 0;
-        while (i < N && names[i] != name) {
-            ++i;
-        }
-    }
-    if (i < N) {
-        name = names[i];
-        g.next = i + 1;
-        g.by_name = order.by_name[i];
-    }
-    return true;
-}
-constexpr plan pm_plan = plan_of(L::voice_entries, entry_region::voice, voice_view::pm);
-constexpr plan orchestra_plan =
-    plan_of(L::voice_entries, entry_region::voice, voice_view::orchestra);
-constexpr plan global_plan = plan_of(L::global_entries, entry_region::global, voice_view::common);
-constexpr plan per_stop_plan =
-    plan_of(L::global_entries, entry_region::per_stop, voice_view::common);
-// An orchestra voice's members are read where the export writes them
-// until a member shows a PM voice: signature is none of them.
-static_assert(!in_view(L::voice_entries[signature_place], voice_view::orchestra));
 
 // A single element's value as the export writes it (a number, or a
 // labelled value, that the type holds) stored at once: true with the
@@ -1085,41 +1288,61 @@ bool quick_value(importer& im, const target& t) {
     return true;
 }
 
-// The members of an object of entries of list (places in plan.places)
-// where the export writes them, from the object's start: each name
-// matched with one compare, each single value stored at once when it is
-// as the export writes it, any other read by read_entry (its findings
-// under base + place * unit). Stops at the first member that is not the
-// plan's next; gives how many of the plan were read, each marked seen.
-template <std::size_t N>
-std::size_t read_planned(importer& im, bool& first, const plan& order,
-                         const std::array<catalogue_entry, N>& list,
-                         const std::array<std::string_view, N>& names, std::array<bool, N>& seen,
-                         int k, int st, finding_key base, finding_key unit, int fields,
-                         finding_key row_unit) {
+// The entries of the object where the export writes them (places in the
+// plan's order), from the cursor: each name matched with one compare,
+// each single value stored at once when it is as the export writes it,
+// any other read by read_entry (its findings under the entry's key).
+// Stops at the first member that is not the plan's next; each read is
+// marked seen, and the guesses go on after the last.
+// Kept apart from next_member, so that its own tight loop inlines its
+// compares and stores.
+[[gnu::noinline]] void read_planned(importer& im, object_reading& o) {
+    const plan& order = *o.in.order;
     std::size_t s = 0;
     for (; s < order.count; ++s) {
         const std::size_t i = order.places[s];
         const char* p = im.c.at;
-        if (im.c.failed || !key_text(p, im.c.end, first ? '\0' : ',', names[i])) {
+        if (im.c.failed || !key_text(p, im.c.end, o.first ? '\0' : ',', o.in.names[i])) {
             break;
         }
         im.c.at = p;
-        first = false;
-        seen[i] = true;
-        const catalogue_entry& e = list[i];
+        o.first = false;
+        if (i == order.derived) {
+            im.c.skip();
+            continue;
+        }
+        o.seen[i] = true;
+        ++o.seen_count;
+        const catalogue_entry& e = o.in.list[i];
         target t;
         t.entry = &e;
-        t.section = k;
-        t.stop = st;
+        t.section = o.k;
+        t.stop = o.st;
         t.kind = target_kind::element;
         const bool single = e.kind != entry_kind::text && e.kind != entry_kind::unused &&
                             pointer::element_rows(e) * pointer::element_cols(e) == 1;
         if (!single || !quick_value(im, t)) {
-            read_entry(im, e, k, st, base + i * unit, fields, row_unit, false);
+            read_entry(im, e, o.k, o.st, o.base + i * o.unit, o.fields, o.row_unit, false);
         }
     }
-    return s;
+    o.count += s;
+    if (s != 0) {
+        const std::size_t last = order.places[s - 1];
+        o.eguess = {last + 1, order.by_name[last]};
+    }
+}
+
+// Entry i of the object, given: read from zero when it was given before,
+// its findings before dropped.
+void read_listed(importer& im, object_reading& o, std::size_t i) {
+    const finding_key key = o.base + i * o.unit;
+    const bool again = o.seen[i];
+    if (again) {
+        im.out().drop(key, after_keys(key, o.fields));
+    }
+    o.seen[i] = true;
+    o.seen_count += again ? 0 : 1;
+    read_entry(im, o.in.list[i], o.k, o.st, key, o.fields, o.row_unit, again);
 }
 
 // A member that is an object, or every message a value of another kind
@@ -1254,74 +1477,34 @@ constexpr std::array<finding_key, most_members> header_keys = [] {
 
 void read_header(importer& im) {
     im.version = {};
-    constexpr std::size_t n = L::header_entries.size();
-    const std::size_t scope_bits =
-        static_cast<std::size_t>(&L::entry_of<L::scope_bits>() - L::header_entries.data());
     const std::string at = P::join(doc::header.key);
+    object_reading o = reading_of(doc::header.value);
+    place_entries(o, -1, -1, key_of(region_header), key_of(0, 1), 2, key_of(0, 0, 1));
     if (!open_object(im)) {
-        for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-            if (i != scope_bits) {
-                im.refuse_at(key_of(region_header, i), at + ": expected an object");
-            }
-        }
-        refuse_not_object(im, doc::header.value, at, header_keys);
+        refuse_not_object(im, o, at, header_keys);
         return;
     }
-    std::array<bool, n> seen{};
-    object_reading o = reading_of(doc::header.value);
-    std::size_t guess = 0;
-    std::string_view name;
     std::size_t place = 0;
     bool again = false;
-    while (next_member(im, o, name, place, again)) {
-        const doc::member* const m =
-            place < o.node->members.size() ? o.node->members[place] : nullptr;
+    while (next_member(im, o, place, again)) {
+        const doc::member* const m = o.node->members[place];
         if (m == &doc::scope) {
             if (again) {
                 im.out().drop(key_of(region_header, header_flags),
                               key_of(region_header, scope_others + 1));
             }
             read_scope(im);
-            continue;
-        }
-        if (m == &doc::scope_unnamed_bits) {
+        } else if (m == &doc::scope_unnamed_bits) {
             if (again) {
                 im.out().drop(header_keys[place], after_keys(header_keys[place], 2));
             }
             read_unnamed(im);
-            continue;
-        }
-        if (m == &doc::header_version) {
-            im.keep(im.version);
-            continue;
-        }
-        // The header's entries.
-        const std::size_t i = find_name(header_names, name, guess);
-        if (i < n && i != scope_bits) {
-            const finding_key key = key_of(region_header, i);
-            const bool repeated = seen[i];
-            if (repeated) {
-                im.out().drop(key, after_keys(key, 2));
-            }
-            seen[i] = true;
-            read_entry(im, L::header_entries[i], -1, -1, key, 2, key_of(0, 0, 1), repeated);
-        } else if (i == n) {
-            other_member(im, o, name);
         } else {
-            im.c.skip();
-        }
-    }
-    for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-        if (!seen[i] && i != scope_bits) {
-            im.refuse_at(key_of(region_header, i),
-                         "the document has no member " + at + "/" + header_names[i].data());
+            im.keep(im.version);
         }
     }
     refuse_missing(im, o, at, header_keys);
-    if (!im.c.failed) {
-        im.out().key = key_of(region_header, header_others);
-        refuse_unknown_members(im.s, o.others, at);
-    }
+    refuse_others(im, o, key_of(region_header, header_others), at);
 }
 
 // The key of part p of stop (k, st), or of its entry.
@@ -1335,86 +1518,52 @@ std::string voice_pointer(int k, int st) {
     return pointer::stop_pointer(k, st) + P::join(doc::voice.key);
 }
 
-// The voice members in view; false, at the first member, when signature
-// shows a PM voice after the members of an orchestra voice were stored
-// (settled: the view is known).
-bool read_voice_members(importer& im, int k, int st, voice_view view, bool settled) {
-    constexpr std::size_t n = L::voice_entries.size();
-    std::array<bool, n> seen{};
-    entry_guess guess;
-    std::size_t members = 0;
-    bool first = true;
-    std::string_view name;
-    std::size_t i = 0;
-    std::vector<std::string> others;
-    {
-        // The members where the export writes them: a PM voice's start with
-        // its signature.
-        const char* p = im.c.at;
-        if (!settled && key_text(p, im.c.end, '\0', voice_names[signature_place])) {
-            view = voice_view::pm;
-            settled = true;
-        }
-        const plan& order = view == voice_view::pm ? pm_plan : orchestra_plan;
-        const std::size_t read =
-            read_planned(im, first, order, L::voice_entries, voice_names, seen, k, st,
-                         stop_key(k, st, part_voice), key_of(0, 0, 0, 0, 1), 5, 1);
-        members = read;
-        guess = first_guess<n>(order);
-        if (read != 0) {
-            const std::size_t last = order.places[read - 1];
-            guess = {last + 1, order.by_name[last]};
-        }
+// A reading of stop (k, st)'s voice as the entries of one of its
+// alternatives.
+object_reading voice_reading(const doc::node& alternative, int k, int st) {
+    object_reading o = reading_of(alternative);
+    place_entries(o, k, st, stop_key(k, st, part_voice), key_of(0, 0, 0, 0, 1), 5, 1);
+    return o;
+}
+
+// The voice's members, those of an orchestra voice until signature shows
+// a PM voice (settled: those of alternative); false, at signature, when it
+// shows a PM voice after other members were read as an orchestra voice's.
+bool read_voice_members(importer& im, int k, int st, const doc::node& alternative, bool settled) {
+    // A PM voice's members, where the export writes them, start with its
+    // signature.
+    const char* p = im.c.at;
+    const bool pm_first = !settled && key_text(p, im.c.end, '\0', voice_names[signature_place]);
+    object_reading o = voice_reading(pm_first ? doc::pm_voice : alternative, k, st);
+    if (!settled && !pm_first) {
+        o.turn = signature_place;
+        o.turn_to = &doc::pm_voice;
     }
-    for (;;) {
-        if (!next_entry(im.c, first, view == voice_view::pm ? pm_plan : orchestra_plan, voice_names,
-                        guess, name, i)) {
-            break;
-        }
-        // The names of the list differ, so its place names the member.
-        if (!settled && i == signature_place) {
-            if (members != 0) {
-                return false;
-            }
-            view = voice_view::pm;
-            settled = true;
-        }
-        ++members;
-        if (i == n || !in_view(L::voice_entries[i], view)) {
-            others.emplace_back(name);
-            im.c.skip();
-            continue;
-        }
-        const finding_key key = stop_key(k, st, part_voice, i);
-        const bool again = seen[i];
-        if (again) {
-            im.out().drop(key, after_keys(key, 5));
-        }
-        seen[i] = true;
-        read_entry(im, L::voice_entries[i], k, st, key, 5, 1, again);
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, place, again)) {
+        // A voice has no fixed members.
+        im.c.skip();
+    }
+    if (o.turned) {
+        return false;
     }
     if (im.c.failed) {
         return true;
     }
-    const plan& order = view == voice_view::pm ? pm_plan : orchestra_plan;
-    for (std::size_t p = 0; p < order.count; ++p) {
-        if (const std::size_t i = order.places[p]; !seen[i]) {
-            im.refuse_at(stop_key(k, st, part_voice, i), "the document has no member " +
-                                                             voice_pointer(k, st) + "/" +
-                                                             voice_names[i].data());
-        }
-    }
+    const voice_view view = o.entries->view;
+    refuse_missing(im, o, {doc::voice, k, st}, {});
     if (stop_view(im.s.model, k, st) != view) {
         const bool pm = view == voice_view::pm;
-        im.refuse_at(stop_key(k, st, part_voice, n),
+        im.refuse_at(stop_key(k, st, part_voice, L::voice_entries.size()),
                      voice_pointer(k, st) + ": the members are those of " +
                          std::string(pm ? "a PM voice" : "an orchestra voice") + ", but their " +
                          L::entry_of<L::voice::voice_kind>().name + " makes the record " +
                          (pm ? "an orchestra voice" : "a PM voice"));
     }
     im.out().key = stop_key(k, st, part_voice, after_places);
-    if (!others.empty()) {
-        refuse_voice_strays(im.s, others, k, st, view);
+    if (!o.others.empty()) {
+        refuse_voice_strays(im.s, o.others, k, st, view);
     }
     return true;
 }
@@ -1427,10 +1576,7 @@ void zero_record(model_image& model, int k, int st) {
 
 void read_voice(importer& im, int k, int st) {
     if (!open_object(im)) {
-        if (!im.c.failed) {
-            im.refuse_at(stop_key(k, st, part_voice),
-                         voice_pointer(k, st) + ": expected an object");
-        }
+        refuse_not_object(im, voice_reading(doc::orchestra_voice, k, st), {doc::voice, k, st}, {});
         return;
     }
     // An orchestra voice until signature says otherwise; if it does after
@@ -1438,21 +1584,14 @@ void read_voice(importer& im, int k, int st) {
     const char* const start = im.c.at;
     const int depth = im.c.depth;
     zero_record(im.s.model, k, st);
-    if (read_voice_members(im, k, st, voice_view::orchestra, false)) {
+    if (read_voice_members(im, k, st, doc::orchestra_voice, false)) {
         return;
     }
     im.c.at = start;
     im.c.depth = depth;
     zero_record(im.s.model, k, st);
     im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_voice + 1));
-    read_voice_members(im, k, st, voice_view::pm, true);
-}
-
-// Where the global area's entries of a region stand in the document:
-// /globals, or a stop's /panning for the per-stop arrays.
-std::string area_pointer(bool per_stop, int k, int st) {
-    return per_stop ? pointer::stop_pointer(k, st) + P::join(doc::panning.key)
-                    : P::join(doc::globals.key);
+    read_voice_members(im, k, st, doc::pm_voice, true);
 }
 
 finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
@@ -1462,68 +1601,26 @@ finding_key area_key(bool per_stop, int k, int st, std::size_t i) {
 // The members of the global area's entries of region: the globals (k and
 // st -1), or stop (k, st)'s elements of the per-stop arrays.
 void read_area(importer& im, entry_region region, int k, int st) {
-    constexpr std::size_t n = L::global_entries.size();
     const bool per_stop = region == entry_region::per_stop;
+    // The key's fields that name an entry, and its step from row to row.
+    object_reading o = reading_of(per_stop ? doc::panning.value : doc::globals.value);
+    place_entries(o, k, st, area_key(per_stop, k, st, 0),
+                  per_stop ? key_of(0, 0, 0, 0, 1) : key_of(0, 1), per_stop ? 5 : 2,
+                  per_stop ? 1 : key_of(0, 0, 1));
+    const std::string globals = P::join(doc::globals.key);
+    const object_at at = per_stop ? object_at(doc::panning, k, st) : object_at(globals);
     if (!open_object(im)) {
-        for (std::size_t i = 0; i < n && !im.c.failed; ++i) {
-            if (L::global_entries[i].region == region) {
-                im.refuse_at(area_key(per_stop, k, st, i),
-                             area_pointer(per_stop, k, st) + ": expected an object");
-            }
-        }
+        refuse_not_object(im, o, at, {});
         return;
     }
-    // The key's fields that name an entry, and its step from row to row.
-    const int fields = per_stop ? 5 : 2;
-    const finding_key row_unit = per_stop ? 1 : key_of(0, 0, 1);
-    std::array<bool, n> seen{};
-    entry_guess guess;
-    bool first = true;
-    std::string_view name;
-    std::size_t i = 0;
-    std::vector<std::string> others;
-    const plan& order = per_stop ? per_stop_plan : global_plan;
-    {
-        const std::size_t read =
-            read_planned(im, first, order, L::global_entries, global_names, seen, k, st,
-                         area_key(per_stop, k, st, 0),
-                         per_stop ? key_of(0, 0, 0, 0, 1) : key_of(0, 1), fields, row_unit);
-        guess = first_guess<n>(order);
-        if (read != 0) {
-            const std::size_t last = order.places[read - 1];
-            guess = {last + 1, order.by_name[last]};
-        }
+    std::size_t place = 0;
+    bool again = false;
+    while (next_member(im, o, place, again)) {
+        // The global area has no fixed members.
+        im.c.skip();
     }
-    for (;;) {
-        if (!next_entry(im.c, first, order, global_names, guess, name, i)) {
-            break;
-        }
-        if (i == n || L::global_entries[i].region != region) {
-            others.emplace_back(name);
-            im.c.skip();
-            continue;
-        }
-        const finding_key key = area_key(per_stop, k, st, i);
-        const bool again = seen[i];
-        if (again) {
-            im.out().drop(key, after_keys(key, fields));
-        }
-        seen[i] = true;
-        read_entry(im, L::global_entries[i], k, st, key, fields, row_unit, again);
-    }
-    for (std::size_t p = 0; p < order.count && !im.c.failed; ++p) {
-        if (const std::size_t i = order.places[p]; !seen[i]) {
-            im.refuse_at(area_key(per_stop, k, st, i), "the document has no member " +
-                                                           area_pointer(per_stop, k, st) + "/" +
-                                                           global_names[i].data());
-        }
-    }
-    if (!im.c.failed) {
-        im.out().key = area_key(per_stop, k, st, after_places);
-        if (!others.empty()) {
-            refuse_unknown_members(im.s, others, area_pointer(per_stop, k, st));
-        }
-    }
+    refuse_missing(im, o, at, {});
+    refuse_others(im, o, area_key(per_stop, k, st, after_places), at);
 }
 
 // The derived views of a stop and of a section, kept to be checked at the
@@ -1554,7 +1651,8 @@ std::array<finding_key, most_members> stop_keys(int k, int st) {
 void read_stop(importer& im, int k, int st) {
     if (!open_object(im)) {
         if (!im.c.failed) {
-            refuse_not_object(im, doc::stop, pointer::stop_pointer(k, st), stop_keys(k, st));
+            refuse_not_object(im, reading_of(doc::stop), pointer::stop_pointer(k, st),
+                              stop_keys(k, st));
         }
         return;
     }
@@ -1563,13 +1661,11 @@ void read_stop(importer& im, int k, int st) {
     bool record_same = false; // record_bytes is the text of the record as it is
     byte_list record_bytes;
     object_reading o = reading_of(doc::stop);
-    std::string_view name;
     std::size_t place = 0;
     bool again = false;
     auto& views = im.stop_views[static_cast<std::size_t>(k)][static_cast<std::size_t>(st)];
-    while (next_member(im, o, name, place, again)) {
-        const doc::member* const m =
-            place < o.node->members.size() ? o.node->members[place] : nullptr;
+    while (next_member(im, o, place, again)) {
+        const doc::member* const m = o.node->members[place];
         if (m == &doc::voice) {
             if (again) {
                 im.out().drop(stop_key(k, st, part_voice), stop_key(k, st, part_voice + 1));
@@ -1599,8 +1695,6 @@ void read_stop(importer& im, int k, int st) {
             }
         } else if (const std::size_t v = place_among(stop_view_members, m); v < stop_view_count) {
             im.keep(views[v]);
-        } else if (m == nullptr) {
-            other_member(im, o, name);
         } else {
             im.c.skip();
         }
@@ -1677,16 +1771,14 @@ void read_section(importer& im, int k) {
     keys.fill(key);
     const std::string at = section_pointer(k);
     if (!open_object(im)) {
-        refuse_not_object(im, doc::section, at, keys);
+        refuse_not_object(im, reading_of(doc::section), at, keys);
         return;
     }
     object_reading o = reading_of(doc::section);
-    std::string_view name;
     std::size_t place = 0;
     bool again = false;
-    while (next_member(im, o, name, place, again)) {
-        const doc::member* const m =
-            place < o.node->members.size() ? o.node->members[place] : nullptr;
+    while (next_member(im, o, place, again)) {
+        const doc::member* const m = o.node->members[place];
         if (m == &doc::stops) {
             if (again) {
                 im.out().drop(key, after_keys(key, 2));
@@ -1695,8 +1787,6 @@ void read_section(importer& im, int k) {
         } else if (const std::size_t v = place_among(section_view_members, m);
                    v < std::size(section_view_members)) {
             im.keep(im.section_views[static_cast<std::size_t>(k)][v]);
-        } else if (m == nullptr) {
-            other_member(im, o, name);
         } else {
             im.c.skip();
         }
@@ -1820,12 +1910,10 @@ void read_model_member(importer& im) {
     }
     given_tail given;
     object_reading o = reading_of(doc::model.value);
-    std::string_view name;
     std::size_t place = 0;
     bool again = false;
-    while (next_member(im, o, name, place, again)) {
-        const doc::member* const m =
-            place < o.node->members.size() ? o.node->members[place] : nullptr;
+    while (next_member(im, o, place, again)) {
+        const doc::member* const m = o.node->members[place];
         if (m == &doc::after_model) {
             // Given again: the last one counts.
             given.after = given_tail::form::absent;
@@ -1844,8 +1932,6 @@ void read_model_member(importer& im) {
             given.count_integer = number && n.integer;
             given.count = n.as_int64();
             given.count_json = dump_of(im, start);
-        } else if (m == nullptr) {
-            other_member(im, o, name);
         } else {
             im.c.skip();
         }
@@ -1953,12 +2039,10 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
         im.c.skip();
     } else {
         im.c.open();
-        std::string_view name;
         std::size_t place = 0;
         bool again = false;
-        while (next_member(im, o, name, place, again)) {
-            const doc::member* const m =
-                place < o.node->members.size() ? o.node->members[place] : nullptr;
+        while (next_member(im, o, place, again)) {
+            const doc::member* const m = o.node->members[place];
             if (m == &doc::format) {
                 format = json_number{};
                 im.c.next();
@@ -1971,11 +2055,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
             }
             const unsigned region = region_of(m);
             if (region == 0) {
-                if (m == nullptr) {
-                    other_member(im, o, name);
-                } else {
-                    im.c.skip();
-                }
+                im.c.skip();
                 continue;
             }
             if (again) {
@@ -2027,7 +2107,7 @@ bool import_stream(std::string_view text, model_image& model, findings& f, std::
     for (std::size_t p = 0; p < doc::whole.members.size(); ++p) {
         keys[p] = key_of(region_of(doc::whole.members[p]));
     }
-    refuse_missing(im, o, "", keys);
+    refuse_missing(im, o, std::string(), keys);
     im.out().key = key_of(region_others);
     refuse_unknown_members(im.s, o.others, "");
     check_views(im);
