@@ -148,6 +148,13 @@ void record_bytes(patch_text& p, const model_image& b, int k, int s, std::size_t
     }
 }
 
+// The record bytes that a difference within a stop's voice record moves.
+void record_bytes_of(patch_text& p, const model_image& b, const difference& d) {
+    const std::size_t record = L::voice_record_offset(static_cast<std::size_t>(d.section),
+                                                      static_cast<std::size_t>(d.stop));
+    record_bytes(p, b, d.section, d.stop, d.offset - record, d.size);
+}
+
 // The derived members of a stop that follow its record: voice_class,
 // view and the decoded values, each where it differs.
 void stop_derived(patch_text& p, const model_image& a, const model_image& b, int k, int s) {
@@ -225,10 +232,7 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
             change(p, one.view(), a, b, [&](writer& w, const model_image& m) { w.number(m[at]); });
         }
         if (e->region == entry_region::voice) {
-            record_bytes(p, b, d.section, d.stop,
-                         d.offset - L::voice_record_offset(static_cast<std::size_t>(d.section),
-                                                           static_cast<std::size_t>(d.stop)),
-                         d.size);
+            record_bytes_of(p, b, d);
         }
         return;
     }
@@ -239,10 +243,7 @@ void difference_ops(patch_text& p, const difference& d, const model_image& a, co
     change(p, path, a, b,
            [&](writer& w, const model_image& m) { element(w, *e, (&m == &a ? d.a : d.b).value); });
     if (e->region == entry_region::voice) {
-        record_bytes(p, b, d.section, d.stop,
-                     d.offset - L::voice_record_offset(static_cast<std::size_t>(d.section),
-                                                       static_cast<std::size_t>(d.stop)),
-                     d.size);
+        record_bytes_of(p, b, d);
         return;
     }
     if (e == &L::entry_of<L::version_word>() && model_version(a) != model_version(b)) {
