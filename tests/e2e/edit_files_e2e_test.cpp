@@ -305,6 +305,15 @@ TEST_F(EditFiles, WhereTheOwnerCannotBeKeptSetuidAndSetgidAreDropped) {
          p + ": its owner (user 0, group 0) cannot be kept: the new file's is user 65534, group "
              "65534\n"},
     };
+    // Whether the user nobody can run the built program at all: a build in
+    // a folder only its owner may enter cannot be, and an emulator that
+    // cannot open it says so with a status of its own (not 126 or 127).
+    launch probe;
+    probe.args = {"--version"};
+    probe.as_nobody = true;
+    if (finish(start(probe, capture, "nobody-probe")).status != 0) {
+        GTEST_SKIP() << "the user nobody cannot run the built program here";
+    }
     int n = 0;
     for (const dropped_case& c : cases) {
         dir.write_model("organ.bin", base_model());
@@ -314,9 +323,6 @@ TEST_F(EditFiles, WhereTheOwnerCannotBeKeptSetuidAndSetgidAreDropped) {
         l.args = {"-q", "--in-place", model, "/globals/pitch=1"};
         l.as_nobody = true;
         const auto r = finish(start(l, capture, "nobody" + std::to_string(n++)));
-        if (r.status == 126 || r.status == 127) {
-            GTEST_SKIP() << "the user nobody cannot run the built program here";
-        }
         EXPECT_EQ(r.status, 0) << c.mode;
         EXPECT_EQ(r.err, c.err) << c.mode;
         const struct stat st = stat_of(model);
